@@ -1,0 +1,41 @@
+#include "cli/Commands.h"
+
+#include "cli/StorageCommands.h"
+
+std::vector<std::unique_ptr<Command>> allCommands()
+{
+    std::vector<std::unique_ptr<Command>> commands;
+    commands.push_back(std::make_unique<GenerateCommand>());
+    commands.push_back(std::make_unique<InfoCommand>());
+    commands.push_back(std::make_unique<CheckCommand>());
+    commands.push_back(std::make_unique<ResaveCommand>());
+    return commands;
+}
+
+namespace {
+
+void printHelp(QTextStream &out)
+{
+    out << "Svazkovna – příkazy nad bází bez oken" << Qt::endl << Qt::endl;
+    for (const auto &command : allCommands()) {
+        out << "  svazkovna-cli " << command->name() << ' ' << command->usage() << Qt::endl;
+        out << "      " << command->summary() << Qt::endl;
+    }
+}
+
+} // namespace
+
+int runCommandLine(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    if (args.isEmpty() || args.first() == QStringLiteral("help") || args.first() == QStringLiteral("--help")) {
+        printHelp(args.isEmpty() ? err : out);
+        return args.isEmpty() ? Command::UsageError : Command::Success;
+    }
+    for (const auto &command : allCommands()) {
+        if (command->name() == args.first())
+            return command->execute(args.mid(1), out, err);
+    }
+    err << "Neznámý příkaz: " << args.first() << Qt::endl;
+    printHelp(err);
+    return Command::UsageError;
+}

@@ -1,0 +1,115 @@
+#include "cli/StorageCommands.h"
+
+#include "cli/CliSupport.h"
+#include "cli/CommandLine.h"
+#include "storage/BaseChecker.h"
+#include "storage/BaseFolder.h"
+#include "storage/BaseGenerator.h"
+#include "storage/BaseLoader.h"
+#include "storage/ItemNames.h"
+#include "storage/Numbers.h"
+
+namespace {
+
+int usageError(const Command &command, const QString &why, QTextStream &err)
+{
+    if (!why.isEmpty())
+        err << why << Qt::endl;
+    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
+    return Command::UsageError;
+}
+
+} // namespace
+
+int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const CommandLine line(args, {QStringLiteral("books"), QStringLiteral("writers"), QStringLiteral("seed")}, {});
+    if (!line.isValid())
+        return usageError(*this, line.error(), err);
+    if (line.positional().size() != 1 || !line.isSet(QStringLiteral("books")))
+        return usageError(*this, {}, err);
+    bool booksOk = false, writersOk = false, seedOk = false;
+    BaseGenerator::Options options;
+    options.books = int(line.number(QStringLiteral("books"), 0, &booksOk));
+    options.writers = int(line.number(QStringLiteral("writers"), 0, &writersOk));
+    options.seed = quint64(line.number(QStringLiteral("seed"), 1, &seedOk));
+    if (!booksOk || !writersOk || !seedOk || options.books > 10'000'000 || options.writers > 10'000'000)
+        return usageError(*this, QStringLiteral("Počty a semínko musí být nezáporná celá čísla."), err);
+    BaseGenerator generator(options);
+    QString error;
+    if (!generator.writeBase(line.positional().first(), &error)) {
+        err << error << Qt::endl;
+        return Failure;
+    }
+    out << "Vytvořeno: " << options.books << " knih, " << options.writers << " autorů." << Qt::endl;
+    return Success;
+}
+
+int InfoCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const CommandLine line(args, {}, {});
+    if (!line.isValid() || line.positional().size() != 1)
+        return usageError(*this, line.error(), err);
+    BaseState base;
+    base.folder = line.positional().first();
+    if (const int refused = refuseUnopenable(base, err); refused != Success)
+        return refused;
+    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
+    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
+        return reportOpenFailure(opened, err);
+    out << "version: " << CleanFixed(base.header.version) << Qt::endl;
+    out << "name: " << CleanFixed(base.header.name) << Qt::endl;
+    out << "owner: " << CleanFixed(base.header.owner) << Qt::endl;
+    QStringList numbers, names;
+    for (int i = 0; i < base.VisibleItems.upperBound(); ++i) {
+        numbers << NumberText(base.VisibleItems[i]);
+        names << ItemNames().at(base.VisibleItems[i]);
+    }
+    out << "items: " << numbers.join(u',') << Qt::endl;
+    out << "item names: " << names.join(QStringLiteral(", ")) << Qt::endl;
+    int deleted = 0;
+    for (const BookRecord &book : base.books)
+        deleted += isDeleted(book) ? 1 : 0;
+    out << "books: " << base.books.count() - deleted << Qt::endl;
+    int deletedWriters = 0;
+    for (const WriterRecord &writer : base.writers)
+        deletedWriters += isDeleted(writer) ? 1 : 0;
+    out << "writers: " << base.writers.count() - deletedWriters << Qt::endl;
+    return Success;
+}
+
+int CheckCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const CommandLine line(args, {}, {});
+    if (!line.isValid() || line.positional().size() != 1)
+        return usageError(*this, line.error(), err);
+    const QStringList problems = checkBaseFolder(line.positional().first());
+    for (const QString &problem : problems)
+        out << problem << Qt::endl;
+    if (problems.isEmpty()) {
+        out << "V pořádku." << Qt::endl;
+        return Success;
+    }
+    return Failure;
+}
+
+int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const CommandLine line(args, {}, {});
+    if (!line.isValid() || line.positional().size() != 1)
+        return usageError(*this, line.error(), err);
+    BaseState base;
+    base.folder = line.positional().first();
+    if (const int refused = refuseUnopenable(base, err); refused != Success)
+        return refused;
+    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
+    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
+        return reportOpenFailure(opened, err);
+    const WriteFailure failure = BaseLoader::saveRecordFiles(base);
+    if (failure.failed()) {
+        err << saveFailureMessage(failure) << Qt::endl;
+        return Failure;
+    }
+    out << "Uloženo." << Qt::endl;
+    return Success;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "storage/BaseState.h"
+
+#include <QString>
+
+// Owns the open base and the program-wide flags; windows receive it instead
+// of reaching for globals, so every test starts from a fresh one.
+struct AppState {
+    BaseState base;
+    AppOptions options;
+    bool EditingEnabled = false;
+    bool BaseModified = false;
+    bool IndexBuilding = false;
+    QString ProgramFolder;   // ends with '/'
+    QString TemplatesFolder; // ends with '/'
+};

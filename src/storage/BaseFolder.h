@@ -1,0 +1,51 @@
+#pragma once
+
+#include "storage/Records.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QVector>
+
+// The files that make a folder a base, and the small ones read when it opens.
+namespace BaseFiles {
+inline const QString HeaderFile = QStringLiteral("main.svd");
+inline const QString ItemsFile = QStringLiteral("items.svd");
+inline const QString BookFile = QStringLiteral("base.svd");
+inline const QString WriterFile = QStringLiteral("writers.svd");
+inline const QString MemoFile = QStringLiteral("memoar.svd");
+inline const QString BookImagesFolder = QStringLiteral("BookImages");
+inline const QString WriterImagesFolder = QStringLiteral("WritersImages");
+} // namespace BaseFiles
+
+constexpr int HeaderSize = 63;
+constexpr int AcceptedVersion = 139;
+inline const QString AcceptedVersionText = QStringLiteral("1.3.9");
+
+// A folder path with one trailing '/' (as the base folder is kept).
+QString withTrailingSeparator(const QString &folder);
+
+// True when the folder holds "main.svd".
+bool holdsBase(const QString &folder);
+
+// Reads the 63 header bytes; a shorter file reads as if padded with NULs.
+BaseHeader readHeader(QIODevice &device);
+bool readHeaderFile(const QString &path, BaseHeader *header);
+QByteArray headerBytes(const BaseHeader &header);
+BaseHeader newHeader(const QString &name, const QString &owner);
+
+// 139 or any higher version opens; anything else (a text that is not a
+// number included) is refused.
+bool isVersionAccepted(const BaseHeader &header);
+
+// One item number per line; blanks around it are allowed, an empty line is
+// item 0, and numbers outside 0–25 are skipped.
+QVector<qint32> readVisibleItems(QIODevice &device);
+// The lines " n " with CR LF, as the items file is written.
+QByteArray visibleItemsBytes(const QVector<qint32> &items);
+
+// Splits cp1250 text into lines ended by CR LF, CR or LF; a last line without
+// an ending counts, an ending at the very end adds no empty line.
+QStringList readTextLines(QIODevice &device);
+
+// Proves that a file can be created, written, closed and deleted in the folder.
+bool TestFolderWritable(const QString &folder);

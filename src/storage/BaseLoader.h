@@ -1,0 +1,46 @@
+#pragma once
+
+#include "storage/AtomicFile.h"
+#include "storage/BaseState.h"
+#include "storage/RecordFiles.h"
+
+#include <QString>
+#include <QVector>
+
+// The file work of opening and saving a base, without any window: the
+// shell's opening sequence calls these and then refreshes its windows.
+namespace BaseLoader {
+
+enum class OpenOutcome { Opened, VersionRefused, Damaged };
+
+struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::Damaged;
+    QString detail; // what was wrong, for the command-line companion
+    bool truncatedRecord = false;
+};
+
+// Reads the header (kept in `base.header` whatever happens), checks the
+// version and reads the visible items; does not touch the record arrays.
+OpenResult openHeaderAndItems(BaseState &base);
+
+// Loads "base.svd" and "writers.svd" of `base.folder` into the arrays; a
+// missing file is created empty. False when a file cannot be read.
+struct LoadResult {
+    bool ok = true;
+    QString detail;
+    bool truncatedRecord = false;
+};
+LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress = {},
+                           const ProgressFn &writerProgress = {});
+
+// Both steps, as the command-line companion and the benchmarks open a base.
+OpenResult openBase(BaseState &base);
+
+// Writes both record files without deleted records. Both new files are
+// complete on disk before either old one is replaced, so a failure leaves
+// both previous files as they were and no temporary file behind.
+WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgress = {},
+                             const ProgressFn &writerProgress = {},
+                             const AtomicFileFactory &factory = {});
+
+} // namespace BaseLoader

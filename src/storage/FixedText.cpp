@@ -1,0 +1,37 @@
+#include "storage/FixedText.h"
+
+#include "storage/Cp1250.h"
+
+#include <cstring>
+
+QByteArray CleanFixedBytes(QByteArrayView field)
+{
+    QByteArray kept;
+    if (field.indexOf('\0') < 0) {
+        kept = field.toByteArray();
+    } else {
+        kept.reserve(field.size());
+        for (char c : field) {
+            if (c != '\0')
+                kept.append(c);
+        }
+    }
+    qsizetype end = kept.size();
+    while (end > 0 && kept.at(end - 1) == ' ')
+        --end;
+    kept.truncate(end);
+    return kept;
+}
+
+QString CleanFixed(QByteArrayView field)
+{
+    return Cp1250::decode(CleanFixedBytes(field));
+}
+
+void SetFixed(char *field, std::size_t width, QStringView text)
+{
+    const std::size_t used = std::min<std::size_t>(width, std::size_t(text.size()));
+    for (std::size_t i = 0; i < used; ++i)
+        field[i] = Cp1250::fromUnicode(text[qsizetype(i)]);
+    std::memset(field + used, ' ', width - used);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The 26 book items: number, display name and kind. The number of an item is
+// its index here, its place in a book record and the value kept in the items
+// file.
+namespace Item {
+enum : int {
+    Title = 0,
+    Author = 1,
+    Publisher = 2,
+    Genre = 3,
+    Language = 4,
+    Year = 5,
+    Rating = 6,
+    Isbn = 7,
+    Part = 8,
+    Collection = 9,
+    Translator = 10,
+    EditionNumber = 11,
+    Note = 12,
+    CoverImage = 13,
+    Pages = 14,
+    OriginalTitle = 15,
+    Editor = 16,
+    SeriesName = 17,
+    CoverAuthor = 18,
+    Illustrator = 19,
+    OriginalPublisher = 20,
+    PlaceOfPublication = 21,
+    ShelfMark = 22,
+    AccessionNumber = 23,
+    Binding = 24,
+    Copies = 25,
+};
+constexpr int Count = 26;
+
+inline bool isValid(int item) { return item >= 0 && item < Count; }
+} // namespace Item
+
+// Display names indexed by item number, built by splitting one text at "'".
+const QStringList &ItemNames();

@@ -1,0 +1,184 @@
+#include "storage/RecordFiles.h"
+
+#include "storage/RecordCodec.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 BlockSize = 1 << 20;
+
+// A window over the device that keeps at least the next record's bytes in
+// memory.
+class BlockReader {
+public:
+    explicit BlockReader(QIODevice &device) : m_device(device) {}
+
+    // Makes `wanted` bytes available from the current position if the device
+    // has them; returns how many are available (less only at the end).
+    qsizetype ensure(qsizetype wanted)
+    {
+        while (available() < wanted && !m_atEnd) {
+            if (m_pos > 0) {
+                m_buffer.remove(0, m_pos);
+                m_pos = 0;
+            }
+            const qsizetype have = m_buffer.size();
+            const qsizetype chunk = std::max<qsizetype>(BlockSize, wanted - have);
+            m_buffer.resize(have + chunk);
+            const qint64 got = m_device.read(m_buffer.data() + have, chunk);
+            if (got < 0) {
+                m_buffer.resize(have);
+                m_failed = true;
+                m_atEnd = true;
+                break;
+            }
+            m_buffer.resize(have + got);
+            if (got == 0)
+                m_atEnd = true;
+        }
+        return std::min(available(), wanted);
+    }
+    qsizetype available() const { return m_buffer.size() - m_pos; }
+    const char *data() const { return m_buffer.constData() + m_pos; }
+    void consume(qsizetype n)
+    {
+        m_pos += n;
+        m_consumed += n;
+    }
+    bool failed() const { return m_failed; }
+    qint64 consumed() const { return m_consumed; }
+
+private:
+    QIODevice &m_device;
+    QByteArray m_buffer;
+    qsizetype m_pos = 0;
+    qint64 m_consumed = 0;
+    bool m_atEnd = false;
+    bool m_failed = false;
+};
+
+void report(const ProgressFn &progress, qint64 done, qint64 total)
+{
+    if (progress && total > 0)
+        progress(100.0 * double(done) / double(total));
+}
+
+} // namespace
+
+RecordReadResult readBookFile(QIODevice &device, RecordArray<BookRecord> &books,
+                              const ProgressFn &progress)
+{
+    RecordReadResult result;
+    const qint64 total = device.isSequential() ? 0 : device.size() - device.pos();
+    // Every record takes at least the fixed bytes, so this never under-reserves.
+    books.reset(std::size_t(std::max<qint64>(total, 0) / RecordCodec::BookFixedSize));
+    BlockReader in(device);
+    char padded[RecordCodec::BookFixedSize];
+    while (in.ensure(1) > 0) {
+        const qsizetype fixed = in.ensure(RecordCodec::BookFixedSize);
+        BookRecord &book = books.spare();
+        if (fixed < RecordCodec::BookFixedSize) {
+            std::memset(padded, 0, sizeof padded);
+            std::memcpy(padded, in.data(), std::size_t(fixed));
+            RecordCodec::decodeBookFixed(padded, book);
+            in.consume(fixed);
+            result.truncatedLastRecord = true;
+            books.commitSpare();
+            break;
+        }
+        RecordCodec::decodeBookFixed(in.data(), book);
+        const qsizetype length = RecordCodec::copiesLength(in.data());
+        const qsizetype present = in.ensure(RecordCodec::BookFixedSize + length) - RecordCodec::BookFixedSize;
+        book.copies = QByteArray(in.data() + RecordCodec::BookFixedSize, present);
+        in.consume(RecordCodec::BookFixedSize + present);
+        books.commitSpare();
+        report(progress, in.consumed(), total);
+        if (present < length) {
+            result.truncatedLastRecord = true;
+            break;
+        }
+    }
+    if (in.failed()) {
+        result.ok = false;
+        result.errorString = device.errorString();
+    }
+    result.bytesRead = in.consumed();
+    return result;
+}
+
+RecordReadResult readWriterFile(QIODevice &device, RecordArray<WriterRecord> &writers,
+                                const ProgressFn &progress)
+{
+    RecordReadResult result;
+    const qint64 total = device.isSequential() ? 0 : device.size() - device.pos();
+    writers.reset(std::size_t((std::max<qint64>(total, 0) + RecordCodec::WriterSize - 1) / RecordCodec::WriterSize));
+    BlockReader in(device);
+    while (in.ensure(1) > 0) {
+        const qsizetype have = in.ensure(RecordCodec::WriterSize);
+        WriterRecord &writer = writers.spare();
+        if (have < RecordCodec::WriterSize) {
+            QByteArray padded(RecordCodec::WriterSize, '\0');
+            std::memcpy(padded.data(), in.data(), std::size_t(have));
+            RecordCodec::decodeWriter(padded.constData(), writer);
+            in.consume(have);
+            result.truncatedLastRecord = true;
+            writers.commitSpare();
+            break;
+        }
+        RecordCodec::decodeWriter(in.data(), writer);
+        in.consume(RecordCodec::WriterSize);
+        writers.commitSpare();
+        report(progress, in.consumed(), total);
+    }
+    if (in.failed()) {
+        result.ok = false;
+        result.errorString = device.errorString();
+    }
+    result.bytesRead = in.consumed();
+    return result;
+}
+
+namespace {
+
+bool flushBlock(QIODevice &device, QByteArray &block)
+{
+    const bool whole = device.write(block) == block.size();
+    block.clear();
+    return whole;
+}
+
+// Saving reports its progress by record, as 100 × i ÷ (upper bound − 1), and
+// not at all when there is at most one record.
+template <typename Record, typename Append>
+bool writeRecords(QIODevice &device, const RecordArray<Record> &records, const ProgressFn &progress,
+                  Append append)
+{
+    QByteArray block;
+    block.reserve(BlockSize + RecordCodec::WriterSize);
+    const int upper = records.upperBound();
+    for (int i = 0; i < upper; ++i) {
+        const Record &record = records[i];
+        if (!isDeleted(record)) {
+            append(record, block);
+            if (block.size() >= BlockSize && !flushBlock(device, block))
+                return false;
+        }
+        if (progress && upper >= 2)
+            progress(100.0 * i / (upper - 1));
+    }
+    return block.isEmpty() || flushBlock(device, block);
+}
+
+} // namespace
+
+bool writeBookFile(QIODevice &device, const RecordArray<BookRecord> &books, const ProgressFn &progress)
+{
+    return writeRecords(device, books, progress, &RecordCodec::appendBook);
+}
+
+bool writeWriterFile(QIODevice &device, const RecordArray<WriterRecord> &writers, const ProgressFn &progress)
+{
+    return writeRecords(device, writers, progress, &RecordCodec::appendWriter);
+}

@@ -1,0 +1,46 @@
+#include "storage/StorageMessages.h"
+
+#include "storage/BaseFolder.h"
+
+namespace StorageMessages {
+
+QString damagedBase()
+{
+    return QStringLiteral("Databáze je pravděpodobně poškozená. Nelze ji otevřít. "
+                          "Pokud potřebujete data z ní zachránit, napište na adresu %1.\r\n\r\n"
+                          "Program bude nyní ukončen")
+        .arg(SupportAddress);
+}
+
+QString versionRefused()
+{
+    return QStringLiteral("Tato databáze byla vytvořena starší verzí programu.\r\n"
+                          "Tato verze umožňuje otevřít databázi vytvořenou minimálně ve verzi %1\r\n\r\n"
+                          "Pošlete-li databázi na adresu %2, rádi vám ji převedeme.")
+        .arg(AcceptedVersionText, SupportAddress);
+}
+
+QString saveWriteProtected()
+{
+    return QStringLiteral("Nastala chyba při ukládání databáze. Soubory jsou chráněné proti zápisu? "
+                          "(může nastat, pokud jste zkopíroval bázi z CD.)\r\n\r\nZkusit akci znova?");
+}
+
+QString saveFailed(int number, const QString &description)
+{
+    return QStringLiteral("Nastala chyba při ukládání souboru!\r\n\r\n(%1 / %2)").arg(number).arg(description);
+}
+
+QString saveFailure(const WriteFailure &failure)
+{
+    if (failure.kind == WriteFailure::Kind::WriteProtected)
+        return saveWriteProtected();
+    return saveFailed(failure.number, failure.description);
+}
+
+QString notABase()
+{
+    return QStringLiteral("Vybraná složka neobsahuje databázi programu 'Svazkovna', nebo je báze poškozená...");
+}
+
+} // namespace StorageMessages

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "storage/AtomicFile.h"
+
+#include <QString>
+
+// The program's own texts for what can go wrong with a base's files, shared
+// by the windows and the command-line companion.
+namespace StorageMessages {
+
+inline const QString ProgramName = QStringLiteral("Svazkovna");
+inline const QString SupportAddress = QStringLiteral("podpora@svazkovna.cz");
+
+// Title "Chyba"; the program ends after it.
+QString damagedBase();
+// Title "Chyba verze".
+QString versionRefused();
+inline const QString VersionRefusedTitle = QStringLiteral("Chyba verze");
+// Title "Chyba při ukládání", Retry/Cancel.
+QString saveWriteProtected();
+inline const QString SaveWriteProtectedTitle = QStringLiteral("Chyba při ukládání");
+// Title "Chyba", Retry/Cancel.
+QString saveFailed(int number, const QString &description);
+QString saveFailure(const WriteFailure &failure);
+// Title "Chyba": a folder that is not a base (or is damaged).
+QString notABase();
+
+} // namespace StorageMessages
