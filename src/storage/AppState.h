@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/BaseState.h"
+#include "storage/RememberedLists.h"
 
 #include <QString>
 
@@ -9,6 +10,8 @@
 struct AppState {
     BaseState base;
     AppOptions options;
+    // The book window's remembered drop-down lists; the window shows them.
+    RememberedLists dropLists;
     bool EditingEnabled = false;
     bool BaseModified = false;
     bool IndexBuilding = false;
