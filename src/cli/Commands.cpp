@@ -1,5 +1,7 @@
 #include "cli/Commands.h"
 
+#include "cli/ExportCommands.h"
+#include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 
 std::vector<std::unique_ptr<Command>> allCommands()
@@ -9,6 +11,10 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<CheckCommand>());
     commands.push_back(std::make_unique<ResaveCommand>());
+    commands.push_back(std::make_unique<ImportTmdCommand>());
+    commands.push_back(std::make_unique<MakeSampleCommand>());
+    commands.push_back(std::make_unique<ExportHtmlCommand>());
+    commands.push_back(std::make_unique<ExportXlsCommand>());
     return commands;
 }
 

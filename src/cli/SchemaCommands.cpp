@@ -1,0 +1,98 @@
+#include "cli/SchemaCommands.h"
+
+#include "cli/CommandLine.h"
+#include "schema/BaseCreator.h"
+#include "schema/RequiredItems.h"
+#include "schema/SampleBase.h"
+#include "schema/SchemaMessages.h"
+#include "schema/TmdImporter.h"
+#include "storage/BaseFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+int usageError(const Command &command, const QString &why, QTextStream &err)
+{
+    if (!why.isEmpty())
+        err << why << Qt::endl;
+    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
+    return Command::UsageError;
+}
+
+} // namespace
+
+int ImportTmdCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QString nameOption = QStringLiteral("name");
+    const QString ownerOption = QStringLiteral("owner");
+    const QString itemsOption = QStringLiteral("items");
+    const CommandLine line(args, {nameOption, ownerOption, itemsOption}, {});
+    if (!line.isValid())
+        return usageError(*this, line.error(), err);
+    if (line.positional().size() != 2)
+        return usageError(*this, {}, err);
+    QVector<qint32> items = BaseCreator::basicItems();
+    if (line.isSet(itemsOption)) {
+        bool ok = false;
+        const QList<int> chosen = line.itemList(itemsOption, &ok);
+        if (!ok)
+            return usageError(*this, QStringLiteral("Položky jsou čísla 0 až 25 oddělená čárkou."), err);
+        items = QVector<qint32>(chosen.begin(), chosen.end());
+        const RequiredItems::Check check = RequiredItems::check(items);
+        if (check == RequiredItems::Check::MissingRequired)
+            return usageError(*this, SchemaMessages::missingRequiredItems(SchemaMessages::Wording::Base).text, err);
+        if (check == RequiredItems::Check::TitleNotFirst)
+            return usageError(*this, SchemaMessages::titleNotFirst(SchemaMessages::Wording::Base).text, err);
+    }
+    const QString file = line.positional().at(0);
+    const QString folder = withTrailingSeparator(line.positional().at(1));
+
+    const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
+    // A refused file leaves nothing behind, not even the folder made for it.
+    const auto refuse = [&](const QString &message) {
+        err << message << Qt::endl;
+        if (created)
+            QDir().rmdir(folder);
+        return Failure;
+    };
+    if (BaseCreator::checkFolder(folder) != BaseCreator::FolderCheck::Ready)
+        return refuse(SchemaMessages::folderMissing().text);
+
+    // The records go first: until the older file is accepted nothing of the
+    // folder is touched.
+    const TmdImporter::Result imported = TmdImporter::importFile(file, folder);
+    if (imported.outcome != TmdImporter::Outcome::Imported) {
+        QString message = SchemaMessages::importStopped(imported.outcome).text;
+        if (!imported.errorString.isEmpty())
+            message += QStringLiteral("\n(") + imported.errorString + u')';
+        return refuse(message);
+    }
+    WriteFailure failure = BaseCreator::writeHeaderFile(folder, line.value(nameOption, SchemaMessages::NewBaseName),
+                                                        line.value(ownerOption, SchemaMessages::NewBaseOwner));
+    if (!failure.failed())
+        failure = BaseCreator::writeItemsFile(folder, items);
+    if (failure.failed()) {
+        err << "Soubory báze nelze zapsat: " << failure.description << Qt::endl;
+        return Failure;
+    }
+    out << "Převedeno knih: " << imported.records << '.' << Qt::endl;
+    if (imported.shortLastRecord)
+        out << "Poslední záznam souboru byl neúplný; chybějící znaky jsou mezery." << Qt::endl;
+    return Success;
+}
+
+int MakeSampleCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const CommandLine line(args, {}, {});
+    if (!line.isValid() || line.positional().size() != 2)
+        return usageError(*this, line.error(), err);
+    QString error;
+    if (!SampleBase::build(line.positional().at(0), line.positional().at(1), &error)) {
+        err << error << Qt::endl;
+        return Failure;
+    }
+    out << "Ukázková báze vytvořena." << Qt::endl;
+    return Success;
+}
