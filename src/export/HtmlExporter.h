@@ -1,0 +1,53 @@
+#pragma once
+
+#include "export/ExportOptions.h"
+#include "storage/AtomicFile.h"
+#include "storage/BaseState.h"
+#include "storage/RecordFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+// Writes the filter table as one HTML page in the code page of the base
+// files, lines ended by CR LF, with the notes optionally on pages of their
+// own in the folder "memo" beside it. Every file is replaced atomically.
+class HtmlExporter {
+public:
+    HtmlExporter(const BaseState &base, const ExportOptions &options, const AtomicFileFactory &factory = {});
+
+    // Writes the page for the given rows (record indexes in display order).
+    // Nothing is replaced when the page cannot be created; any later failure
+    // stops the export, keeps the old page and is reported.
+    ExportResult ExportDoHtml(const QVector<int> &records, const ProgressFn &progress = {});
+
+    // Writes one note page into the note folder; false when it cannot.
+    bool MakeMemo(const QString &strSoubor, const QString &strMemo, const QString &strTitulek);
+
+    // The folder the note pages go to for a result file.
+    static QString noteFolder(const QString &resultFile);
+
+    // Text as the page holds it: "&", "<" and ">" escaped, the rest in the
+    // code page, a character the code page lacks as a numeric reference.
+    static QByteArray htmlText(QStringView text);
+    static void appendHtmlBytes(QByteArray &out, QByteArrayView cp1250);
+
+private:
+    bool makeMemoBytes(const QString &fileName, QByteArrayView memo, QByteArrayView title);
+    void line(QByteArrayView bytes);
+    bool flush();
+    void writeRow(const BookRecord *book, int &notePage);
+    ExportResult failure(const QString &path, const QString &reason);
+
+    const BaseState &m_base;
+    ExportOptions m_options;
+    AtomicFileFactory m_factory;
+    QByteArray m_missing;   // MissingText as the page holds it
+    QByteArray m_metaLine;
+    QString m_noteFolder;
+    std::unique_ptr<AtomicFile> m_page;
+    QByteArray m_buffer;
+    QString m_noteFailure;  // the note page that could not be written
+};

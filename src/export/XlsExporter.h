@@ -1,0 +1,32 @@
+#pragma once
+
+#include "export/ExportOptions.h"
+#include "export/WorkbookWriter.h"
+#include "storage/BaseState.h"
+#include "storage/RecordFiles.h"
+
+#include <QVector>
+
+// Writes the filter table into the first sheet of an Excel 97–2003 workbook:
+// the title in B2, the item names in row 4 from column B, one row per table
+// row below, every value a text.
+class XlsExporter {
+public:
+    // Rows 1 to 4 hold the title and the names, so a sheet leaves room for
+    // this many table rows; column A stays free.
+    static constexpr int MaxTableRows = WorkbookWriter::MaxRows - 4;
+    static constexpr int MaxItems = WorkbookWriter::MaxColumns - 1;
+
+    XlsExporter(const BaseState &base, const ExportOptions &options);
+
+    // A table the sheet cannot hold is refused before anything is written.
+    ExportResult ExportDoXls(const QVector<int> &records, const ProgressFn &progress = {});
+
+    // The value of an item for a book: the note whole, an empty value as the
+    // missing-item text; null for an item without a value (the cover).
+    QString value(const BookRecord *book, int item) const;
+
+private:
+    const BaseState &m_base;
+    ExportOptions m_options;
+};

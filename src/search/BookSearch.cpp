@@ -1,0 +1,101 @@
+#include "search/BookSearch.h"
+
+#include "storage/Cp1250.h"
+#include "storage/ItemNames.h"
+#include "storage/Numbers.h"
+
+#include <string_view>
+
+bool isSearchableItem(int item)
+{
+    switch (item) {
+    case Item::Rating:
+    case Item::Part:
+    case Item::EditionNumber:
+    case Item::CoverImage:
+    case Item::Pages:
+        return false;
+    default:
+        return Item::isValid(item);
+    }
+}
+
+QVector<int> searchAreaItems(const BaseState &base)
+{
+    QVector<int> areas;
+    for (int i = 0; i < base.VisibleItems.upperBound(); ++i) {
+        if (isSearchableItem(base.VisibleItems[i]))
+            areas.append(base.VisibleItems[i]);
+    }
+    return areas;
+}
+
+BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
+    : m_lowered(text.toLower())
+{
+    m_needle.reserve(m_lowered.size());
+    for (QChar c : std::as_const(m_lowered)) {
+        const char byte = Cp1250::fromUnicode(c);
+        // '?' stands for every character the code page lacks; such a text
+        // can occur in no field.
+        if (byte == '?' && c != u'?')
+            m_representable = false;
+        m_needle.append(byte);
+    }
+    m_number = LeadingNumber(m_lowered);
+    for (int item : areas) {
+        if (isSearchableItem(item))
+            m_areas.append(item);
+    }
+    m_scratch.reserve(1024);
+}
+
+bool BookSearch::textMatches(QByteArrayView field) const
+{
+    // The visible value: NULs dropped, trailing blanks cut, lower-cased.
+    m_scratch.resize(field.size());
+    char *out = m_scratch.data();
+    qsizetype length = 0;
+    for (char c : field) {
+        if (c != '\0')
+            out[length++] = Cp1250::toLower(c);
+    }
+    while (length > 0 && out[length - 1] == ' ')
+        --length;
+    if (length == 0 || !m_representable)
+        return false;
+    const std::string_view value(out, std::size_t(length));
+    return value.find(std::string_view(m_needle.constData(), std::size_t(m_needle.size()))) != std::string_view::npos;
+}
+
+bool BookSearch::numberMatches(QByteArrayView field) const
+{
+    return LeadingNumber(CleanFixed(field)) == m_number;
+}
+
+bool BookSearch::itemMatches(const BookRecord &book, int item) const
+{
+    if (!isSearchableItem(item))
+        return false;
+    const QByteArrayView field = textItemBytes(book, item);
+    if (item == Item::AccessionNumber || item == Item::Copies)
+        return numberMatches(field);
+    return textMatches(field);
+}
+
+bool BookSearch::matches(const BookRecord &book) const
+{
+    for (int item : m_areas) {
+        if (itemMatches(book, item))
+            return true;
+    }
+    return false;
+}
+
+void BookSearch::narrow(const BaseState &base, QVector<int> &records) const
+{
+    const auto kept = std::remove_if(records.begin(), records.end(), [&](int index) {
+        return !base.books.isValidIndex(index) || !matches(base.books[index]);
+    });
+    records.erase(kept, records.end());
+}

@@ -1,0 +1,319 @@
+#include "search/FilterTableModel.h"
+
+#include "search/ItemText.h"
+#include "storage/CzechCollator.h"
+#include "storage/ItemNames.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+FilterTableModel::FilterTableModel(BaseState &base, QObject *parent)
+    : QAbstractTableModel(parent), m_base(base)
+{
+}
+
+void FilterTableModel::applyVisibleItems()
+{
+    QVector<int> items;
+    for (int i = 0; i < m_base.VisibleItems.upperBound(); ++i)
+        items.append(m_base.VisibleItems[i]);
+    setColumnItems(items);
+}
+
+void FilterTableModel::setColumnItems(const QVector<int> &items)
+{
+    setColumns(items);
+    sortRows();
+}
+
+void FilterTableModel::setColumns(const QVector<int> &items)
+{
+    beginResetModel();
+    m_columns.clear();
+    for (int item : items) {
+        if (itemHasText(item))
+            m_columns.append(item);
+    }
+    m_sortColumn = std::max(0, int(m_columns.indexOf(Item::Title)));
+    m_sortOrder = Qt::AscendingOrder;
+    endResetModel();
+}
+
+void FilterTableModel::baseReplaced()
+{
+    ++m_generation;
+    if (!m_rows.empty() && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+FilterTableModel::FillResult FilterTableModel::fill(const QVector<int> &bookList, bool skipListed,
+                                                    const ProgressFn &progress)
+{
+    FillResult result;
+    result.total = rowCount();
+    if (bookList.isEmpty())
+        return result;
+    // A set of the records already listed instead of comparing every entry
+    // with every row; rows kept from another base name no record here.
+    QSet<int> listed;
+    if (skipListed) {
+        listed.reserve(qsizetype(m_rows.size()));
+        for (const Row &row : m_rows) {
+            if (row.generation == m_generation)
+                listed.insert(row.record);
+        }
+    }
+    std::vector<Row> added;
+    added.reserve(std::size_t(bookList.size()));
+    const qsizetype n = bookList.size();
+    for (qsizetype k = 0; k < n; ++k) {
+        const int record = bookList[k];
+        if (!skipListed || !listed.contains(record)) {
+            added.push_back({record, m_generation});
+            if (skipListed)
+                listed.insert(record);
+        }
+        if (progress)
+            progress(double(k + 1) * 100.0 / double(n));
+    }
+    if (!added.empty()) {
+        const int first = rowCount();
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        m_rows.insert(m_rows.end(), added.begin(), added.end());
+        endInsertRows();
+        sortRows();
+    }
+    result.filled = true;
+    result.added = int(added.size());
+    result.total = rowCount();
+    return result;
+}
+
+FilterTableModel::FillResult FilterTableModel::newList(const QVector<int> &bookList, const ProgressFn &progress)
+{
+    clearRows();
+    m_hiddenCount = 0;
+    return fill(bookList, false, progress);
+}
+
+void FilterTableModel::clearRows()
+{
+    if (m_rows.empty())
+        return;
+    beginResetModel();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    endResetModel();
+}
+
+void FilterTableModel::headerClicked(int column)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    sort(column, m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void FilterTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    sortRows();
+}
+
+void FilterTableModel::sortRows()
+{
+    const int n = rowCount();
+    if (n < 2 || m_columns.isEmpty())
+        return;
+    const int item = m_columns.at(m_sortColumn);
+
+    // Books share many texts (authors, genres, numbers): each distinct text
+    // is ranked once by the collator, the rows are then placed by rank.
+    QHash<QString, int> distinctIndex;
+    QList<QString> distinct;
+    std::vector<int> textOfRow(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+        const int record = recordAt(row);
+        QString text = record >= 0 ? itemText(m_base.books[record], item) : QString();
+        auto found = distinctIndex.constFind(text);
+        if (found == distinctIndex.constEnd()) {
+            found = distinctIndex.insert(text, int(distinct.size()));
+            distinct.append(std::move(text));
+        }
+        textOfRow[std::size_t(row)] = found.value();
+    }
+    const QCollator &collator = czechCollator();
+    std::vector<int> byText(std::size_t(distinct.size()));
+    for (std::size_t i = 0; i < byText.size(); ++i)
+        byText[i] = int(i);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+        return collator.compare(distinct.at(a), distinct.at(b)) < 0;
+    });
+    // Texts that differ only in case share a rank, so their rows keep their
+    // present order.
+    std::vector<int> rank(distinct.size());
+    int ranks = 0;
+    for (std::size_t i = 0; i < byText.size(); ++i) {
+        if (i > 0 && collator.compare(distinct.at(byText[i - 1]), distinct.at(byText[i])) != 0)
+            ++ranks;
+        rank[std::size_t(byText[i])] = ranks;
+    }
+    ++ranks;
+
+    // A stable counting sort by rank.
+    std::vector<int> start(std::size_t(ranks) + 1, 0);
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto slot = [&](int row) {
+        const int r = rank[std::size_t(textOfRow[std::size_t(row)])];
+        return descending ? ranks - 1 - r : r;
+    };
+    for (int row = 0; row < n; ++row)
+        ++start[std::size_t(slot(row)) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int> newPosition(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row)
+        newPosition[std::size_t(row)] = start[std::size_t(slot(row))]++;
+
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<Row> sorted(m_rows.size());
+    for (int row = 0; row < n; ++row)
+        sorted[std::size_t(newPosition[std::size_t(row)])] = m_rows[std::size_t(row)];
+    m_rows.swap(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &old : before)
+        after.append(index(newPosition[std::size_t(old.row())], old.column()));
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int FilterTableModel::recordAt(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return -1;
+    const Row &entry = m_rows[std::size_t(row)];
+    if (entry.generation != m_generation || !m_base.books.isValidIndex(entry.record)
+        || isDeleted(m_base.books[entry.record]))
+        return -1;
+    return entry.record;
+}
+
+QVector<int> FilterTableModel::rowRecords() const
+{
+    QVector<int> records;
+    records.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        records.append(recordAt(row));
+    return records;
+}
+
+void FilterTableModel::removeRowPositions(QList<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [this](int row) { return row < 0 || row >= rowCount(); }),
+               rows.end());
+    if (rows.isEmpty())
+        return;
+    // Contiguous runs, removed from the bottom up so earlier positions hold.
+    QList<std::pair<int, int>> runs;
+    for (int row : rows) {
+        if (!runs.isEmpty() && runs.last().second + 1 == row)
+            runs.last().second = row;
+        else
+            runs.append({row, row});
+    }
+    // Many scattered runs (say, every other row) are cheaper as one reset
+    // than as thousands of removals the view reacts to one by one.
+    const bool reset = runs.size() > 64;
+    if (reset)
+        beginResetModel();
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        if (!reset)
+            beginRemoveRows({}, run->first, run->second);
+        m_rows.erase(m_rows.begin() + run->first, m_rows.begin() + run->second + 1);
+        if (!reset)
+            endRemoveRows();
+    }
+    if (reset)
+        endResetModel();
+}
+
+void FilterTableModel::hideRows(const QList<int> &rows)
+{
+    const int before = rowCount();
+    removeRowPositions(rows);
+    m_hiddenCount += before - rowCount();
+}
+
+QVector<int> FilterTableModel::deleteBooks(const QList<int> &rows)
+{
+    QVector<int> marked;
+    for (int row : rows) {
+        const int record = recordAt(row);
+        if (record >= 0) {
+            markDeleted(m_base.books[record]);
+            marked.append(record);
+        }
+    }
+    removeRowPositions(rows);
+    // Other rows of the same books now name deleted records and show empty.
+    if (!marked.isEmpty() && !m_rows.empty() && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    return marked;
+}
+
+int FilterTableModel::findRowStartingWith(const QString &text) const
+{
+    if (m_columns.isEmpty())
+        return -1;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (cellText(row, 0).startsWith(text, Qt::CaseInsensitive))
+            return row;
+    }
+    return -1;
+}
+
+QString FilterTableModel::cellText(int row, int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    const int record = recordAt(row);
+    if (record < 0)
+        return {};
+    return itemText(m_base.books[record], m_columns.at(column));
+}
+
+int FilterTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int FilterTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant FilterTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return cellText(index.row(), index.column());
+    if (role == RecordRole)
+        return recordAt(index.row());
+    return {};
+}
+
+QVariant FilterTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return ItemNames().at(m_columns.at(section));
+}

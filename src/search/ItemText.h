@@ -1,0 +1,18 @@
+#pragma once
+
+#include "storage/ItemNames.h"
+#include "storage/Records.h"
+
+#include <QString>
+
+// The text of one item of a book as the filter table and the exports show it:
+// text items after CleanFixed, rating and pages as plain numbers, the part as
+// "volume z count". The cover picture has no text (a null string).
+QString itemText(const BookRecord &book, int item);
+
+// True for every item that gets a column in the filter table and a value in
+// an export; the cover picture never does.
+inline bool itemHasText(int item)
+{
+    return Item::isValid(item) && item != Item::CoverImage;
+}
