@@ -1,0 +1,60 @@
+#pragma once
+
+#include "storage/BaseState.h"
+
+#include <QAbstractListModel>
+#include <QCollatorSortKey>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+#include <vector>
+
+// The rows of the book list: one per listed book, text = the title as shown,
+// tag = the book's record index, kept in the shared Czech order of the titles.
+// It is a model over record indexes, so a whole base lists without a widget
+// item per book.
+class BookListModel final : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // The role that gives a row's record index (its tag).
+    static constexpr int RecordRole = Qt::UserRole;
+
+    explicit BookListModel(QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
+
+    // Lists the given books of the base (their titles after CleanFixed), sorted.
+    void fill(const BaseState &base, const QVector<int> &records);
+    void clear();
+
+    int count() const { return int(m_rows.size()); }
+    int recordAt(int row) const;
+    QString textAt(int row) const;
+    // The row of a record, -1 when it is not listed.
+    int rowOfRecord(int record) const;
+    // Record indexes in display order.
+    QVector<int> records() const;
+
+    // Adds a row at its sorted place and returns that row.
+    int insertSorted(int record, const QString &text);
+    // Changes a row's text where it stands; the row finds its sorted place at
+    // the next fill.
+    void setText(int row, const QString &text);
+    // Keeps the rows whose record passes the test, in their order.
+    void keepRecords(const std::function<bool(int record)> &keep);
+
+private:
+    struct Row {
+        int record;
+        QString text;
+        QCollatorSortKey key;
+    };
+    static bool less(const Row &a, const Row &b);
+
+    std::vector<Row> m_rows;
+};

@@ -1,0 +1,35 @@
+#include "books/VisibleItemLists.h"
+
+#include "storage/ItemNames.h"
+
+bool VisibleItemLists::searchable(int item)
+{
+    switch (item) {
+    case Item::Rating:
+    case Item::Part:
+    case Item::EditionNumber:
+    case Item::CoverImage:
+    case Item::Pages:
+        return false;
+    default:
+        return Item::isValid(item);
+    }
+}
+
+VisibleItemLists VisibleItemLists::derive(const QVector<int> &visibleItems)
+{
+    VisibleItemLists lists;
+    for (int item : visibleItems) {
+        if (!Item::isValid(item))
+            continue;
+        const QString &name = ItemNames()[item];
+        if (searchable(item))
+            lists.searchAreas.append({item, name, item + 1});
+        if (item == Item::CoverImage)
+            continue;
+        lists.filterColumns.append({item, name, int(name.size()) * 210, item == Item::Title});
+        lists.exportItems.append(name);
+        lists.exportItemNumbers.append(item);
+    }
+    return lists;
+}
