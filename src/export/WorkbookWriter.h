@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// Collects the text cells of one worksheet and writes them as an
+// Excel 97–2003 workbook (.xls) that spreadsheet programs open directly.
+class WorkbookWriter
+{
+public:
+    // A worksheet of this format holds rows 0..MaxRows-1 and columns
+    // 0..MaxColumns-1; a longer table has to be refused before it is written.
+    static constexpr int MaxRows = 65536;
+    static constexpr int MaxColumns = 256;
+    // The longest text a cell can hold; a longer one is cut to this length.
+    static constexpr int MaxTextLength = 32767;
+
+    WorkbookWriter();
+
+    // The name the only worksheet carries.
+    static QString sheetName();
+
+    // Room for this many cells, so a large table is collected without regrowth.
+    void reserve(qsizetype cellCount);
+
+    // Puts a text into the cell at a zero-based row and column (A1 is 0, 0;
+    // B2 is 1, 1). A later text for the same cell replaces the earlier one; an
+    // empty text leaves the cell empty. Cells may come in any order, but row
+    // by row, left to right, is the cheapest. A place outside the sheet is
+    // refused (false) and makes write() fail, so no table is silently cut.
+    bool setCell(int row, int column, const QString &text);
+
+    // Writes the workbook. False, with errorString() set, when a cell was
+    // refused or the device did not take every byte.
+    bool write(QIODevice *device);
+    // Writes to a temporary file next to fileName and renames it over the
+    // old file only when everything was written, so a failure leaves the
+    // old file whole.
+    bool write(const QString &fileName);
+
+    QString errorString() const;
+
+private:
+    struct Cell
+    {
+        quint32 place; // row * MaxColumns + column
+        quint32 text;  // index into m_texts, or NoText for an emptied cell
+    };
+    static constexpr quint32 NoText = 0xFFFFFFFF;
+
+    bool checkAllCellsFit();
+    void settleCells();
+    QByteArray workbookStream() const;
+
+    std::vector<Cell> m_cells;
+    // Each distinct text is kept once; cells refer to it by index.
+    QHash<QString, quint32> m_textIndex;
+    QList<QString> m_texts;
+    bool m_inOrder = true;
+    bool m_refused = false;
+    QString m_error;
+};
