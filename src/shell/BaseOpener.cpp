@@ -1,0 +1,153 @@
+#include "shell/BaseOpener.h"
+
+#include "books/frmKniha.h"
+#include "books/frmSeznam.h"
+#include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
+#include "shell/Shell.h"
+#include "shell/ToolWindows.h"
+#include "storage/AppState.h"
+#include "storage/BaseFolder.h"
+#include "storage/BaseLoader.h"
+#include "storage/Numbers.h"
+#include "storage/StorageMessages.h"
+#include "writers/frmAutor.h"
+
+#include <QTreeView>
+
+#include <numeric>
+
+namespace {
+
+QVector<int> allRecords(int count)
+{
+    QVector<int> records(count);
+    std::iota(records.begin(), records.end(), 0);
+    return records;
+}
+
+} // namespace
+
+BaseOpener::BaseOpener(Shell &shell) : m_shell(shell) {}
+
+BaseOpener::~BaseOpener() = default;
+
+BaseOpener::Outcome BaseOpener::OpenBase()
+{
+    AppState &state = m_shell.state();
+    BaseState &base = state.base;
+    base.folder = withTrailingSeparator(base.folder);
+
+    const BaseLoader::OpenResult opened = BaseLoader::openHeaderAndItems(base);
+    if (opened.outcome == BaseLoader::OpenOutcome::VersionRefused) {
+        refuse();
+        return Outcome::Refused;
+    }
+    if (opened.outcome != BaseLoader::OpenOutcome::Opened) {
+        damaged();
+        return Outcome::Damaged;
+    }
+    base.isOpen = true;
+    state.BaseModified = false;
+
+    m_stopwatch.start();
+    if (!ReadBaseFiles()) {
+        damaged();
+        return Outcome::Damaged;
+    }
+    ToolWindows &windows = m_shell.windows();
+    windows.kniha()->ApplyVisibleItems();
+    LoadDropLists();
+    windows.seznam()->MakeAuthorIndex();
+
+    m_loadTicks = int(m_stopwatch.elapsed() / 250);
+    Q_EMIT loadTimed(loadTimeText());
+    m_shell.dialogs().discardFolderDialog();
+    return Outcome::Opened;
+}
+
+bool BaseOpener::ReadBaseFiles()
+{
+    BaseState &base = m_shell.state().base;
+    ProgressReporter &progress = m_shell.progress();
+    ToolWindows &windows = m_shell.windows();
+    frmSeznam *books = windows.seznam();
+    frmAutor *writers = windows.autor();
+
+    ProgressReporter::Scope shown(progress, QStringLiteral("Načítám databázi..."));
+    // The list is hidden while it is filled so it is not redrawn per row.
+    books->list()->hide();
+    books->clearRows();
+    writers->setWriterRows({});
+    const BaseLoader::LoadResult loaded =
+        BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
+    if (!loaded.ok) {
+        books->list()->show();
+        return false;
+    }
+    books->setRows(allRecords(base.books.count()));
+    books->list()->show();
+    writers->setWriterRows(allRecords(base.writers.count()));
+
+    books->selectFirstRow();
+    writers->selectFirstWriter();
+    writers->ShowWriter();
+    windows.kniha()->ShowBook();
+    return true;
+}
+
+void BaseOpener::refuse()
+{
+    AppState &state = m_shell.state();
+    m_shell.dialogs().message(StorageMessages::versionRefused(), StorageMessages::VersionRefusedTitle,
+                              DialogService::Icon::Information, DialogService::Buttons::Ok);
+    state.base.isOpen = false;
+    state.EditingEnabled = false;
+    // The lists keep what was loaded before; their first rows are shown again.
+    ToolWindows &windows = m_shell.windows();
+    windows.seznam()->selectFirstRow();
+    windows.autor()->selectFirstWriter();
+    windows.autor()->ShowWriter();
+    windows.kniha()->ShowBook();
+    m_shell.progress().end();
+}
+
+void BaseOpener::damaged()
+{
+    AppState &state = m_shell.state();
+    m_shell.progress().end();
+    // Nothing of this base may be written on the way out: no save question,
+    // no memo file.
+    state.base.isOpen = false;
+    state.BaseModified = false;
+    m_shell.dialogs().message(StorageMessages::damagedBase(), QStringLiteral("Chyba"),
+                              DialogService::Icon::Information, DialogService::Buttons::Ok);
+    m_shell.endProgram();
+}
+
+void BaseOpener::LoadDropLists()
+{
+    AppState &state = m_shell.state();
+    if (state.base.folder.isEmpty())
+        return;
+    state.dropLists.loadFile(state.base.folder + BaseFiles::MemoFile);
+    if (m_shell.windows().exists(ToolWindows::Book))
+        m_shell.windows().kniha()->ShowDropLists();
+}
+
+void BaseOpener::SaveDropLists()
+{
+    const AppState &state = m_shell.state();
+    // The lists belong to the open base; with none open (never opened,
+    // refused or damaged) there is nothing of its own to write.
+    if (!state.base.isOpen || state.base.folder.isEmpty())
+        return;
+    state.dropLists.saveFile(state.base.folder + BaseFiles::MemoFile);
+}
+
+QString BaseOpener::loadTimeText() const
+{
+    if (m_loadTicks < 0)
+        return {};
+    return NumberText(m_loadTicks / 4.0) + QStringLiteral(" sekund");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "storage/AtomicFile.h"
+
+class Shell;
+
+// Saving the open base's book and writer files with progress, asking Retry
+// or Cancel when a write fails.
+class BaseSaver {
+public:
+    explicit BaseSaver(Shell &shell);
+
+    // True when both files were written (BaseModified is then clear); false
+    // when no base is open or the user gave up after a failure.
+    bool SaveBase();
+
+    // Tests make the files fail on purpose.
+    void setFileFactory(AtomicFileFactory factory) { m_factory = std::move(factory); }
+
+private:
+    Shell &m_shell;
+    AtomicFileFactory m_factory;
+};

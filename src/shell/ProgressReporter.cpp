@@ -1,0 +1,63 @@
+#include "shell/ProgressReporter.h"
+
+#include "shell/frmAkce.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+ProgressReporter::ProgressReporter() = default;
+
+ProgressReporter::~ProgressReporter() = default;
+
+void ProgressReporter::setParentWindow(QWidget *parent)
+{
+    m_parent = parent;
+}
+
+frmAkce *ProgressReporter::window() const
+{
+    return m_window.get();
+}
+
+void ProgressReporter::begin(const QString &action)
+{
+    if (!m_window)
+        m_window = std::make_unique<frmAkce>(m_parent);
+    m_window->setAction(action);
+    m_window->setProgress(0);
+    m_window->show();
+    m_window->raise();
+    processNonInputEvents();
+    m_sincePump.start();
+}
+
+void ProgressReporter::setValue(double percent)
+{
+    if (m_window)
+        m_window->setProgress(percent);
+    pump();
+}
+
+void ProgressReporter::pump()
+{
+    if (m_sincePump.isValid() && m_sincePump.elapsed() < PumpIntervalMs)
+        return;
+    processNonInputEvents();
+    m_sincePump.start();
+}
+
+void ProgressReporter::end()
+{
+    m_window.reset();
+    m_sincePump.invalidate();
+}
+
+ProgressFn ProgressReporter::progressFn()
+{
+    return [this](double percent) { setValue(percent); };
+}
+
+void ProgressReporter::processNonInputEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

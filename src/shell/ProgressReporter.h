@@ -1,0 +1,67 @@
+#pragma once
+
+#include "storage/RecordFiles.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class frmAkce;
+class QWidget;
+
+// The one progress mechanism of every long operation (loading, saving, the
+// author index, the filter fill, exports, import, the debug fill): it owns
+// the progress window while the operation runs and lets the event loop
+// repaint at most every ~30 ms. User input stays queued meanwhile, so no
+// command can start in the middle of a write; it is handled once the
+// operation has returned.
+class ProgressReporter {
+public:
+    static constexpr int PumpIntervalMs = 30;
+
+    ProgressReporter();
+    ~ProgressReporter();
+    ProgressReporter(const ProgressReporter &) = delete;
+    ProgressReporter &operator=(const ProgressReporter &) = delete;
+
+    // Parent of the progress window (the main window), so it stays above it.
+    void setParentWindow(QWidget *parent);
+
+    // Shows the window with the action text and an empty bar. A second
+    // begin() while one runs only changes the text and empties the bar.
+    void begin(const QString &action);
+    // 100 × done ÷ total; also lets the event loop run when it is due.
+    void setValue(double percent);
+    // Lets the event loop run when it is due, without moving the bar.
+    void pump();
+    // Discards the window; the next begin() starts with a fresh one.
+    void end();
+
+    bool isActive() const { return m_window != nullptr; }
+    frmAkce *window() const;
+
+    // setValue() as the core's progress callback.
+    ProgressFn progressFn();
+
+    // Processes pending events except user input, unconditionally.
+    static void processNonInputEvents();
+
+    // begin() on construction, end() on destruction.
+    class Scope {
+    public:
+        Scope(ProgressReporter &reporter, const QString &action) : m_reporter(reporter) { reporter.begin(action); }
+        ~Scope() { m_reporter.end(); }
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        ProgressReporter &m_reporter;
+    };
+
+private:
+    QPointer<QWidget> m_parent;
+    std::unique_ptr<frmAkce> m_window;
+    QElapsedTimer m_sincePump;
+};

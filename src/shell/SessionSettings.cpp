@@ -1,0 +1,98 @@
+#include "shell/SessionSettings.h"
+
+#include "books/frmKniha.h"
+#include "books/frmSeznam.h"
+#include "shell/ScreenMetrics.h"
+#include "shell/SettingsStore.h"
+#include "shell/Shell.h"
+#include "shell/ToolWindows.h"
+#include "storage/AppState.h"
+#include "writers/frmAutor.h"
+
+#include <cmath>
+
+namespace {
+
+int whole(double twips)
+{
+    return int(std::lround(twips));
+}
+
+} // namespace
+
+SessionSettings::SessionSettings(Shell &shell) : m_shell(shell) {}
+
+void SessionSettings::LoadSettings()
+{
+    using Key = SettingsStore::Key;
+    SettingsStore &store = m_shell.settings();
+    AppState &state = m_shell.state();
+    ToolWindows &windows = m_shell.windows();
+
+    AppOptions &options = state.options;
+    options.AutoClose = store.integer(Key::AutoClose);
+    options.NoQuery = store.integer(Key::NoQuery);
+    options.AutoSave = store.integer(Key::AutoSave);
+    options.Zobrazeni = store.integer(Key::Zobrazeni);
+    options.Pozice = store.integer(Key::Pozice);
+
+    if (options.Pozice == 1) {
+        const int mainHeight = windows.mainHeightTwips();
+        const int belowMain = ScreenMetrics::screenHeightTwips() - mainHeight;
+        frmKniha *book = windows.kniha();
+        frmSeznam *list = windows.seznam();
+        frmAutor *writer = windows.autor();
+        const int listWidth = list->widthTwips();
+
+        const int bookLeft = whole(store.number(Key::KnihaX, listWidth + 1));
+        const int bookTop = whole(store.number(Key::KnihaY, mainHeight));
+        book->moveTwips(bookLeft, bookTop);
+        const int bookWidth = whole(store.number(Key::KnihaWidth));
+        const int bookHeight = whole(store.number(Key::KnihaHeight, belowMain));
+        book->resizeTwips(bookWidth, bookHeight);
+
+        list->moveTwips(whole(store.number(Key::SeznamX)), whole(store.number(Key::SeznamY, mainHeight)));
+        list->setHeightTwips(whole(store.number(Key::SeznamHeight, belowMain)));
+
+        // The writer window's default follows the book window's width just set.
+        const int writerLeft = whole(store.number(Key::AutorX, listWidth + book->widthTwips() + 1));
+        writer->moveTwips(writerLeft, whole(store.number(Key::AutorY, mainHeight)));
+    }
+
+    if (options.Zobrazeni == 1 && state.base.isOpen) {
+        windows.setToggle(ToolWindows::Book, store.flag(Key::KnihaZ));
+        windows.setToggle(ToolWindows::BookList, store.flag(Key::SeznamZ));
+        windows.setToggle(ToolWindows::Writer, store.flag(Key::AutorZ));
+    }
+}
+
+void SessionSettings::SaveSettings()
+{
+    using Key = SettingsStore::Key;
+    SettingsStore &store = m_shell.settings();
+    const AppOptions &options = m_shell.state().options;
+    ToolWindows &windows = m_shell.windows();
+
+    store.setInteger(Key::AutoClose, options.AutoClose);
+    store.setInteger(Key::NoQuery, options.NoQuery);
+    store.setInteger(Key::AutoSave, options.AutoSave);
+
+    store.setInteger(Key::Zobrazeni, options.Zobrazeni);
+    store.setInteger(Key::Pozice, options.Pozice);
+    frmKniha *book = windows.kniha();
+    store.setNumber(Key::KnihaX, book->leftTwips());
+    store.setNumber(Key::KnihaY, book->topTwips());
+    store.setFlag(Key::KnihaZ, windows.isShown(ToolWindows::Book));
+    store.setNumber(Key::KnihaWidth, book->widthTwips());
+    store.setNumber(Key::KnihaHeight, book->heightTwips());
+    frmSeznam *list = windows.seznam();
+    store.setNumber(Key::SeznamX, list->leftTwips());
+    store.setNumber(Key::SeznamY, list->topTwips());
+    store.setFlag(Key::SeznamZ, windows.isShown(ToolWindows::BookList));
+    store.setNumber(Key::SeznamHeight, list->heightTwips());
+    frmAutor *writer = windows.autor();
+    store.setNumber(Key::AutorX, writer->leftTwips());
+    store.setNumber(Key::AutorY, writer->topTwips());
+    store.setFlag(Key::AutorZ, windows.isShown(ToolWindows::Writer));
+    store.sync();
+}

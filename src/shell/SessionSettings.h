@@ -1,0 +1,20 @@
+#pragma once
+
+class Shell;
+
+// The options, the default base and the places of the book list, the book
+// window and the writer window in the settings store: applied at start-up,
+// written at the end and on every OK of the options dialog.
+class SessionSettings {
+public:
+    explicit SessionSettings(Shell &shell);
+
+    // Reads the options; places the three windows when the options ask for
+    // it, and shows them as they were when a base is open.
+    void LoadSettings();
+    // Writes everything with the current values, whatever the options say.
+    void SaveSettings();
+
+private:
+    Shell &m_shell;
+};

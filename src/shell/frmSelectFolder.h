@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class DialogService;
+class QComboBox;
+class QFileSystemModel;
+class QLabel;
+class QPushButton;
+class QTreeView;
+
+// The folder dialog: a root chooser and a folder tree, a panel telling at
+// once whether the folder holds a base (and its name and owner), and a
+// button that creates a folder.
+class frmSelectFolder final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmSelectFolder(DialogService &dialogs, QWidget *parent = nullptr);
+    ~frmSelectFolder() override;
+
+    // 0 after loading, 1 after OK, -1 after cancel.
+    int intNavrat() const { return m_result; }
+    // The tree's folder, without a final separator except for a root.
+    QString currentFolder() const { return m_folder; }
+    // Moves the tree to a folder (switching the root when needed).
+    void setCurrentFolder(const QString &folder);
+    void setCreateEnabled(bool enabled);
+
+    // The roots offered: the file system's root, the home folder and the
+    // mounted volumes.
+    static QStringList roots();
+    // Sets the tree's root; shows "Zařízení není připraveno..." and keeps the
+    // tree as it was when the root cannot be read.
+    bool chooseRoot(const QString &root);
+
+    void cmdVytvorit();
+    void cmdOk();
+    void cmdZrusit();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void applyRoot(const QString &root);
+    void folderChanged(const QString &folder);
+
+    DialogService &m_dialogs;
+    QComboBox *m_drives = nullptr;
+    QTreeView *m_tree = nullptr;
+    QFileSystemModel *m_model = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_owner = nullptr;
+    QLabel *m_noBase = nullptr;
+    QPushButton *m_create = nullptr;
+    QString m_root;
+    QString m_folder;
+    int m_result = 0;
+};
