@@ -39,8 +39,7 @@ void checkItems(const QString &folder, QStringList &problems)
     }
     const QStringList lines = readTextLines(file);
     for (int i = 0; i < lines.size(); ++i) {
-        const double number = LeadingNumber(lines.at(i));
-        if (number != std::trunc(number) || !Item::isValid(int(number)))
+        if (itemNumberOfLine(lines.at(i)) < 0)
             problems << QStringLiteral("Řádek %1 souboru items.svd obsahuje neplatné číslo položky \"%2\".")
                             .arg(i + 1)
                             .arg(lines.at(i));

@@ -89,16 +89,23 @@ QStringList readTextLines(QIODevice &device)
     return lines;
 }
 
+int itemNumberOfLine(QStringView line)
+{
+    const double number = LeadingNumber(line);
+    if (!(number >= 0 && number < Item::Count) || number != std::trunc(number))
+        return -1;
+    return int(number);
+}
+
 QVector<qint32> readVisibleItems(QIODevice &device)
 {
     QVector<qint32> items;
     const QStringList lines = readTextLines(device);
     for (const QString &line : lines) {
-        const double number = LeadingNumber(line);
+        const int item = itemNumberOfLine(line);
         // A number outside the 26 items would index past them everywhere.
-        if (number != std::trunc(number) || !Item::isValid(int(number)))
-            continue;
-        items.append(qint32(number));
+        if (item >= 0)
+            items.append(qint32(item));
     }
     return items;
 }

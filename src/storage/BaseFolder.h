@@ -40,6 +40,8 @@ bool isVersionAccepted(const BaseHeader &header);
 // One item number per line; blanks around it are allowed, an empty line is
 // item 0, and numbers outside 0–25 are skipped.
 QVector<qint32> readVisibleItems(QIODevice &device);
+// The item number of one line of the items file, -1 when it names no item.
+int itemNumberOfLine(QStringView line);
 // The lines " n " with CR LF, as the items file is written.
 QByteArray visibleItemsBytes(const QVector<qint32> &items);
 

@@ -79,6 +79,7 @@ void TestBaseFolder::items_data()
     QTest::newRow("final empty line is item 0") << QByteArray(" 3 \r\n\r\n") << QVector<qint32>{3, 0};
     QTest::newRow("no blanks, no last ending") << QByteArray("12\r\n7") << QVector<qint32>{12, 7};
     QTest::newRow("outside 0-25 skipped") << QByteArray(" 26 \r\n-1\r\n 25 \r\n") << QVector<qint32>{25};
+    QTest::newRow("huge numbers skipped") << QByteArray("444444444444444\r\n1e400\r\n 4 \r\n") << QVector<qint32>{4};
     QTest::newRow("bare line feeds") << QByteArray("2\n4\n") << QVector<qint32>{2, 4};
 }
 
