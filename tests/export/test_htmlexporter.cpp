@@ -1,0 +1,321 @@
+#include "BookFixture.h"
+#include "export/HtmlExporter.h"
+#include "storage/Cp1250.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace BookFixture;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fails every write once `capacity` bytes went through, as a full disk does.
+class FullDiskFile final : public AtomicFile {
+public:
+    FullDiskFile(const QString &path, qint64 capacity) : AtomicFile(path), m_capacity(capacity) {}
+    bool write(const char *data, qint64 size) override
+    {
+        if (m_written + size > m_capacity) {
+            fail(WriteFailure::Kind::Other, 28, u"Na disku není místo."_s);
+            return false;
+        }
+        m_written += size;
+        return AtomicFile::write(data, size);
+    }
+
+private:
+    qint64 m_capacity;
+    qint64 m_written = 0;
+};
+
+const QByteArray Meta = "<meta HTTP-Equiv=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">";
+
+// Lines given as UTF-8 literals, joined as the page holds them: cp1250, CR LF.
+QByteArray page(const QStringList &lines)
+{
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += Cp1250::encode(line) + "\r\n";
+    return bytes;
+}
+
+QStringList head(const QString &title, int border = 1)
+{
+    return {u"<html>"_s, u"<HEAD>"_s, QString::fromLatin1(Meta), u"  <TITLE>"_s, title, u"  </TITLE>"_s,
+            u"</HEAD>"_s, u"<BODY>"_s, u"<p>"_s, u"<h1>"_s + title + u"</h1>"_s, u"</p>"_s,
+            u"<TABLE BORDER=%1>"_s.arg(border)};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+class TestHtmlExporter final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void writesTheExamplePage();
+    void noChosenItemAndEmptyTitle();
+    void borderIsTheLeadingNumber_data();
+    void borderIsTheLeadingNumber();
+    void valuesAndMissingText();
+    void notePagesNumberOnlyWrittenNotes();
+    void noteWithoutLinksKeepsLineBreaks();
+    void linkLineAndBackLink();
+    void exportingTwiceReplaces();
+    void escapesText();
+    void rowsWithoutLiveBook();
+    void refusesAnUncreatableFile();
+    void aFailedWriteKeepsTheOldPage();
+    void aNoteFolderThatIsAFileFails();
+
+private:
+    ExportResult run(const ExportOptions &options, const QVector<int> &rows, const AtomicFileFactory &factory = {})
+    {
+        return HtmlExporter(m_base, options, factory).ExportDoHtml(rows);
+    }
+    ExportOptions options(const QVector<int> &items) const
+    {
+        ExportOptions o;
+        o.items = items;
+        o.resultFile = m_dir->filePath(u"seznam.htm"_s);
+        o.title = u"Moje seznamy"_s;
+        return o;
+    }
+
+    BaseState m_base;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestHtmlExporter::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    fill(m_base, {book({{0, u"Alfa"_s}, {1, u"Novák"_s}, {12, u"Přečteno v létě"_s}}),
+                  book({{0, u"Beta"_s}})});
+}
+
+void TestHtmlExporter::writesTheExamplePage()
+{
+    ExportOptions o = options({Item::Title, Item::Note});
+    o.notePages = true;
+    const ExportResult result = run(o, {0, 1});
+    QVERIFY(result.ok);
+    QCOMPARE(result.message, u"Výpis byl uložen do HTML souboru..."_s);
+    QCOMPARE(result.title, u"Svazkovna"_s);
+
+    const QByteArray expected = page(head(u"Moje seznamy"_s) + QStringList{
+        u"   <TR>"_s, u"  <TH>Jméno knihy</TH>"_s, u"  <TH>Poznámka</TH>"_s, u"   </TR>"_s,
+        u"   <TR>"_s, u"  <TD>Alfa</TD>"_s, u"  <TD><a href=\"memo\\memo0.htm\" >Poznámka</a>  </TD>"_s, u"   </TR>"_s,
+        u"   <TR>"_s, u"  <TD>Beta</TD>"_s, u"  <TD>N/A</TD>"_s, u"   </TR>"_s,
+        u"</BODY>"_s, u"</HTML>"_s});
+    QCOMPARE(readFile(o.resultFile), expected);
+
+    const QByteArray memo = page({u"<html>"_s, u"<HEAD>"_s, QString::fromLatin1(Meta), u"  <TITLE>"_s,
+                                  u"Novák, Alfa"_s, u"  </TITLE>"_s, u"</HEAD>"_s, u"<BODY>"_s,
+                                  u"<h1>Novák, Alfa</h1>"_s, u"<p>"_s, u"Přečteno v létě"_s, u"</p>"_s,
+                                  u"</BODY>"_s, u"</HTML>"_s});
+    QCOMPARE(readFile(m_dir->filePath(u"memo/memo0.htm"_s)), memo);
+    QCOMPARE(QDir(m_dir->filePath(u"memo"_s)).entryList(QDir::Files), QStringList{u"memo0.htm"_s});
+    // Nothing but the page and its note folder is left behind.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{u"memo"_s, u"seznam.htm"_s}));
+}
+
+void TestHtmlExporter::noChosenItemAndEmptyTitle()
+{
+    ExportOptions o = options({});
+    o.title.clear();
+    QVERIFY(run(o, {0, 1}).ok);
+    const QByteArray expected = page(head(QString()) + QStringList{u"   <TR>"_s, u"   </TR>"_s, u"   <TR>"_s,
+        u"   </TR>"_s, u"   <TR>"_s, u"   </TR>"_s, u"</BODY>"_s, u"</HTML>"_s});
+    QCOMPARE(readFile(o.resultFile), expected);
+    QVERIFY(readFile(o.resultFile).contains("\r\n  <TITLE>\r\n\r\n  </TITLE>\r\n"));
+    QVERIFY(readFile(o.resultFile).contains("\r\n<h1></h1>\r\n"));
+}
+
+void TestHtmlExporter::borderIsTheLeadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("default") << u"1"_s << QByteArray("<TABLE BORDER=1>");
+    QTest::newRow("abc")     << u"abc"_s << QByteArray("<TABLE BORDER=0>");
+    QTest::newRow("3px")     << u"3px"_s << QByteArray("<TABLE BORDER=3>");
+    QTest::newRow("empty")   << QString() << QByteArray("<TABLE BORDER=0>");
+    QTest::newRow("blanks")  << u" 1 2"_s << QByteArray("<TABLE BORDER=12>");
+    QTest::newRow("minus")   << u"-2"_s << QByteArray("<TABLE BORDER=-2>");
+}
+
+void TestHtmlExporter::borderIsTheLeadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, line);
+    ExportOptions o = options({0});
+    o.borderText = text;
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(readFile(o.resultFile).contains("\r\n" + line + "\r\n   <TR>\r\n"));
+}
+
+void TestHtmlExporter::valuesAndMissingText()
+{
+    fill(m_base, {book({{0, u"Alfa"_s}, {1, u"Novák"_s}, {8, u"2 3 "_s}, {6, u"0"_s}, {14, u"250"_s},
+                        {25, u"2 ks"_s}, {24, u"vázaná"_s}})});
+    ExportOptions o = options({Item::Isbn, Item::Part, Item::Rating, Item::Pages, Item::Copies, Item::Binding,
+                               Item::Title, Item::Title, Item::CoverImage, Item::Note});
+    o.missingText = u">> chybí <<"_s;
+    QVERIFY(run(o, {0}).ok);
+    const QByteArray html = readFile(o.resultFile);
+    const QByteArray rows = page({u"   <TR>"_s, u"  <TD>&gt;&gt; chybí &lt;&lt;</TD>"_s, u"  <TD>2 z 3</TD>"_s,
+        u"  <TD>0</TD>"_s, u"  <TD>250</TD>"_s, u"  <TD>2 ks</TD>"_s, u"  <TD>vázaná</TD>"_s,
+        u"  <TD>Alfa</TD>"_s, u"  <TD>Alfa</TD>"_s, u"  <TD>&gt;&gt; chybí &lt;&lt;</TD>"_s, u"   </TR>"_s,
+        u"</BODY>"_s});
+    QVERIFY2(html.contains(rows), html.constData());
+    // The cover has a header but writes no cell.
+    QVERIFY(html.contains(Cp1250::encode(u"  <TH>Obal knihy</TH>\r\n  <TH>Poznámka</TH>\r\n")));
+}
+
+void TestHtmlExporter::notePagesNumberOnlyWrittenNotes()
+{
+    fill(m_base, {book({{0, u"Prvá"_s}, {1, u"Autor A"_s}, {12, u"první"_s}}), book({{0, u"Druhá"_s}}),
+                  book({{0, u"Třetí"_s}, {12, u"třetí"_s}})});
+    ExportOptions o = options({Item::Note, Item::Title});
+    o.notePages = true;
+    o.missingText = u"nic"_s;
+    QVERIFY(run(o, {0, 1, 2}).ok);
+    const QByteArray html = readFile(o.resultFile);
+    QVERIFY(html.contains("<a href=\"memo\\memo0.htm\" >"));
+    QVERIFY(html.contains("<a href=\"memo\\memo1.htm\" >"));
+    QVERIFY(!html.contains("memo2"));
+    QVERIFY(html.contains(Cp1250::encode(u"  <TD>nic</TD>\r\n  <TD>Druhá</TD>\r\n")));
+    QVERIFY(readFile(m_dir->filePath(u"memo/memo0.htm"_s)).contains(Cp1250::encode(u"\r\nAutor A, Prvá\r\n")));
+    // A book without author still gets ", title".
+    const QByteArray third = readFile(m_dir->filePath(u"memo/memo1.htm"_s));
+    QVERIFY(third.contains(Cp1250::encode(u"  <TITLE>\r\n, Třetí\r\n  </TITLE>\r\n")));
+    QVERIFY(third.contains(Cp1250::encode(u"\r\n<h1>, Třetí</h1>\r\n<p>\r\ntřetí\r\n</p>\r\n</BODY>")));
+}
+
+void TestHtmlExporter::noteWithoutLinksKeepsLineBreaks()
+{
+    fill(m_base, {book({{0, u"Alfa"_s}, {12, u"řádek 1\r\nřádek 2\r\n\r\nkonec"_s}})});
+    const ExportOptions o = options({Item::Note});
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(readFile(o.resultFile).contains(Cp1250::encode(u"\r\n  <TD>řádek 1\r\nřádek 2\r\n\r\nkonec</TD>\r\n   </TR>\r\n")));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u"memo"_s)));
+}
+
+void TestHtmlExporter::linkLineAndBackLink()
+{
+    QVERIFY(QDir(m_dir->path()).mkpath(u"knihy"_s));
+    ExportOptions o = options({Item::Note});
+    o.resultFile = m_dir->filePath(u"knihy/seznam.htm"_s);
+    o.notePages = true;
+    o.newWindow = true;
+    o.backLink = true;
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(readFile(o.resultFile).contains(
+        Cp1250::encode(u"\r\n  <TD><a href=\"memo\\memo0.htm\" target=\"_blank\">Poznámka</a>  </TD>\r\n")));
+    QVERIFY(readFile(m_dir->filePath(u"knihy/memo/memo0.htm"_s)).endsWith(
+        Cp1250::encode(u"\r\n</p>\r\n<p>\r\n<a href=\"..\\seznam.htm\">Zpět</a>\r\n</p>\r\n</BODY>\r\n</HTML>\r\n")));
+}
+
+void TestHtmlExporter::exportingTwiceReplaces()
+{
+    ExportOptions o = options({Item::Note});
+    o.notePages = true;
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(QFile::copy(m_dir->filePath(u"memo/memo0.htm"_s), m_dir->filePath(u"memo/vlastní.htm"_s)));
+    m_base.books[0] = book({{0, u"Alfa"_s}, {12, u"jiná poznámka"_s}});
+    o.title = u"Podruhé"_s;
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(readFile(o.resultFile).contains("\r\nPodruh"));
+    QVERIFY(readFile(m_dir->filePath(u"memo/memo0.htm"_s)).contains(Cp1250::encode(u"\r\njiná poznámka\r\n")));
+    QVERIFY(readFile(m_dir->filePath(u"memo/vlastní.htm"_s)).contains(Cp1250::encode(u"Přečteno v létě")));
+}
+
+void TestHtmlExporter::escapesText()
+{
+    fill(m_base, {book({{0, u"Tom & Jerry <1>"_s}, {1, u"A>B"_s}, {12, u"x < y & z"_s}})});
+    ExportOptions o = options({Item::Title, Item::Note});
+    o.title = u"<b>Knihy & 日本 😀</b>"_s;
+    o.missingText = u"&"_s;
+    o.notePages = true;
+    QVERIFY(run(o, {0}).ok);
+    const QByteArray html = readFile(o.resultFile);
+    const QByteArray title = "&lt;b&gt;Knihy &amp; &#26085;&#26412; &#128512;&lt;/b&gt;";
+    QVERIFY(html.contains("\r\n  <TITLE>\r\n" + title + "\r\n"));
+    QVERIFY(html.contains("\r\n<h1>" + title + "</h1>\r\n"));
+    QVERIFY(html.contains("\r\n  <TD>Tom &amp; Jerry &lt;1&gt;</TD>\r\n"));
+    const QByteArray memo = readFile(m_dir->filePath(u"memo/memo0.htm"_s));
+    QVERIFY(memo.contains("\r\n<h1>A&gt;B, Tom &amp; Jerry &lt;1&gt;</h1>\r\n<p>\r\nx &lt; y &amp; z\r\n"));
+
+    fill(m_base, {book({{0, u"Alfa"_s}})});
+    o.items = {Item::Isbn};
+    QVERIFY(run(o, {0}).ok);
+    QVERIFY(readFile(o.resultFile).contains("\r\n  <TD>&amp;</TD>\r\n"));
+}
+
+void TestHtmlExporter::rowsWithoutLiveBook()
+{
+    markDeleted(m_base.books[1]);
+    ExportOptions o = options({Item::Title, Item::Rating, Item::Part, Item::Note});
+    o.notePages = true;
+    QVERIFY(run(o, {1, 7, -1}).ok);
+    const QByteArray rows = page({u"   <TR>"_s, u"  <TD>N/A</TD>"_s, u"  <TD>N/A</TD>"_s, u"  <TD>N/A</TD>"_s,
+                                  u"  <TD>N/A</TD>"_s, u"   </TR>"_s});
+    QVERIFY(readFile(o.resultFile).contains(rows + rows + rows + "</BODY>"));
+    QVERIFY(!QFileInfo::exists(m_dir->filePath(u"memo/memo0.htm"_s)));
+}
+
+void TestHtmlExporter::refusesAnUncreatableFile()
+{
+    ExportOptions o = options({Item::Title});
+    o.resultFile = m_dir->filePath(u"chybí/seznam.htm"_s);
+    o.notePages = true;
+    const ExportResult result = run(o, {0});
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Soubor nelze vytvořit..."_s);
+    QCOMPARE(result.title, u"Chyba"_s);
+    QVERIFY(result.detail.startsWith(o.resultFile));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestHtmlExporter::aFailedWriteKeepsTheOldPage()
+{
+    ExportOptions o = options({Item::Title});
+    QVERIFY(run(o, {0}).ok);
+    const QByteArray old = readFile(o.resultFile);
+    QVector<int> many(20000, 0);
+    const ExportResult result = run(o, many, [](const QString &path) {
+        return std::make_unique<FullDiskFile>(path, 100000);
+    });
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Soubor nelze vytvořit..."_s);
+    QVERIFY(result.detail.contains(u"Na disku není místo."_s));
+    QCOMPARE(readFile(o.resultFile), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"seznam.htm"_s});
+}
+
+void TestHtmlExporter::aNoteFolderThatIsAFileFails()
+{
+    QFile blocker(m_dir->filePath(u"memo"_s));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ExportOptions o = options({Item::Note});
+    o.notePages = true;
+    const ExportResult result = run(o, {0});
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, u"Soubor nelze vytvořit..."_s);
+    QVERIFY(!QFileInfo::exists(o.resultFile));
+}
+
+QTEST_GUILESS_MAIN(TestHtmlExporter)
+#include "test_htmlexporter.moc"
