@@ -1,0 +1,13 @@
+#pragma once
+
+#include "books/MetafileReader.h"
+
+#include <QByteArrayView>
+#include <QImage>
+
+// Plays an enhanced metafile onto an image record by record.
+class EmfRenderer {
+public:
+    static bool isEmf(QByteArrayView bytes);
+    static QImage render(QByteArrayView bytes, const MetafileReader::Limits &limits);
+};

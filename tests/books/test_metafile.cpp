@@ -1,0 +1,676 @@
+#include "books/DibDecoder.h"
+#include "books/MetafileReader.h"
+
+#include "test_metafile_builders.h"
+
+#include <QFontDatabase>
+#include <QtTest>
+
+using namespace MetafileFixtures;
+
+namespace {
+
+constexpr QRgb Red = 0xFFFF0000;
+constexpr QRgb Green = 0xFF00FF00;
+constexpr QRgb Blue = 0xFF0000FF;
+constexpr QRgb Yellow = 0xFFFFFF00;
+constexpr QRgb White = 0xFFFFFFFF;
+constexpr QRgb Black = 0xFF000000;
+
+QColor pixel(const QImage &image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+// The colour at a fraction of the picture's width and height.
+QColor pixelAt(const QImage &image, qreal fx, qreal fy)
+{
+    return pixel(image, int(image.width() * fx), int(image.height() * fy));
+}
+
+// Red on the left half, blue on the right half of a 192 × 96 picture.
+EmfBuilder twoHalvesEmf()
+{
+    EmfBuilder emf(QSize(192, 96));
+    emf.noPen().createBrush(1, Red).select(1).rectangle(QRect(0, 0, 96, 96));
+    emf.createBrush(2, Blue).select(2).rectangle(QRect(96, 0, 96, 96));
+    return emf;
+}
+
+WmfBuilder twoHalvesWmf()
+{
+    WmfBuilder wmf;
+    wmf.placeable(QRect(0, 0, 192, 96), 96).noPen(0);
+    wmf.createBrush(Red).select(1).rectangle(QRect(0, 0, 96, 96));
+    wmf.createBrush(Blue).select(2).rectangle(QRect(96, 0, 96, 96));
+    return wmf;
+}
+
+QImage sixColours()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    const QRgb colours[] = {Red, Green, Blue, Yellow, White, Black, Red, Blue};
+    for (int i = 0; i < 8; ++i)
+        image.setPixel(i % 4, i / 4, colours[i]);
+    return image;
+}
+
+QImage twoColours()
+{
+    QImage image(11, 2, QImage::Format_RGB32);
+    for (int x = 0; x < 11; ++x) {
+        image.setPixel(x, 0, x % 3 == 0 ? White : Black);
+        image.setPixel(x, 1, x % 2 == 0 ? White : Black);
+    }
+    return image;
+}
+
+QByteArray quadrantDib()
+{
+    return packedDib(quadrants(), DibKind::Bpp24);
+}
+
+} // namespace
+
+class TestMetafile : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void dibEncodings_data();
+    void dibEncodings();
+    void dibRefusals_data();
+    void dibRefusals();
+    void bitmapRecords_data();
+    void bitmapRecords();
+    void rasterOperations_data();
+    void rasterOperations();
+    void filledRectangleAndEllipse();
+    void mapping_data();
+    void mapping();
+    void deviceContext();
+    void text_data();
+    void text();
+    void truncated_data();
+    void truncated();
+    void unknownRecordsAreSkipped_data();
+    void unknownRecordsAreSkipped();
+    void notMetafiles_data();
+    void notMetafiles();
+    void hostileRecords_data();
+    void hostileRecords();
+    void limits_data();
+    void limits();
+};
+
+void TestMetafile::dibEncodings_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("bottomUp");
+
+    QTest::newRow("1 bit") << twoColours() << int(DibKind::Bpp1) << true;
+    QTest::newRow("4 bits") << sixColours() << int(DibKind::Bpp4) << true;
+    QTest::newRow("8 bits") << sixColours() << int(DibKind::Bpp8) << true;
+    QTest::newRow("4-bit runs") << sixColours() << int(DibKind::Rle4) << true;
+    QTest::newRow("8-bit runs") << sixColours() << int(DibKind::Rle8) << true;
+    QTest::newRow("16 bits 5-5-5") << sixColours() << int(DibKind::Bpp16) << true;
+    QTest::newRow("16 bits with masks") << sixColours() << int(DibKind::BitFields16) << true;
+    QTest::newRow("24 bits") << sixColours() << int(DibKind::Bpp24) << true;
+    QTest::newRow("32 bits") << sixColours() << int(DibKind::Bpp32) << true;
+    QTest::newRow("24 bits top-down") << sixColours() << int(DibKind::TopDown24) << false;
+    QTest::newRow("old short header") << sixColours() << int(DibKind::Core24) << true;
+}
+
+void TestMetafile::dibEncodings()
+{
+    QFETCH(QImage, picture);
+    QFETCH(int, kind);
+    QFETCH(bool, bottomUp);
+
+    const DibDecoder::Dib dib = DibDecoder::decodePacked(packedDib(picture, DibKind(kind)), {});
+    QVERIFY(!dib.image.isNull());
+    QCOMPARE(dib.image.size(), picture.size());
+    QCOMPARE(dib.bottomUp, bottomUp);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            QCOMPARE(pixel(dib.image, x, y), pixel(picture, x, y));
+}
+
+void TestMetafile::dibRefusals_data()
+{
+    QTest::addColumn<QByteArray>("packed");
+
+    const QByteArray good = packedDib(sixColours(), DibKind::Bpp24);
+    auto patched = [&](int offset, quint32 value, int size = 4) {
+        QByteArray bytes = good;
+        for (int i = 0; i < size; ++i)
+            bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    // 40000 × 15000 pixels of 32 bits: 2.4 GB claimed by a few bytes.
+    QTest::newRow("2 GB claim") << Le().u32(40).i32(40000).i32(15000).u16(1).u16(32).u32(0).zeros(20).zeros(16).bytes();
+    QTest::newRow("pixels cut short") << good.left(good.size() - 1);
+    QTest::newRow("zero width") << patched(4, 0);
+    QTest::newRow("negative width") << patched(4, quint32(-4));
+    QTest::newRow("unknown bit count") << patched(14, 7, 2);
+    QTest::newRow("unknown compression") << patched(16, 9);
+    QTest::newRow("top-down runs") << [] {
+        QByteArray bytes = packedDib(sixColours(), DibKind::Rle8);
+        bytes[8] = char(0xFE); // height -2
+        bytes[9] = bytes[10] = bytes[11] = char(0xFF);
+        return bytes;
+    }();
+    QTest::newRow("colour table beyond the data") << packedDib(sixColours(), DibKind::Bpp8).left(60);
+    QTest::newRow("unknown header size") << patched(0, 20);
+}
+
+void TestMetafile::dibRefusals()
+{
+    QFETCH(QByteArray, packed);
+    QVERIFY(DibDecoder::decodePacked(packed, {}).image.isNull());
+}
+
+void TestMetafile::bitmapRecords_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<QRgb>>("quadrantColours"); // top left, top right, bottom left, bottom right
+
+    const QList<QRgb> whole = {Red, Green, Blue, Yellow};
+    const QByteArray dib = quadrantDib();
+
+    // A placeable file of two logical units a side, drawn 192 pixels a side.
+    auto wmf = [](quint16 function, const QByteArray &params) {
+        return WmfBuilder().placeable(QRect(0, 0, 2, 2), 1).record(function, params).bytes();
+    };
+    const quint32 copy = 0x00CC0020;
+    QTest::newRow("wmf StretchDIB")
+        << wmf(0x0F43, Le().u32(copy).u16(0).i16(2).i16(2).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+        << whole;
+    QTest::newRow("wmf DIBStretchBlt")
+        << wmf(0x0B41, Le().u32(copy).i16(2).i16(2).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+        << whole;
+    QTest::newRow("wmf DIBBitBlt") << wmf(0x0940, Le().u32(copy).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+                                   << whole;
+    QTest::newRow("wmf SetDIBitsToDevice")
+        << wmf(0x0D33, Le().u16(0).u16(2).u16(0).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+        << whole;
+    // One source pixel at (0, 0): the bitmap records count from the bottom
+    // row of a bottom-up bitmap, blits from the top.
+    QTest::newRow("wmf StretchDIB, source from the bottom")
+        << wmf(0x0F43, Le().u32(copy).u16(0).i16(1).i16(1).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+        << QList<QRgb>{Blue, Blue, Blue, Blue};
+    QTest::newRow("wmf DIBStretchBlt, source from the top")
+        << wmf(0x0B41, Le().u32(copy).i16(1).i16(1).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(dib).bytes())
+        << QList<QRgb>{Red, Red, Red, Red};
+
+    auto emf = [](auto draw) {
+        EmfBuilder builder(QSize(192, 96));
+        builder.logicalSize(2, 2);
+        draw(builder);
+        return builder.bytes();
+    };
+    QTest::newRow("emf STRETCHDIBITS")
+        << emf([&](EmfBuilder &e) { e.stretchDibits(QRect(0, 0, 2, 2), QRectF(0, 0, 2, 2), dib); }) << whole;
+    QTest::newRow("emf BITBLT") << emf([&](EmfBuilder &e) { e.blt(false, QRect(0, 0, 2, 2), QRect(0, 0, 2, 2), dib); })
+                                << whole;
+    QTest::newRow("emf STRETCHBLT")
+        << emf([&](EmfBuilder &e) { e.blt(true, QRect(0, 0, 2, 2), QRect(0, 0, 2, 2), dib); }) << whole;
+    QTest::newRow("emf SETDIBITSTODEVICE")
+        << emf([&](EmfBuilder &e) { e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), dib); }) << whole;
+    QTest::newRow("emf STRETCHDIBITS, source from the bottom")
+        << emf([&](EmfBuilder &e) { e.stretchDibits(QRect(0, 0, 2, 2), QRectF(0, 0, 1, 1), dib); })
+        << QList<QRgb>{Blue, Blue, Blue, Blue};
+    QTest::newRow("emf STRETCHBLT, source from the top")
+        << emf([&](EmfBuilder &e) { e.blt(true, QRect(0, 0, 2, 2), QRect(0, 0, 1, 1), dib); })
+        << QList<QRgb>{Red, Red, Red, Red};
+    QTest::newRow("emf STRETCHDIBITS mirrored") << emf([&](EmfBuilder &e) {
+        e.stretchDibits(QRect(0, 0, 2, 2), QRectF(0, 0, 2, 2), dib);
+        // Drawn again over itself, its width negative.
+        Le le;
+        const auto [i, b] = splitDib(dib);
+        le.i32(0).i32(0).i32(2).i32(2).i32(2).i32(0).i32(0).i32(0).i32(2).i32(2);
+        le.u32(80).u32(quint32(i.size())).u32(quint32(80 + i.size())).u32(quint32(b.size()));
+        le.u32(0).u32(copy).i32(-2).i32(2).raw(i).raw(b);
+        e.record(81, le.bytes());
+    }) << QList<QRgb>{Green, Red, Yellow, Blue};
+    QTest::newRow("emf 8-bit runs")
+        << emf([&](EmfBuilder &e) {
+               e.stretchDibits(QRect(0, 0, 2, 2), QRectF(0, 0, 2, 2), packedDib(quadrants(), DibKind::Rle8));
+           })
+        << whole;
+}
+
+void TestMetafile::bitmapRecords()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QRgb>, quadrantColours);
+
+    const QImage image = MetafileReader::render(file);
+    QVERIFY(!image.isNull());
+    QCOMPARE(pixelAt(image, 0.25, 0.25), QColor(quadrantColours[0]));
+    QCOMPARE(pixelAt(image, 0.75, 0.25), QColor(quadrantColours[1]));
+    QCOMPARE(pixelAt(image, 0.25, 0.75), QColor(quadrantColours[2]));
+    QCOMPARE(pixelAt(image, 0.75, 0.75), QColor(quadrantColours[3]));
+}
+
+void TestMetafile::rasterOperations_data()
+{
+    QTest::addColumn<quint32>("rop");
+    QTest::addColumn<bool>("withBitmap");
+    QTest::addColumn<QRgb>("expected");
+
+    // A blue bitmap or a green brush over a red picture.
+    QTest::newRow("source copy") << 0x00CC0020u << true << Blue;
+    QTest::newRow("source and") << 0x008800C6u << true << Black;
+    QTest::newRow("source or") << 0x00EE0086u << true << qRgb(255, 0, 255);
+    QTest::newRow("source xor") << 0x00660046u << true << qRgb(255, 0, 255);
+    QTest::newRow("not source") << 0x00330008u << true << Yellow;
+    QTest::newRow("source and not destination") << 0x00440328u << true << Blue;
+    QTest::newRow("neither") << 0x001100A6u << true << Green;
+    QTest::newRow("pattern copy") << 0x00F00021u << false << Green;
+    QTest::newRow("whiteness") << 0x00FF0062u << false << White;
+    QTest::newRow("blackness") << 0x00000042u << false << Black;
+    QTest::newRow("destination inverted") << 0x00550009u << false << qRgb(0, 255, 255);
+    QTest::newRow("destination kept") << 0x00AA0029u << false << Red;
+}
+
+void TestMetafile::rasterOperations()
+{
+    QFETCH(quint32, rop);
+    QFETCH(bool, withBitmap);
+    QFETCH(QRgb, expected);
+
+    QImage blue(1, 1, QImage::Format_RGB32);
+    blue.fill(Blue);
+    EmfBuilder emf(QSize(96, 96));
+    emf.noPen().createBrush(1, Red).select(1).rectangle(QRect(0, 0, 96, 96));
+    emf.createBrush(2, Green).select(2);
+    emf.blt(true, QRect(0, 0, 96, 96), QRect(0, 0, 1, 1), withBitmap ? packedDib(blue, DibKind::Bpp24) : QByteArray(),
+            rop);
+
+    const QImage image = MetafileReader::render(emf.bytes());
+    QVERIFY(!image.isNull());
+    QCOMPARE(pixel(image, 48, 48), QColor(expected));
+    QCOMPARE(qAlpha(image.pixel(48, 48)), 255);
+}
+
+void TestMetafile::filledRectangleAndEllipse()
+{
+    EmfBuilder emf(QSize(192, 96));
+    emf.createBrush(1, Red).select(1).createPen(2, Black).select(2).rectangle(QRect(10, 10, 80, 76));
+    emf.noPen().createBrush(3, Blue).select(3).ellipse(QRect(96, 0, 96, 96));
+
+    const QImage image = MetafileReader::render(emf.bytes());
+    QCOMPARE(image.size(), QSize(192, 96));
+    QCOMPARE(pixel(image, 50, 48), QColor(Red));
+    QCOMPARE(pixel(image, 10, 48), QColor(Black)); // the outline
+    QCOMPARE(pixel(image, 5, 5), QColor(White));
+    QCOMPARE(pixel(image, 144, 48), QColor(Blue));
+    QCOMPARE(pixel(image, 144, 2), QColor(Blue));   // top of the ellipse
+    QCOMPARE(pixel(image, 100, 4), QColor(White));  // corner of its box, outside the curve
+    QCOMPARE(pixel(image, 188, 92), QColor(White));
+}
+
+void TestMetafile::mapping_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QSize>("size"); // empty: not checked
+
+    // Every row fills the top left quarter of the picture with red.
+    auto emf = [](auto setUp, QRect rect) {
+        EmfBuilder builder(QSize(192, 96));
+        setUp(builder);
+        builder.noPen().createBrush(1, Red).select(1).rectangle(rect);
+        return builder.bytes();
+    };
+    QTest::newRow("emf device pixels") << emf([](EmfBuilder &) {}, QRect(0, 0, 96, 48)) << QSize(192, 96);
+    QTest::newRow("emf anisotropic") << emf([](EmfBuilder &e) { e.logicalSize(1000, 1000); }, QRect(0, 0, 500, 500))
+                                     << QSize();
+    QTest::newRow("emf isotropic") << emf(
+        [](EmfBuilder &e) { e.mapMode(7).windowExt(1000, 1000).viewportExt(192, 96); }, QRect(0, 0, 1000, 500))
+                                   << QSize();
+    QTest::newRow("emf window origin")
+        << emf([](EmfBuilder &e) { e.mapMode(8).windowOrg(100, 100).windowExt(200, 200).viewportExt(192, 96); },
+               QRect(100, 100, 100, 100))
+        << QSize();
+    QTest::newRow("emf viewport origin") << emf([](EmfBuilder &e) { e.viewportOrg(96, 48); }, QRect(-96, -48, 96, 48))
+                                         << QSize();
+    // Tenths of a millimetre, y upwards: 96 pixels are 254 units.
+    QTest::newRow("emf metric, y up") << emf([](EmfBuilder &e) { e.mapMode(2); }, QRect(0, -127, 254, 127)) << QSize();
+    QTest::newRow("emf world transform") << emf(
+        [](EmfBuilder &e) { e.record(35, Le().f32(2).f32(0).f32(0).f32(2).f32(0).f32(0).bytes()); },
+        QRect(0, 0, 48, 24)) << QSize();
+    QTest::newRow("emf world transform, multiplied")
+        << emf(
+               [](EmfBuilder &e) {
+                   e.record(35, Le().f32(1).f32(0).f32(0).f32(1).f32(-10).f32(-10).bytes());
+                   e.record(36, Le().f32(2).f32(0).f32(0).f32(2).f32(0).f32(0).u32(2).bytes());
+               },
+               QRect(5, 5, 48, 24))
+        << QSize();
+
+    auto wmf = [](WmfBuilder builder, QRect rect) {
+        builder.noPen(0).createBrush(Red).select(1).rectangle(rect);
+        return builder.bytes();
+    };
+    QTest::newRow("wmf placeable, twips") << wmf(WmfBuilder().placeable(QRect(0, 0, 2880, 1440), 1440),
+                                                 QRect(0, 0, 1440, 720))
+                                          << QSize(192, 96);
+    QTest::newRow("wmf placeable, shifted box") << wmf(WmfBuilder().placeable(QRect(100, 200, 400, 200), 96),
+                                                       QRect(100, 200, 200, 100))
+                                                << QSize(400, 200);
+    QTest::newRow("wmf window") << wmf(WmfBuilder().window(QRect(1000, 1000, 400, 200)), QRect(1000, 1000, 200, 100))
+                                << QSize(400, 200);
+    QTest::newRow("wmf window, y up") << wmf(WmfBuilder().window(QRect(0, 200, 400, -200)), QRect(0, 100, 200, 100))
+                                      << QSize(400, 200);
+    // No frame, no window: the picture is what the records draw.
+    QTest::newRow("wmf measured") << [] {
+        WmfBuilder builder;
+        builder.noPen(0).createBrush(White).select(1).rectangle(QRect(-50, -20, 100, 40));
+        builder.createBrush(Red).select(2).rectangle(QRect(-50, -20, 50, 20));
+        return builder.bytes();
+    }() << QSize(100, 40);
+}
+
+void TestMetafile::mapping()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QSize, size);
+
+    const QImage image = MetafileReader::render(file);
+    QVERIFY(!image.isNull());
+    if (!size.isEmpty())
+        QCOMPARE(image.size(), size);
+    QCOMPARE(pixelAt(image, 0.1, 0.1), QColor(Red));
+    QCOMPARE(pixelAt(image, 0.45, 0.45), QColor(Red));
+    QCOMPARE(pixelAt(image, 0.55, 0.25), QColor(White));
+    QCOMPARE(pixelAt(image, 0.25, 0.55), QColor(White));
+    QCOMPARE(pixelAt(image, 0.9, 0.9), QColor(White));
+}
+
+void TestMetafile::deviceContext()
+{
+    // Slots: 0 hollow pen, 1 red, 2 blue; then 1 is freed and refilled.
+    WmfBuilder wmf(4);
+    wmf.placeable(QRect(0, 0, 200, 100), 96).noPen(0);
+    wmf.createBrush(Red).createBrush(Blue).select(1);
+    wmf.record(0x001E, {}); // save
+    wmf.select(2);
+    wmf.record(0x0416, Le().i16(100).i16(100).i16(0).i16(0).bytes()); // clip to the left half
+    wmf.rectangle(QRect(0, 0, 200, 50));                               // blue, left half only
+    wmf.record(0x0127, Le().i16(-1).bytes());                         // restore: red, no clip
+    wmf.rectangle(QRect(0, 50, 200, 25));
+    wmf.deleteObject(1).createBrush(Green).select(1);                 // the lowest free slot again
+    wmf.rectangle(QRect(0, 75, 200, 25));
+    wmf.createBrush(Yellow).select(3).rectangle(QRect(150, 0, 50, 10)); // one slot left
+
+    const QImage image = MetafileReader::render(wmf.bytes());
+    QCOMPARE(image.size(), QSize(200, 100));
+    QCOMPARE(pixel(image, 50, 25), QColor(Blue));
+    QCOMPARE(pixel(image, 140, 25), QColor(White));
+    QCOMPARE(pixel(image, 50, 60), QColor(Red));
+    QCOMPARE(pixel(image, 150, 60), QColor(Red));
+    QCOMPARE(pixel(image, 150, 90), QColor(Green));
+    QCOMPARE(pixel(image, 170, 5), QColor(Yellow));
+}
+
+void TestMetafile::text_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    // Black text 40 pixels high in the left half of a 192 × 96 picture.
+    EmfBuilder emf(QSize(192, 96));
+    const QString word = QStringLiteral("ŽŽ");
+    Le font;
+    font.u32(1).i32(-40).i32(0).i32(0).i32(0).i32(700).u8(0).u8(0).u8(0).u8(238).zeros(4);
+    const QString face = QStringLiteral("Sans");
+    for (int i = 0; i < 32; ++i)
+        font.u16(i < face.size() ? face.at(i).unicode() : 0);
+    emf.record(82, font.bytes()).select(1).record(18, Le().u32(1).bytes());
+    Le text;
+    text.i32(0).i32(0).i32(96).i32(96).u32(1).f32(1).f32(1);
+    text.i32(10).i32(20).u32(quint32(word.size())).u32(76).u32(0).i32(0).i32(0).i32(0).i32(0).u32(0);
+    for (const QChar ch : word)
+        text.u16(ch.unicode());
+    emf.record(84, text.bytes());
+    QTest::newRow("emf wide text") << emf.bytes();
+
+    WmfBuilder wmf;
+    wmf.placeable(QRect(0, 0, 192, 96), 96);
+    wmf.record(0x02FB, Le().i16(-40).i16(0).i16(0).i16(0).i16(700).u8(0).u8(0).u8(0).u8(238).zeros(4).raw(
+                           QByteArrayLiteral("Sans")).zeros(28).bytes());
+    wmf.select(0).record(0x0102, Le().u16(1).bytes());
+    // "Žluť" in the Central European code page.
+    const QByteArray ansi("\x8Elu\x9D", 4);
+    wmf.record(0x0521, Le().i16(qint16(ansi.size())).raw(ansi).i16(20).i16(10).bytes());
+    QTest::newRow("wmf text") << wmf.bytes();
+}
+
+void TestMetafile::text()
+{
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("no fonts on this machine");
+    QFETCH(QByteArray, file);
+
+    const QImage image = MetafileReader::render(file);
+    QVERIFY(!image.isNull());
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++inked;
+                QVERIFY2(x >= 8 && x < 160 && y >= 18 && y < 70, qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
+            }
+        }
+    }
+    QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
+}
+
+void TestMetafile::truncated_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("readable");
+
+    const QByteArray emf = twoHalvesEmf().bytes();
+    const QByteArray wmf = twoHalvesWmf().bytes();
+    const qsizetype emfLast = emf.indexOf(Le().u32(43).u32(24).i32(96).bytes());
+    const qsizetype wmfLast = wmf.lastIndexOf(Le().u32(7).u16(0x041B).bytes());
+    QVERIFY(emfLast > 0 && wmfLast > 0);
+
+    QTest::newRow("emf cut in its header") << emf.left(60) << false;
+    QTest::newRow("emf cut in its last rectangle") << emf.left(emfLast + 12) << true;
+    QTest::newRow("wmf cut in its header") << wmf.left(30) << false;
+    QTest::newRow("wmf cut in its last rectangle") << wmf.left(wmfLast + 8) << true;
+    QByteArray emfClaim = emf.left(emfLast);
+    emfClaim.append(Le().u32(43).u32(0x7FFFFFF8).i32(96).i32(0).i32(192).i32(96).bytes());
+    QTest::newRow("emf record longer than the file") << emfClaim << true;
+    QByteArray wmfClaim = wmf.left(wmfLast);
+    wmfClaim.append(Le().u32(0xFFFFFFFF).u16(0x041B).i16(96).i16(192).i16(0).i16(96).bytes());
+    QTest::newRow("wmf record longer than the file") << wmfClaim << true;
+}
+
+void TestMetafile::truncated()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, readable);
+
+    const QImage image = MetafileReader::render(file);
+    QCOMPARE(!image.isNull(), readable);
+    if (!readable)
+        return;
+    // What the file still holds is drawn; the cut record is not.
+    QCOMPARE(image.size(), QSize(192, 96));
+    QCOMPARE(pixel(image, 48, 48), QColor(Red));
+    QCOMPARE(pixel(image, 144, 48), QColor(White));
+}
+
+void TestMetafile::unknownRecordsAreSkipped_data()
+{
+    QTest::addColumn<QByteArray>("file");
+
+    EmfBuilder emf(QSize(192, 96));
+    emf.noPen().createBrush(1, Red).select(1).rectangle(QRect(0, 0, 96, 96));
+    emf.record(0x7F7F, QByteArray(20, '\xAB'));
+    emf.record(70, Le().u32(8).raw(QByteArrayLiteral("EMF+junk")).bytes()); // a comment
+    emf.createBrush(2, Blue).select(2).rectangle(QRect(96, 0, 96, 96));
+    QTest::newRow("emf") << emf.bytes();
+
+    WmfBuilder wmf;
+    wmf.placeable(QRect(0, 0, 192, 96), 96).noPen(0).createBrush(Red).select(1).rectangle(QRect(0, 0, 96, 96));
+    wmf.record(0x0FFF, QByteArray(14, '\xAB'));
+    wmf.record(0x0626, Le().u16(15).u16(4).raw(QByteArrayLiteral("junk")).bytes()); // an escape
+    wmf.createBrush(Blue).select(2).rectangle(QRect(96, 0, 96, 96));
+    QTest::newRow("wmf") << wmf.bytes();
+}
+
+void TestMetafile::unknownRecordsAreSkipped()
+{
+    QFETCH(QByteArray, file);
+    const QImage image = MetafileReader::render(file);
+    QCOMPARE(pixel(image, 48, 48), QColor(Red));
+    QCOMPARE(pixel(image, 144, 48), QColor(Blue));
+}
+
+void TestMetafile::notMetafiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    QByteArray badSignature = twoHalvesEmf().bytes();
+    badSignature[41] = 'X';
+    QByteArray badHeaderSize = twoHalvesWmf().bytes();
+    badHeaderSize[22 + 2] = 10;
+    QByteArray bareVersion = WmfBuilder().bytes();
+    bareVersion[4] = 0x07;
+    QByteArray placeableCut = twoHalvesWmf().bytes().left(21);
+
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text") << QByteArrayLiteral("Toto není obrázek, jen text, který se tak jmenuje.");
+    QTest::newRow("GIF") << QByteArrayLiteral("GIF89a\x01\x00\x01\x00\x80\x00\x00");
+    QTest::newRow("emf signature wrong") << badSignature;
+    QTest::newRow("wmf header size wrong") << badHeaderSize;
+    QTest::newRow("wmf version unknown") << bareVersion;
+    QTest::newRow("placeable header cut") << placeableCut;
+}
+
+void TestMetafile::notMetafiles()
+{
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(MetafileReader::detect(bytes), MetafileReader::Kind::None);
+    QVERIFY(MetafileReader::render(bytes).isNull());
+}
+
+void TestMetafile::hostileRecords_data()
+{
+    QTest::addColumn<QByteArray>("records"); // EMF records played before a blue fill
+
+    auto record = [](quint32 type, const QByteArray &params) {
+        return Le().u32(type).u32(quint32(8 + params.size())).raw(params).bytes();
+    };
+    const Le bounds = Le().i32(0).i32(0).i32(10).i32(10);
+
+    QTest::newRow("bitmap claiming 2 GB") << record(
+        81, Le()
+                .raw(bounds.bytes())
+                .i32(0).i32(0).i32(0).i32(0).i32(40000).i32(15000)
+                .u32(80).u32(40).u32(120).u32(16).u32(0).u32(0x00CC0020).i32(96).i32(96)
+                .u32(40).i32(40000).i32(15000).u16(1).u16(32).u32(0).zeros(20)
+                .zeros(16)
+                .bytes());
+    QTest::newRow("bitmap offsets outside the record")
+        << record(81, Le()
+                          .raw(bounds.bytes())
+                          .zeros(24)
+                          .u32(0xFFFFFFF0u).u32(40).u32(0x7FFFFFFF).u32(0xFFFFFFFFu).u32(0).u32(0x00CC0020).i32(9).i32(9)
+                          .bytes());
+    QTest::newRow("polygon claiming 2^31 points")
+        << record(3, Le().raw(bounds.bytes()).u32(0x7FFFFFFF).i32(0).i32(0).i32(50).i32(50).bytes());
+    QTest::newRow("poly-polygon counts beyond its points")
+        << record(8, Le().raw(bounds.bytes()).u32(2).u32(3).u32(3).u32(0xFFFFFFFEu).zeros(24).bytes());
+    QTest::newRow("poly-polygon claiming 2^32 groups")
+        << record(8, Le().raw(bounds.bytes()).u32(0xFFFFFFFFu).u32(3).u32(3).zeros(24).bytes());
+    QTest::newRow("text claiming 2^31 characters") << record(
+        84, Le().raw(bounds.bytes()).u32(1).f32(1).f32(1).i32(0).i32(0).u32(0x7FFFFFFF).u32(76).u32(0).zeros(16).u32(80).bytes());
+    QTest::newRow("region claiming 2^31 rectangles")
+        << record(75, Le().u32(32).u32(5).u32(32).u32(1).u32(0x7FFFFFFF).u32(0).i32(0).i32(0).i32(10).i32(10).bytes())
+               + record(75, Le().u32(0).u32(5).bytes());
+    QTest::newRow("objects out of range") << record(37, Le().u32(0x7FFFFFF).bytes())
+                                                 + record(40, Le().u32(0xFFFFFFFFu).bytes())
+                                                 + record(39, Le().u32(60000).u32(0).u32(0).u32(0).bytes());
+    QTest::newRow("restoring states never saved") << record(34, Le().i32(-5).bytes()) + record(34, Le().i32(100).bytes())
+                                                         + record(34, Le().i32(INT_MIN).bytes());
+    QByteArray saves;
+    for (int i = 0; i < 3000; ++i)
+        saves += record(33, {});
+    QTest::newRow("thousands of saved states") << saves;
+    QTest::newRow("degenerate transforms") << record(35, Le().zeros(24).bytes()) + record(9, Le().i32(0).i32(0).bytes())
+                                                  + record(35, Le().f32(qInf()).zeros(20).bytes())
+                                                  + record(32, Le().i32(1).i32(0).i32(1).i32(0).bytes());
+    QTest::newRow("huge coordinates")
+        << record(43, Le().i32(INT_MIN).i32(INT_MIN).i32(INT_MAX).i32(INT_MAX).bytes())
+               + record(38, Le().u32(5).u32(0x00010001).i32(INT_MAX).i32(0).u32(0).bytes())
+               + record(37, Le().u32(5).bytes())
+               + record(4, Le().raw(bounds.bytes()).u32(2).i32(INT_MIN).i32(0).i32(INT_MAX).i32(1).bytes())
+               + record(37, Le().u32(0x80000008u).bytes());
+    QTest::newRow("records shorter than their kind") << record(43, {}) + record(84, {}) + record(81, {})
+                                                            + record(82, Le().u32(3).bytes()) + record(36, {});
+}
+
+void TestMetafile::hostileRecords()
+{
+    QFETCH(QByteArray, records);
+
+    EmfBuilder emf(QSize(96, 96));
+    emf.rawRecord(records);
+    emf.noPen().createBrush(1, Blue).select(1).rectangle(QRect(0, 0, 96, 96));
+    const QImage image = MetafileReader::render(emf.bytes());
+    QCOMPARE(image.size(), QSize(96, 96));
+    QCOMPARE(pixel(image, 48, 48), QColor(Blue));
+}
+
+void TestMetafile::limits_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("baseBudget");
+    QTest::addColumn<qint64>("maxRecords");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRgb>("centre");
+
+    // A frame of a kilometre by half of one is drawn 4096 pixels wide.
+    EmfBuilder huge(QSize(192, 96));
+    QByteArray hugeFile = huge.noPen().createBrush(1, Red).select(1).rectangle(QRect(0, 0, 1'890'000, 1'890'000)).bytes();
+    Le frame;
+    frame.i32(0).i32(0).i32(100'000'000).i32(50'000'000);
+    hugeFile.replace(24, 16, frame.bytes());
+    QTest::newRow("huge frame") << hugeFile << MetafileLimits().baseBudget << MetafileLimits().maxRecords
+                                << QSize(4096, 2048) << Red;
+
+    // Two hundred fills of the whole picture, then a blue one.
+    EmfBuilder flood(QSize(96, 96));
+    flood.noPen().createBrush(1, Red).select(1);
+    for (int i = 0; i < 200; ++i)
+        flood.rectangle(QRect(0, 0, 96, 96));
+    flood.createBrush(2, Blue).select(2).rectangle(QRect(0, 0, 96, 96));
+    QTest::newRow("work budget") << flood.bytes() << qint64(0) << MetafileLimits().maxRecords << QSize(96, 96) << Red;
+    QTest::newRow("record count") << flood.bytes() << MetafileLimits().baseBudget << qint64(100) << QSize(96, 96) << Red;
+    QTest::newRow("within both") << flood.bytes() << MetafileLimits().baseBudget << MetafileLimits().maxRecords
+                                 << QSize(96, 96) << Blue;
+}
+
+void TestMetafile::limits()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, baseBudget);
+    QFETCH(qint64, maxRecords);
+    QFETCH(QSize, size);
+    QFETCH(QRgb, centre);
+
+    MetafileLimits limits;
+    limits.baseBudget = baseBudget;
+    limits.maxRecords = maxRecords;
+    const QImage image = MetafileReader::render(file, limits);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(pixelAt(image, 0.25, 0.5), QColor(centre));
+}
+
+QTEST_MAIN(TestMetafile)
+#include "test_metafile.moc"
