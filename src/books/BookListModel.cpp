@@ -1,11 +1,15 @@
 #include "books/BookListModel.h"
 
+#include "books/TitleOrder.h"
 #include "storage/CzechCollator.h"
 
 #include <algorithm>
+#include <QHashFunctions>
 
-BookListModel::BookListModel(QObject *parent)
-    : QAbstractListModel(parent)
+#include <numeric>
+
+BookListModel::BookListModel(const BaseState &base, QObject *parent)
+    : QAbstractListModel(parent), m_base(base)
 {
 }
 
@@ -14,15 +18,23 @@ int BookListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : count();
 }
 
+QString BookListModel::titleOf(int record) const
+{
+    // A row can outlive the array it came from for a moment while a base is
+    // being replaced; it then shows nothing.
+    if (record < 0 || record >= m_base.books.upperBound())
+        return {};
+    return CleanFixed(m_base.books[record].title);
+}
+
 QVariant BookListModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= count() || index.column() != 0)
         return {};
-    const Row &row = m_rows[std::size_t(index.row())];
     if (role == Qt::DisplayRole)
-        return row.text;
+        return textAt(index.row());
     if (role == RecordRole)
-        return row.record;
+        return m_rows[std::size_t(index.row())];
     return {};
 }
 
@@ -38,32 +50,103 @@ bool BookListModel::removeRows(int row, int count, const QModelIndex &parent)
     if (parent.isValid() || row < 0 || count <= 0 || row + count > this->count())
         return false;
     beginRemoveRows({}, row, row + count - 1);
+    for (int i = row; i < row + count; ++i)
+        m_ownTexts.remove(m_rows[std::size_t(i)]);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
     endRemoveRows();
     return true;
 }
 
-bool BookListModel::less(const Row &a, const Row &b)
+void BookListModel::setRecords(const QVector<int> &records)
 {
-    const int order = a.key.compare(b.key);
-    if (order != 0)
-        return order < 0;
-    return a.record < b.record;
-}
-
-void BookListModel::fill(const BaseState &base, const QVector<int> &records)
-{
-    std::vector<Row> rows;
-    rows.reserve(std::size_t(records.size()));
-    const QCollator &collator = czechCollator();
-    for (int record : records) {
-        QString text = CleanFixed(base.books[record].title);
-        QCollatorSortKey key = collator.sortKey(text);
-        rows.push_back({record, std::move(text), std::move(key)});
+    const int n = int(records.size());
+    // Books of the same title are weighed and sorted once: identical title
+    // fields form one group, which keeps its books in the given order. Each
+    // record is read once, when it is met.
+    using Title = std::array<char, FixedText<50>::width>;
+    std::vector<int> nextInGroup(static_cast<std::size_t>(n), -1);
+    std::vector<int> firstOf; // per group: its first position in `records`
+    std::vector<int> lastOf;
+    std::vector<std::size_t> hashOf;
+    std::vector<Title> groupTitles;
+    std::vector<TitleOrder::Weights> weights;
+    for (auto *list : {&firstOf, &lastOf})
+        list->reserve(std::size_t(n));
+    hashOf.reserve(std::size_t(n));
+    groupTitles.reserve(std::size_t(n));
+    weights.reserve(std::size_t(n));
+    std::size_t slots = 16;
+    while (slots < std::size_t(n) * 2)
+        slots *= 2;
+    std::vector<int> table(slots, -1); // open addressing: group numbers
+    for (int i = 0; i < n; ++i) {
+        const Title &title = m_base.books[records[i]].title.bytes;
+        const std::size_t hash = qHashBits(title.data(), title.size());
+        std::size_t slot = hash & (slots - 1);
+        while (true) {
+            const int group = table[slot];
+            if (group < 0) {
+                table[slot] = int(firstOf.size());
+                firstOf.push_back(i);
+                lastOf.push_back(i);
+                hashOf.push_back(hash);
+                groupTitles.push_back(title);
+                weights.push_back(TitleOrder::weigh(QByteArrayView(title.data(), qsizetype(title.size()))));
+                break;
+            }
+            const std::size_t g = std::size_t(group);
+            if (hashOf[g] == hash && groupTitles[g] == title) {
+                nextInGroup[std::size_t(lastOf[g])] = i;
+                lastOf[g] = i;
+                break;
+            }
+            slot = (slot + 1) & (slots - 1);
+        }
     }
-    std::sort(rows.begin(), rows.end(), less);
+    table = {};
+    groupTitles = {};
+    hashOf = {};
+
+    const int groups = int(firstOf.size());
+    // Sorted as small keys of heads and group, so most comparisons are one or
+    // two integer comparisons on memory at hand.
+    struct Key {
+        std::uint64_t head;
+        std::uint64_t head2;
+        int group;
+        int length;
+    };
+    std::vector<Key> keys(static_cast<std::size_t>(groups));
+    for (int g = 0; g < groups; ++g) {
+        const TitleOrder::Weights &w = weights[std::size_t(g)];
+        keys[std::size_t(g)] = {w.head, w.head2, g, w.length};
+    }
+    const QCollator &collator = czechCollator();
+    const auto firstRecord = [&](int group) { return records[firstOf[std::size_t(group)]]; };
+    std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
+        const int common = std::min(a.length, b.length);
+        int result = 0;
+        if (TitleOrder::compareHeads(a.head, b.head, common, &result)
+            || TitleOrder::compareHeads(a.head2, b.head2, common - TitleOrder::HeadUnits, &result))
+            return result < 0;
+        bool decided = false;
+        result = TitleOrder::compare(weights[std::size_t(a.group)], weights[std::size_t(b.group)], &decided);
+        if (!decided)
+            result = collator.compare(titleOf(firstRecord(a.group)), titleOf(firstRecord(b.group)));
+        if (result != 0)
+            return result < 0;
+        return firstRecord(a.group) < firstRecord(b.group);
+    });
+
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(n));
+    for (const Key &key : keys) {
+        for (int i = firstOf[std::size_t(key.group)]; i >= 0; i = nextInGroup[std::size_t(i)])
+            rows.push_back(records[i]);
+    }
     beginResetModel();
     m_rows = std::move(rows);
+    m_ownTexts.clear();
     endResetModel();
 }
 
@@ -71,6 +154,7 @@ void BookListModel::clear()
 {
     beginResetModel();
     m_rows.clear();
+    m_ownTexts.clear();
     endResetModel();
 }
 
@@ -78,63 +162,73 @@ int BookListModel::recordAt(int row) const
 {
     if (row < 0 || row >= count())
         return -1;
-    return m_rows[std::size_t(row)].record;
+    return m_rows[std::size_t(row)];
 }
 
 QString BookListModel::textAt(int row) const
 {
     if (row < 0 || row >= count())
         return {};
-    return m_rows[std::size_t(row)].text;
+    const int record = m_rows[std::size_t(row)];
+    const auto own = m_ownTexts.constFind(record);
+    return own != m_ownTexts.constEnd() ? *own : titleOf(record);
 }
 
 int BookListModel::rowOfRecord(int record) const
 {
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i].record == record)
-            return int(i);
-    }
-    return -1;
+    const auto found = std::find(m_rows.begin(), m_rows.end(), record);
+    return found == m_rows.end() ? -1 : int(found - m_rows.begin());
 }
 
 QVector<int> BookListModel::records() const
 {
-    QVector<int> list;
-    list.reserve(count());
-    for (const Row &row : m_rows)
-        list.append(row.record);
-    return list;
+    return QVector<int>(m_rows.begin(), m_rows.end());
 }
 
-int BookListModel::insertSorted(int record, const QString &text)
+int BookListModel::insertRecord(int record)
 {
-    Row row{record, text, czechCollator().sortKey(text)};
-    const auto place = std::upper_bound(m_rows.begin(), m_rows.end(), row, less);
-    const int at = int(place - m_rows.begin());
-    beginInsertRows({}, at, at);
-    m_rows.insert(place, std::move(row));
+    // Binary search by the shown texts; rows whose text was edited since the
+    // fill may stand out of order, which only moves the place found.
+    const QCollator &collator = czechCollator();
+    const QString text = titleOf(record);
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (collator.compare(textAt(middle), text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    beginInsertRows({}, low, low);
+    m_rows.insert(m_rows.begin() + low, record);
     endInsertRows();
-    return at;
+    return low;
+}
+
+void BookListModel::removeRecordRow(int row)
+{
+    removeRows(row, 1);
 }
 
 void BookListModel::setText(int row, const QString &text)
 {
     if (row < 0 || row >= count())
         return;
-    // The sort key stays that of the old text, so the rows remain in key
-    // order and a later insertion still finds a well-defined place.
-    m_rows[std::size_t(row)].text = text;
+    m_ownTexts.insert(m_rows[std::size_t(row)], text);
     const QModelIndex changed = index(row);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
 }
 
 void BookListModel::keepRecords(const std::function<bool(int record)> &keep)
 {
-    std::vector<Row> kept;
+    std::vector<int> kept;
     kept.reserve(m_rows.size());
-    for (Row &row : m_rows) {
-        if (keep(row.record))
-            kept.push_back(std::move(row));
+    for (int record : m_rows) {
+        if (keep(record))
+            kept.push_back(record);
+        else
+            m_ownTexts.remove(record);
     }
     beginResetModel();
     m_rows = std::move(kept);

@@ -3,7 +3,7 @@
 #include "storage/BaseState.h"
 
 #include <QAbstractListModel>
-#include <QCollatorSortKey>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -13,7 +13,7 @@
 // The rows of the book list: one per listed book, text = the title as shown,
 // tag = the book's record index, kept in the shared Czech order of the titles.
 // It is a model over record indexes, so a whole base lists without a widget
-// item per book.
+// item per book; a row's text is read from its record when it is shown.
 class BookListModel final : public QAbstractListModel {
     Q_OBJECT
 
@@ -21,27 +21,28 @@ public:
     // The role that gives a row's record index (its tag).
     static constexpr int RecordRole = Qt::UserRole;
 
-    explicit BookListModel(QObject *parent = nullptr);
+    explicit BookListModel(const BaseState &base, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool removeRows(int row, int count, const QModelIndex &parent = {}) override;
 
-    // Lists the given books of the base (their titles after CleanFixed), sorted.
-    void fill(const BaseState &base, const QVector<int> &records);
+    // Lists the given books (their titles after CleanFixed), sorted.
+    void setRecords(const QVector<int> &records);
     void clear();
 
     int count() const { return int(m_rows.size()); }
-    int recordAt(int row) const;
+    int recordAt(int row) const; // -1 outside the rows
     QString textAt(int row) const;
     // The row of a record, -1 when it is not listed.
     int rowOfRecord(int record) const;
     // Record indexes in display order.
     QVector<int> records() const;
 
-    // Adds a row at its sorted place and returns that row.
-    int insertSorted(int record, const QString &text);
+    // Adds a row for a record at its sorted place and returns that row.
+    int insertRecord(int record);
+    void removeRecordRow(int row);
     // Changes a row's text where it stands; the row finds its sorted place at
     // the next fill.
     void setText(int row, const QString &text);
@@ -49,12 +50,11 @@ public:
     void keepRecords(const std::function<bool(int record)> &keep);
 
 private:
-    struct Row {
-        int record;
-        QString text;
-        QCollatorSortKey key;
-    };
-    static bool less(const Row &a, const Row &b);
+    QString titleOf(int record) const;
 
-    std::vector<Row> m_rows;
+    const BaseState &m_base;
+    std::vector<int> m_rows; // record indexes in display order
+    // Texts of rows that differ from their record's title (an edited title
+    // shows the whole typed text), by record index.
+    QHash<int, QString> m_ownTexts;
 };
