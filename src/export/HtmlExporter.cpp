@@ -8,14 +8,16 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <charconv>
+#include <cstring>
+
 namespace {
 
-constexpr qsizetype FlushSize = 256 * 1024;
-const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+constexpr qsizetype BlockSize = 1024 * 1024;
 
-QByteArray metaLine()
+QByteArrayView metaLine()
 {
-    return QByteArrayLiteral("<meta HTTP-Equiv=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">");
+    return "<meta HTTP-Equiv=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">";
 }
 
 const QByteArray &noteLinkText()
@@ -30,12 +32,21 @@ QByteArray attributeText(const QString &text)
     return HtmlExporter::htmlText(text).replace('"', QByteArrayLiteral("&quot;"));
 }
 
+bool needsEscape(char c)
+{
+    return c == '&' || c == '<' || c == '>';
+}
+
+QByteArrayView escaped(char c)
+{
+    return c == '&' ? QByteArrayView("&amp;") : c == '<' ? QByteArrayView("&lt;") : QByteArrayView("&gt;");
+}
+
 } // namespace
 
 HtmlExporter::HtmlExporter(const BaseState &base, const ExportOptions &options, const AtomicFileFactory &factory)
     : m_base(base), m_options(options), m_factory(factory ? factory : defaultAtomicFileFactory()),
-      m_missing(htmlText(options.missingText)), m_metaLine(metaLine()),
-      m_noteFolder(noteFolder(options.resultFile))
+      m_missing(htmlText(options.missingText)), m_noteFolder(noteFolder(options.resultFile))
 {
 }
 
@@ -46,14 +57,17 @@ QString HtmlExporter::noteFolder(const QString &resultFile)
 
 void HtmlExporter::appendHtmlBytes(QByteArray &out, QByteArrayView cp1250)
 {
-    for (char c : cp1250) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        default: out += c;
-        }
+    // Runs without a character to escape go in whole.
+    const char *run = cp1250.data();
+    const char *const end = run + cp1250.size();
+    for (const char *p = run; p != end; ++p) {
+        if (!needsEscape(*p))
+            continue;
+        out.append(run, p - run);
+        out.append(escaped(*p));
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
 
 QByteArray HtmlExporter::htmlText(QStringView text)
@@ -64,8 +78,10 @@ QByteArray HtmlExporter::htmlText(QStringView text)
         const QChar c = text[i];
         const char byte = Cp1250::fromUnicode(c);
         if (byte != '?' || c == u'?') {
-            const char single[1] = {byte};
-            appendHtmlBytes(out, QByteArrayView(single, 1));
+            if (needsEscape(byte))
+                out.append(escaped(byte));
+            else
+                out.append(byte);
             continue;
         }
         char32_t code = c.unicode();
@@ -78,20 +94,53 @@ QByteArray HtmlExporter::htmlText(QStringView text)
     return out;
 }
 
+void HtmlExporter::room(qsizetype bytes)
+{
+    if (m_used + bytes > m_block.size()) {
+        flush();
+        if (bytes > m_block.size())
+            m_block.resize(bytes);
+    }
+}
+
+void HtmlExporter::put(QByteArrayView bytes)
+{
+    std::memcpy(m_block.data() + m_used, bytes.data(), std::size_t(bytes.size()));
+    m_used += bytes.size();
+}
+
+void HtmlExporter::putEscaped(QByteArrayView bytes)
+{
+    char *out = m_block.data() + m_used;
+    const char *run = bytes.data();
+    const char *const end = run + bytes.size();
+    for (const char *p = run; p != end; ++p) {
+        if (!needsEscape(*p))
+            continue;
+        std::memcpy(out, run, std::size_t(p - run));
+        out += p - run;
+        const QByteArrayView entity = escaped(*p);
+        std::memcpy(out, entity.data(), std::size_t(entity.size()));
+        out += entity.size();
+        run = p + 1;
+    }
+    std::memcpy(out, run, std::size_t(end - run));
+    out += end - run;
+    m_used = out - m_block.data();
+}
+
 void HtmlExporter::line(QByteArrayView bytes)
 {
-    m_buffer.append(bytes);
-    m_buffer.append(LineEnd);
-    if (m_buffer.size() >= FlushSize)
-        flush();
+    room(bytes.size() + 2);
+    put(bytes);
+    put("\r\n");
 }
 
 bool HtmlExporter::flush()
 {
-    if (m_buffer.isEmpty() || m_page->failure().failed())
-        return !m_page->failure().failed();
-    const bool written = m_page->write(m_buffer.constData(), m_buffer.size());
-    m_buffer.clear();
+    // After a failed write the block is only emptied: the export stops.
+    const bool written = !m_page->failure().failed() && (m_used == 0 || m_page->write(m_block.constData(), m_used));
+    m_used = 0;
     return written;
 }
 
@@ -113,11 +162,13 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
         return failure(m_options.resultFile, m_page->failure().description);
     if (m_options.notePages && !QDir().mkpath(m_noteFolder))
         return failure(m_noteFolder, QStringLiteral("Složku nelze vytvořit."));
+    m_block.resize(BlockSize);
+    m_used = 0;
 
     const QByteArray title = htmlText(m_options.title);
     line("<html>");
     line("<HEAD>");
-    line(m_metaLine);
+    line(metaLine());
     line("  <TITLE>");
     line(title);
     line("  </TITLE>");
@@ -157,46 +208,65 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     return result;
 }
 
+void HtmlExporter::putNumber(const BookRecord &book, int item)
+{
+    if (item == Item::Part) {
+        // A base holds few distinct part fields; each becomes text once.
+        quint32 key = 0;
+        std::memcpy(&key, book.part.bytes.data(), sizeof key);
+        auto found = m_partTexts.constFind(key);
+        if (found == m_partTexts.constEnd())
+            found = m_partTexts.insert(key, htmlText(itemText(book, item)));
+        put(found.value());
+        return;
+    }
+    char digits[8];
+    const int value = item == Item::Rating ? book.rating : book.pages;
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
+    put(QByteArrayView(digits, written.ptr - digits));
+}
+
 void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
 {
-    line("   <TR>");
-    QByteArray cell;
+    // The most a row can take: every value escaped at five bytes a byte.
+    qsizetype most = 16;
+    for (int item : std::as_const(m_options.items)) {
+        const qsizetype value = book ? textItemBytes(*book, item).size() : 0;
+        most += 64 + std::max(5 * value, m_missing.size());
+    }
+    room(most);
+
+    put("   <TR>\r\n");
     for (int item : std::as_const(m_options.items)) {
         if (!itemHasText(item))
             continue;
-        cell = "  <TD>";
-        if (item == Item::Note && book) {
-            const QByteArray note = CleanFixedBytes(book->note);
-            if (note.isEmpty()) {
-                cell += m_missing;
-            } else if (!m_options.notePages) {
-                appendHtmlBytes(cell, note);
+        put("  <TD>");
+        if (!book) {
+            put(m_missing);
+        } else if (item == Item::Rating || item == Item::Pages || item == Item::Part) {
+            putNumber(*book, item);
+        } else {
+            const QByteArrayView value = visibleBytes(textItemBytes(*book, item), m_scratch);
+            if (value.isEmpty()) {
+                put(m_missing);
+            } else if (item != Item::Note || !m_options.notePages) {
+                putEscaped(value);
             } else {
-                const QString page = QStringLiteral("memo") + NumberText(notePage) + QStringLiteral(".htm");
+                const QByteArray page = "memo" + QByteArray::number(notePage) + ".htm";
                 const QByteArray heading = CleanFixedBytes(book->author) + ", " + CleanFixedBytes(book->title);
-                if (!makeMemoBytes(page, note, heading))
-                    m_noteFailure = m_noteFolder + u'/' + page;
-                cell += "<a href=\"memo\\" + page.toLatin1() + "\" ";
-                if (m_options.newWindow)
-                    cell += "target=\"_blank\"";
-                cell += '>' + noteLinkText() + "</a>  ";
+                if (!makeMemoBytes(QString::fromLatin1(page), value, heading))
+                    m_noteFailure = m_noteFolder + u'/' + QString::fromLatin1(page);
+                put("<a href=\"memo\\");
+                put(page);
+                put(m_options.newWindow ? QByteArrayView("\" target=\"_blank\">") : QByteArrayView("\" >"));
+                put(noteLinkText());
+                put("</a>  ");
                 ++notePage;
             }
-        } else if (!book) {
-            cell += m_missing;
-        } else if (item == Item::Rating || item == Item::Pages || item == Item::Part) {
-            cell += itemText(*book, item).toLatin1();
-        } else {
-            const QByteArray value = CleanFixedBytes(textItemBytes(*book, item));
-            if (value.isEmpty())
-                cell += m_missing;
-            else
-                appendHtmlBytes(cell, value);
         }
-        cell += "</TD>";
-        line(cell);
+        put("</TD>\r\n");
     }
-    line("   </TR>");
+    put("   </TR>\r\n");
 }
 
 bool HtmlExporter::MakeMemo(const QString &strSoubor, const QString &strMemo, const QString &strTitulek)
@@ -210,13 +280,14 @@ bool HtmlExporter::makeMemoBytes(const QString &fileName, QByteArrayView memo, Q
     QByteArray escapedTitle;
     appendHtmlBytes(escapedTitle, title);
     QByteArray page;
+    page.reserve(memo.size() * 2 + title.size() * 2 + 512);
     const auto add = [&page](QByteArrayView text) {
         page.append(text);
-        page.append(LineEnd);
+        page.append("\r\n");
     };
     add("<html>");
     add("<HEAD>");
-    add(m_metaLine);
+    add(metaLine());
     add("  <TITLE>");
     add(escapedTitle);
     add("  </TITLE>");

@@ -6,6 +6,7 @@
 #include "storage/RecordFiles.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -37,6 +38,10 @@ public:
 private:
     bool makeMemoBytes(const QString &fileName, QByteArrayView memo, QByteArrayView title);
     void line(QByteArrayView bytes);
+    void room(qsizetype bytes);
+    void put(QByteArrayView bytes);
+    void putEscaped(QByteArrayView bytes);
+    void putNumber(const BookRecord &book, int item);
     bool flush();
     void writeRow(const BookRecord *book, int &notePage);
     ExportResult failure(const QString &path, const QString &reason);
@@ -45,9 +50,13 @@ private:
     ExportOptions m_options;
     AtomicFileFactory m_factory;
     QByteArray m_missing;   // MissingText as the page holds it
-    QByteArray m_metaLine;
     QString m_noteFolder;
     std::unique_ptr<AtomicFile> m_page;
-    QByteArray m_buffer;
+    // The page is built in a block of its own and written out whenever a
+    // row could overflow it; m_used bytes of it hold text.
+    QByteArray m_block;
+    qsizetype m_used = 0;
+    QByteArray m_scratch;   // a field's visible bytes when it holds NULs
+    QHash<quint32, QByteArray> m_partTexts;
     QString m_noteFailure;  // the note page that could not be written
 };

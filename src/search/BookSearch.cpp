@@ -47,18 +47,21 @@ BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
         if (isSearchableItem(item))
             m_areas.append(item);
     }
-    m_scratch.reserve(1024);
+    for (int byte = 0; byte < 256; ++byte)
+        m_lower[std::size_t(byte)] = Cp1250::toLower(char(byte));
+    m_scratch.resize(1024);
 }
 
 bool BookSearch::textMatches(QByteArrayView field) const
 {
     // The visible value: NULs dropped, trailing blanks cut, lower-cased.
-    m_scratch.resize(field.size());
+    if (m_scratch.size() < field.size())
+        m_scratch.resize(field.size());
     char *out = m_scratch.data();
     qsizetype length = 0;
     for (char c : field) {
         if (c != '\0')
-            out[length++] = Cp1250::toLower(c);
+            out[length++] = m_lower[static_cast<unsigned char>(c)];
     }
     while (length > 0 && out[length - 1] == ' ')
         --length;

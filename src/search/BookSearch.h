@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
+
 // What the author selector reads while the book list holds a search result.
 inline const QString SearchResultsCaption = QStringLiteral(">> Výsledky hledání <<");
 
@@ -41,7 +43,8 @@ private:
     bool m_representable = true; // false when the text holds a character no field can
     double m_number = 0;        // LeadingNumber of the lowered text
     QVector<int> m_areas;
-    mutable QByteArray m_scratch; // lowered field, reused from book to book
+    std::array<char, 256> m_lower{}; // the code page's lower-casing, at hand
+    mutable QByteArray m_scratch;    // lowered field, reused from book to book
 };
 
 // Items the search can look in: all but rating, part, edition number, cover

@@ -1,10 +1,9 @@
 #include "search/FilterTableModel.h"
 
+#include "search/CzechSortKey.h"
 #include "search/ItemText.h"
-#include "storage/CzechCollator.h"
 #include "storage/ItemNames.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -131,58 +130,65 @@ void FilterTableModel::sortRows()
         return;
     const int item = m_columns.at(m_sortColumn);
 
-    // Books share many texts (authors, genres, numbers): each distinct text
-    // is ranked once by the collator, the rows are then placed by rank.
-    QHash<QString, int> distinctIndex;
-    QList<QString> distinct;
-    std::vector<int> textOfRow(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row) {
-        const int record = recordAt(row);
-        QString text = record >= 0 ? itemText(m_base.books[record], item) : QString();
-        auto found = distinctIndex.constFind(text);
-        if (found == distinctIndex.constEnd()) {
-            found = distinctIndex.insert(text, int(distinct.size()));
-            distinct.append(std::move(text));
-        }
-        textOfRow[std::size_t(row)] = found.value();
-    }
-    const QCollator &collator = czechCollator();
-    std::vector<int> byText(std::size_t(distinct.size()));
-    for (std::size_t i = 0; i < byText.size(); ++i)
-        byText[i] = int(i);
-    std::sort(byText.begin(), byText.end(), [&](int a, int b) {
-        return collator.compare(distinct.at(a), distinct.at(b)) < 0;
-    });
-    // Texts that differ only in case share a rank, so their rows keep their
-    // present order.
-    std::vector<int> rank(distinct.size());
-    int ranks = 0;
-    for (std::size_t i = 0; i < byText.size(); ++i) {
-        if (i > 0 && collator.compare(distinct.at(byText[i - 1]), distinct.at(byText[i])) != 0)
-            ++ranks;
-        rank[std::size_t(byText[i])] = ranks;
-    }
-    ++ranks;
-
-    // A stable counting sort by rank.
-    std::vector<int> start(std::size_t(ranks) + 1, 0);
-    const bool descending = m_sortOrder == Qt::DescendingOrder;
-    const auto slot = [&](int row) {
-        const int r = rank[std::size_t(textOfRow[std::size_t(row)])];
-        return descending ? ranks - 1 - r : r;
+    // The sort column's texts as code page bytes: views into the records
+    // where possible, the rest (numbers, fields with NULs inside) copied into
+    // one buffer, so that a sort allocates almost nothing per row.
+    struct Entry {
+        CzechSortKey::Key key;
+        const char *data = nullptr;
+        qsizetype size = 0;
+        qsizetype owned = -1; // offset in `owned`, or -1 for a view
+        QByteArrayView text() const { return QByteArrayView(data, size); }
     };
+    std::vector<Entry> entries(static_cast<std::size_t>(n));
+    QByteArray owned;
+    QByteArray scratch;
+    const bool textItem = item != Item::Rating && item != Item::Pages && item != Item::Part;
+    for (int row = 0; row < n; ++row) {
+        Entry &entry = entries[std::size_t(row)];
+        const int record = recordAt(row);
+        if (record < 0)
+            continue;
+        const BookRecord &book = m_base.books[record];
+        QByteArrayView text;
+        if (textItem)
+            text = visibleBytes(textItemBytes(book, item), scratch);
+        if (!textItem || text.data() == scratch.constData()) {
+            const QByteArray copy = textItem ? QByteArray(text.toByteArray()) : itemText(book, item).toLatin1();
+            entry.owned = owned.size();
+            entry.size = copy.size();
+            owned.append(copy);
+        } else {
+            entry.data = text.data();
+            entry.size = text.size();
+        }
+    }
+    for (Entry &entry : entries) {
+        if (entry.owned >= 0)
+            entry.data = owned.constData() + entry.owned;
+        CzechSortKey::make(entry.text(), entry.key);
+    }
+
+    std::vector<int> order(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row)
-        ++start[std::size_t(slot(row)) + 1];
-    for (std::size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::vector<int> newPosition(static_cast<std::size_t>(n));
-    for (int row = 0; row < n; ++row)
-        newPosition[std::size_t(row)] = start[std::size_t(slot(row))]++;
+        order[std::size_t(row)] = row;
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    // Stable, so rows with texts the collator holds equal keep their order.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const Entry &x = entries[std::size_t(a)];
+        const Entry &y = entries[std::size_t(b)];
+        const int cmp = CzechSortKey::compare(x.key, x.text(), y.key, y.text());
+        return descending ? cmp > 0 : cmp < 0;
+    });
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted(m_rows.size());
-    for (int row = 0; row < n; ++row)
-        sorted[std::size_t(newPosition[std::size_t(row)])] = m_rows[std::size_t(row)];
+    std::vector<int> newPosition(static_cast<std::size_t>(n));
+    for (int position = 0; position < n; ++position) {
+        const int row = order[std::size_t(position)];
+        sorted[std::size_t(position)] = m_rows[std::size_t(row)];
+        newPosition[std::size_t(row)] = position;
+    }
     m_rows.swap(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -1,7 +1,9 @@
 #include "search/ItemText.h"
 
-#include "storage/ItemNames.h"
+#include "storage/Cp1250.h"
 #include "storage/Numbers.h"
+
+#include <cstring>
 
 namespace {
 
@@ -15,6 +17,28 @@ QString partText(const FixedText<4> &part)
 
 } // namespace
 
+QByteArrayView visibleBytes(QByteArrayView field, QByteArray &scratch)
+{
+    const char *data = field.data();
+    qsizetype end = field.size();
+    // Fields are mostly padding: skip it eight bytes at a time. A byte is a
+    // blank or a NUL exactly when it has no bit but 0x20 set.
+    constexpr quint64 notPadding = 0xDFDFDFDFDFDFDFDFull;
+    while (end >= 8) {
+        quint64 word;
+        std::memcpy(&word, data + end - 8, sizeof word);
+        if ((word & notPadding) != 0)
+            break;
+        end -= 8;
+    }
+    while (end > 0 && (data[end - 1] == ' ' || data[end - 1] == '\0'))
+        --end;
+    if (end == 0 || !std::memchr(data, 0, std::size_t(end)))
+        return QByteArrayView(data, end);
+    scratch = CleanFixedBytes(QByteArrayView(data, end));
+    return scratch;
+}
+
 QString itemText(const BookRecord &book, int item)
 {
     switch (item) {
@@ -26,9 +50,11 @@ QString itemText(const BookRecord &book, int item)
         return partText(book.part);
     case Item::CoverImage:
         return {};
-    default:
+    default: {
         if (!Item::isValid(item))
             return {};
-        return CleanFixed(textItemBytes(book, item));
+        QByteArray scratch;
+        return Cp1250::decode(visibleBytes(textItemBytes(book, item), scratch));
+    }
     }
 }

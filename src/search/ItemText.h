@@ -3,6 +3,8 @@
 #include "storage/ItemNames.h"
 #include "storage/Records.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The text of one item of a book as the filter table and the exports show it:
@@ -16,3 +18,8 @@ inline bool itemHasText(int item)
 {
     return Item::isValid(item) && item != Item::CoverImage;
 }
+
+// The bytes CleanFixed keeps of a field, without copying them: a view into
+// the field, unless a NUL stands inside the value; then a cleaned copy is
+// made in `scratch` and viewed. Passes over whole bases use it per cell.
+QByteArrayView visibleBytes(QByteArrayView field, QByteArray &scratch);
