@@ -1,13 +1,40 @@
 #include "writers/frmAutor.h"
 
+#include "books/PictureLoader.h"
+#include "books/frmKniha.h"
+#include "books/frmSeznam.h"
+#include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
 #include "shell/RecordListModel.h"
+#include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
+#include "shell/ToolWindows.h"
 #include "storage/AppState.h"
+#include "storage/Cp1250.h"
+#include "storage/Numbers.h"
+#include "writers/WriterOperations.h"
+#include "writers/WriterPhotos.h"
+#include "writers/WriterTexts.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
+#include <QTreeWidget>
+
+using namespace WriterOperations;
 
 namespace {
 
@@ -21,46 +48,289 @@ ToolWindow::Frame frame()
     return f;
 }
 
+int px(int twips)
+{
+    return ScreenMetrics::toPixels(twips);
+}
+
+void placeTwips(QWidget *widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+// The life dates and the note as stored: trailing blanks stay, a NUL ends
+// the text.
+template <std::size_t N>
+QString storedText(const FixedText<N> &field)
+{
+    const QByteArrayView bytes = field.view();
+    const qsizetype end = bytes.indexOf('\0');
+    return Cp1250::decode(end < 0 ? bytes : bytes.first(end));
+}
+
+// The title-list entry of one slot: its text and, as its tag, the slot.
+constexpr int SlotRole = Qt::UserRole;
+
+// Layout of the window, in twips from the top left of the area below the
+// title strip. The window's width is fixed, so nothing moves on a resize.
+constexpr int ContentWidth = frmAutor::WidthTwips - 30;
+constexpr int Margin = 60;
+constexpr int InnerWidth = ContentWidth - 2 * Margin;
+constexpr int PanelTop = 285;
+constexpr int FrameButtonWidth = 375;
+constexpr int BoxHeight = 315;
+constexpr int WriterToolsTop = PanelTop + frmAutor::PanelCollapsedTwips + 15;
+constexpr int ToolsHeight = 420;
+constexpr int DatesLabelTop = WriterToolsTop + ToolsHeight + 30;
+constexpr int DatesTop = DatesLabelTop + 240;
+constexpr int TitlesFrameTop = DatesTop + BoxHeight + 75;
+constexpr int TitlesFrameHeight = 2280;
+constexpr int NoteFrameTop = TitlesFrameTop + TitlesFrameHeight + 60;
+constexpr int NoteFrameHeight = 2700;
+constexpr int PictureTop = 1275;
+constexpr int PictureWidth = 1800;
+constexpr int PictureHeight = 1320;
+
 } // namespace
 
 frmAutor::frmAutor(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("frmAutor"));
-    auto *label1 = new QLabel(QStringLiteral("Jméno:"), content());
-    label1->setObjectName(QStringLiteral("Label1"));
-    m_name = new QLineEdit(content());
-    m_name->setObjectName(QStringLiteral("txtSeznamAutoru"));
-    m_name->setReadOnly(true);
-    m_model = new RecordListModel(
-        [this](int record) { return CleanFixed(m_shell.state().base.writers[record].name); },
-        QStringLiteral("Jméno autora"), this);
-    m_list = new QTreeView(content());
-    m_list->setObjectName(QStringLiteral("lstSeznamAutoru"));
-    m_list->setRootIsDecorated(false);
-    m_list->setUniformRowHeights(true);
-    m_list->setModel(m_model);
-    auto *layout = new QVBoxLayout(content());
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(label1);
-    layout->addWidget(m_name);
-    layout->addWidget(m_list, 1);
-    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        m_name->setText(m_model->textAt(index.row()));
-        ShowWriter();
-    });
+    buildControls();
+    placeControls();
+    // The window's width is fixed from the start.
+    resize(px(WidthTwips), qMax(height(), px(MinHeightTwips)));
 }
 
 frmAutor::~frmAutor() = default;
 
-void frmAutor::ShowWriter()
+void frmAutor::buildControls()
 {
-    const QModelIndex current = m_list->currentIndex();
-    m_name->setText(current.isValid() ? m_model->textAt(current.row()) : QString());
+    QWidget *area = content();
+
+    m_nameLabel = new QLabel(QStringLiteral("Jméno:"), area);
+    m_nameLabel->setObjectName(QStringLiteral("Label1"));
+
+    m_writerTools = new QToolBar(area);
+    m_writerTools->setObjectName(QStringLiteral("toolAutor"));
+    m_writerTools->setIconSize({16, 16});
+    QAction *add = m_writerTools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nový autor"));
+    add->setObjectName(QStringLiteral("toolAutorNovy"));
+    connect(add, &QAction::triggered, this, [this] { AddWriter(QString()); });
+    QAction *remove =
+        m_writerTools->addAction(QIcon(QStringLiteral(":/icons/delete.svg")), QStringLiteral("Smazat autora"));
+    remove->setObjectName(QStringLiteral("toolAutorSmazat"));
+    connect(remove, &QAction::triggered, this, &frmAutor::DeleteWriter);
+    QAction *update = m_writerTools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")),
+                                               QStringLiteral("Aktualizovat z databáze"));
+    update->setObjectName(QStringLiteral("toolAutorAktualizovat"));
+    connect(update, &QAction::triggered, this, &frmAutor::updateFromBooks);
+
+    m_datesLabel = new QLabel(QStringLiteral("Životní data:"), area);
+    m_datesLabel->setObjectName(QStringLiteral("Label2"));
+    const QString datesTip = QStringLiteral("Zde uveďte datum narození, případně úmrtí autora");
+    m_datesLabel->setToolTip(datesTip);
+    m_lifeDates = new QLineEdit(area);
+    m_lifeDates->setObjectName(QStringLiteral("txtDatumNarozeni"));
+    m_lifeDates->setToolTip(datesTip);
+    connect(m_lifeDates, &QLineEdit::textChanged, this, &frmAutor::onLifeDatesChanged);
+
+    m_titlesFrame = new QGroupBox(QStringLiteral("Seznam děl"), area);
+    m_titlesFrame->setObjectName(QStringLiteral("Frame1"));
+    m_titleTools = new QToolBar(m_titlesFrame);
+    m_titleTools->setObjectName(QStringLiteral("toolKniha"));
+    m_titleTools->setIconSize({16, 16});
+    QAction *addTitle =
+        m_titleTools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová kniha"));
+    addTitle->setObjectName(QStringLiteral("toolKnihaNova"));
+    connect(addTitle, &QAction::triggered, this, &frmAutor::cmdPridat);
+    QAction *deleteTitle =
+        m_titleTools->addAction(QIcon(QStringLiteral(":/icons/delete.svg")), QStringLiteral("Smazat knihu"));
+    deleteTitle->setObjectName(QStringLiteral("toolKnihaSmazat"));
+    connect(deleteTitle, &QAction::triggered, this, &frmAutor::cmdDelete);
+    QAction *refresh = m_titleTools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")),
+                                               QStringLiteral("Aktualizovat z databáze"));
+    refresh->setObjectName(QStringLiteral("toolKnihaAktualizovat"));
+    connect(refresh, &QAction::triggered, this, &frmAutor::refreshTitles);
+    m_titleTools->addSeparator();
+    QAction *find =
+        m_titleTools->addAction(QIcon(QStringLiteral(":/icons/search.svg")), QStringLiteral("Zobrazit knihu"));
+    find->setObjectName(QStringLiteral("toolKnihaZobrazit"));
+    connect(find, &QAction::triggered, this, &frmAutor::cmdZobrazKnihu);
+
+    m_titles = new QTreeWidget(m_titlesFrame);
+    m_titles->setObjectName(QStringLiteral("lstSeznamDel"));
+    m_titles->setToolTip(QStringLiteral("Zde vidíte výpis knih"));
+    m_titles->setColumnCount(1);
+    m_titles->setHeaderLabels({QStringLiteral("Titul")});
+    m_titles->setRootIsDecorated(false);
+    m_titles->setUniformRowHeights(true);
+    m_titles->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_titles->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    m_titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_titles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { onTitleEdited(item); });
+    connect(m_titles, &QTreeWidget::itemDoubleClicked, this, [this] { cmdZobrazKnihu(); });
+    connect(m_titles, &QWidget::customContextMenuRequested, this, &frmAutor::showTitleMenu);
+
+    m_titleMenu = new QMenu(this);
+    m_titleMenu->setObjectName(QStringLiteral("mnuMenu"));
+    connect(m_titleMenu->addAction(QStringLiteral("Přidat knihu")), &QAction::triggered, this, &frmAutor::cmdPridat);
+    connect(m_titleMenu->addAction(QStringLiteral("Smazat knihu")), &QAction::triggered, this, &frmAutor::cmdDelete);
+    connect(m_titleMenu->addAction(QStringLiteral("Aktualizovat knihy tohoto autora")), &QAction::triggered, this,
+            [this] {
+                FillWriterBooks();
+                m_shell.dialogs().message(QStringLiteral("Ok"), QStringLiteral("Aktualizace"),
+                                          DialogService::Icon::Information);
+            });
+    m_titleMenu->addSeparator();
+    connect(m_titleMenu->addAction(QStringLiteral("Najít knihu v databázi")), &QAction::triggered, this,
+            &frmAutor::cmdZobrazKnihu);
+
+    m_noteFrame = new QGroupBox(QStringLiteral("Poznámky && foto"), area);
+    m_noteFrame->setObjectName(QStringLiteral("Frame2"));
+    m_note = new QPlainTextEdit(m_noteFrame);
+    m_note->setObjectName(QStringLiteral("txtText"));
+    m_note->setToolTip(QStringLiteral("Zde můžete napsat nějaké poznámky o autorovi"));
+    m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(m_note, &QPlainTextEdit::textChanged, this, &frmAutor::onNoteChanged);
+
+    m_previewBack = new QLabel(m_noteFrame);
+    m_previewBack->setObjectName(QStringLiteral("lblPodkladObrazku"));
+    m_previewBack->setAutoFillBackground(true);
+    QPalette black = m_previewBack->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_previewBack->setPalette(black);
+    m_preview = new QLabel(m_noteFrame);
+    m_preview->setObjectName(QStringLiteral("imgNahled"));
+    m_preview->setScaledContents(true);
+    m_notFound = new QLabel(QStringLiteral("Soubor nenalezen"), m_noteFrame);
+    m_notFound->setObjectName(QStringLiteral("lblNahledNenalezen"));
+    m_notFound->setAlignment(Qt::AlignCenter);
+    m_notFound->setWordWrap(true);
+    m_notFound->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette white = m_notFound->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_notFound->setPalette(white);
+    QFont bold = m_notFound->font();
+    bold.setBold(true);
+    m_notFound->setFont(bold);
+    m_notFound->hide();
+
+    m_detail = new QPushButton(QStringLiteral("Z&obrazit"), m_noteFrame);
+    m_detail->setObjectName(QStringLiteral("cmdDetail"));
+    m_detail->setToolTip(QStringLiteral("Zobrazit celé okno s obrázkem"));
+    m_detail->setEnabled(false);
+    connect(m_detail, &QPushButton::clicked, this, &frmAutor::cmdDetail);
+    m_change = new QPushButton(QStringLiteral("&Změnit"), m_noteFrame);
+    m_change->setObjectName(QStringLiteral("cmdZmenitObrazek"));
+    m_change->setToolTip(QStringLiteral("Změnit obrázek"));
+    connect(m_change, &QPushButton::clicked, this, &frmAutor::cmdZmenitObrazek);
+    m_removePhoto = new QPushButton(QStringLiteral("&Smazat"), m_noteFrame);
+    m_removePhoto->setObjectName(QStringLiteral("cmdSmazat"));
+    m_removePhoto->setToolTip(QStringLiteral("Smazat obrázek"));
+    connect(m_removePhoto, &QPushButton::clicked, this, &frmAutor::cmdSmazat);
+
+    // The writer-list panel comes last so that, unfolded, it covers the
+    // controls below it.
+    m_panel = new QWidget(area);
+    m_panel->setObjectName(QStringLiteral("picRamec"));
+    m_panel->setAutoFillBackground(true);
+    m_name = new QLineEdit(m_panel);
+    m_name->setObjectName(QStringLiteral("txtSeznamAutoru"));
+    m_name->setReadOnly(true);
+    m_panelButton = new QToolButton(m_panel);
+    m_panelButton->setObjectName(QStringLiteral("cmdRamec"));
+    m_panelButton->setText(QStringLiteral("\\/"));
+    m_panelButton->setToolTip(QStringLiteral("Rozevřít seznam autorů"));
+    connect(m_panelButton, &QToolButton::clicked, this, &frmAutor::cmdRamec);
+
+    m_model = new RecordListModel(
+        [this](int record) {
+            const auto typed = m_rowTexts.constFind(record);
+            return typed != m_rowTexts.constEnd() ? *typed : CleanFixed(m_shell.state().base.writers[record].name);
+        },
+        QStringLiteral("Jméno autora"), this);
+    m_list = new QTreeView(m_panel);
+    m_list->setObjectName(QStringLiteral("lstSeznamAutoru"));
+    m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setModel(m_model);
+    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) { onWriterPicked(index.row()); });
+    // Keys move the selection too; a mouse press is answered on its click.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
+        if (!m_selecting && index.isValid() && QGuiApplication::mouseButtons() == Qt::NoButton)
+            onWriterPicked(index.row());
+    });
 }
+
+void frmAutor::placeControls()
+{
+    placeTwips(m_nameLabel, Margin, 45, 900, 240);
+    setPanelHeight(m_panelTwips);
+    placeTwips(m_name, 0, 60, InnerWidth - FrameButtonWidth - 30, BoxHeight);
+    placeTwips(m_panelButton, InnerWidth - FrameButtonWidth, 60, FrameButtonWidth, BoxHeight);
+    placeTwips(m_list, 0, PanelCollapsedTwips, InnerWidth, PanelExpandedTwips - PanelCollapsedTwips - 30);
+
+    placeTwips(m_writerTools, Margin, WriterToolsTop, InnerWidth, ToolsHeight);
+    placeTwips(m_datesLabel, Margin, DatesLabelTop, InnerWidth, 240);
+    placeTwips(m_lifeDates, Margin, DatesTop, InnerWidth, BoxHeight);
+
+    placeTwips(m_titlesFrame, Margin, TitlesFrameTop, InnerWidth, TitlesFrameHeight);
+    const int frameInner = InnerWidth - 180;
+    placeTwips(m_titleTools, 90, 255, frameInner, ToolsHeight);
+    placeTwips(m_titles, 90, 255 + ToolsHeight + 30, frameInner, TitlesFrameHeight - 255 - ToolsHeight - 120);
+
+    placeTwips(m_noteFrame, Margin, NoteFrameTop, InnerWidth, NoteFrameHeight);
+    placeTwips(m_note, 90, 255, frameInner, 960);
+    placeTwips(m_previewBack, 90, PictureTop, PictureWidth, PictureHeight);
+    placeTwips(m_preview, 90, PictureTop, PictureWidth, PictureHeight);
+    placeTwips(m_notFound, 90, PictureTop, PictureWidth, PictureHeight);
+    const int buttonsLeft = 90 + PictureWidth + 120;
+    const int buttonsWidth = frameInner - PictureWidth - 120;
+    placeTwips(m_detail, buttonsLeft, PictureTop, buttonsWidth, 375);
+    placeTwips(m_change, buttonsLeft, PictureTop + 450, buttonsWidth, 375);
+    placeTwips(m_removePhoto, buttonsLeft, PictureTop + 900, buttonsWidth, 375);
+    m_panel->raise();
+}
+
+void frmAutor::resizeEvent(QResizeEvent *event)
+{
+    // The width is fixed and the height has a floor; the title strip then
+    // follows the width as in every tool window.
+    const int width = px(WidthTwips);
+    const int minHeight = px(MinHeightTwips);
+    if (this->width() != width || height() < minHeight)
+        resize(width, qMax(height(), minHeight));
+    ToolWindow::resizeEvent(event);
+}
+
+void frmAutor::setPanelHeight(int twips)
+{
+    m_panelTwips = twips;
+    placeTwips(m_panel, Margin, PanelTop, InnerWidth, twips);
+    m_panel->raise();
+}
+
+int frmAutor::panelHeightTwips() const
+{
+    return m_panelTwips;
+}
+
+void frmAutor::cmdRamec()
+{
+    setPanelHeight(m_panelTwips == PanelCollapsedTwips ? PanelExpandedTwips : PanelCollapsedTwips);
+}
+
+// --- the writer list -------------------------------------------------------
 
 void frmAutor::setWriterRows(const QVector<int> &records)
 {
+    m_rowTexts.clear();
+    m_selecting = true;
     m_model->setRecords(records);
+    m_selecting = false;
 }
 
 int frmAutor::writerRowCount() const
@@ -72,7 +342,7 @@ bool frmAutor::selectFirstWriter()
 {
     if (m_model->count() == 0)
         return false;
-    m_list->setCurrentIndex(m_model->index(0));
+    selectRow(0);
     m_name->setText(m_model->textAt(0));
     return true;
 }
@@ -81,4 +351,504 @@ int frmAutor::selectedWriter() const
 {
     const QModelIndex current = m_list->currentIndex();
     return current.isValid() ? m_model->recordAt(current.row()) : -1;
+}
+
+void frmAutor::selectRow(int row)
+{
+    const QModelIndex index = m_model->index(row);
+    m_selecting = true;
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+    m_selecting = false;
+}
+
+void frmAutor::onWriterPicked(int row)
+{
+    if (row < 0 || row >= m_model->count())
+        return;
+    if (m_list->currentIndex().row() != row)
+        selectRow(row);
+    m_name->setText(m_model->textAt(row));
+    ShowWriter();
+}
+
+int frmAutor::addWriterRow(int record, const QString &text)
+{
+    if (text != CleanFixed(m_shell.state().base.writers[record].name))
+        m_rowTexts.insert(record, text);
+    m_selecting = true;
+    const int row = m_model->insertRecord(record);
+    m_selecting = false;
+    return row;
+}
+
+int frmAutor::rowOfText(const QString &text) const
+{
+    const QString wanted = lowerText(text);
+    for (int row = 0; row < m_model->count(); ++row) {
+        if (lowerText(m_model->textAt(row)) == wanted)
+            return row;
+    }
+    return -1;
+}
+
+bool frmAutor::hasWriter() const
+{
+    return !m_name->text().isEmpty() && m_model->count() > 0;
+}
+
+WriterRecord *frmAutor::selectedRecord()
+{
+    const int record = selectedWriter();
+    RecordArray<WriterRecord> &writers = m_shell.state().base.writers;
+    return writers.isValidIndex(record) ? &writers[record] : nullptr;
+}
+
+// --- showing a writer --------------------------------------------------------
+
+void frmAutor::ShowWriter()
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid()) {
+        showNoWriter();
+        return;
+    }
+    m_name->setText(m_model->textAt(current.row()));
+    m_filling = true;
+    m_titles->clear();
+    m_filling = false;
+    WriterRecord *writer = selectedRecord();
+    if (!writer)
+        return;
+
+    m_filling = true;
+    m_lifeDates->setText(storedText(writer->lifeDates));
+    m_note->setPlainText(WriterTexts::noteForBox(storedText(writer->note)));
+    m_filling = false;
+    fillTitleList(*writer, true);
+    if (!showPhoto(*writer))
+        return;
+    if (m_shell.state().options.AutoClose == 1)
+        setPanelHeight(PanelCollapsedTwips);
+}
+
+void frmAutor::showNoWriter()
+{
+    // Nothing of a deleted writer or of another base stays on show.
+    m_filling = true;
+    m_name->clear();
+    m_lifeDates->clear();
+    m_note->clear();
+    m_titles->clear();
+    m_filling = false;
+    setPreview(QImage());
+    m_notFound->hide();
+    m_detail->setEnabled(false);
+    m_removePhoto->setEnabled(false);
+}
+
+void frmAutor::fillTitleList(const WriterRecord &writer, bool selectFirst)
+{
+    m_filling = true;
+    m_titles->clear();
+    QList<QTreeWidgetItem *> items;
+    for (const TitleEntry &entry : titleEntries(writer)) {
+        auto *item = new QTreeWidgetItem({entry.text});
+        item->setData(0, SlotRole, entry.slot);
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        items.append(item);
+    }
+    m_titles->addTopLevelItems(items);
+    if (selectFirst && !items.isEmpty()) {
+        m_titles->setCurrentItem(items.first());
+        m_titles->scrollToItem(items.first());
+    }
+    m_filling = false;
+}
+
+bool frmAutor::showPhoto(const WriterRecord &writer)
+{
+    const QString photo = CleanFixed(writer.photo);
+    if (photo.isEmpty()) {
+        setPreview(QImage());
+        m_notFound->hide();
+        m_detail->setEnabled(false);
+        m_removePhoto->setEnabled(false);
+        return true;
+    }
+    m_detail->setEnabled(true);
+    m_removePhoto->setEnabled(true);
+    const WriterPhotos photos(m_shell.state().base.folder);
+    if (!photos.exists(photo)) {
+        m_notFound->show();
+        m_notFound->raise();
+        m_detail->setEnabled(false);
+        m_removePhoto->setEnabled(false);
+        return true;
+    }
+    m_notFound->hide();
+    const QImage picture = PictureLoader::load(photos.pathOf(photo));
+    if (picture.isNull())
+        return false;
+    setPreview(picture);
+    return true;
+}
+
+void frmAutor::setPreview(const QImage &picture)
+{
+    m_picture = picture;
+    if (picture.isNull())
+        m_preview->clear();
+    else
+        m_preview->setPixmap(QPixmap::fromImage(picture));
+}
+
+// --- life dates and note -----------------------------------------------------
+
+void frmAutor::onLifeDatesChanged()
+{
+    if (m_filling || !hasWriter())
+        return;
+    if (WriterRecord *writer = selectedRecord())
+        SetFixed(writer->lifeDates, m_lifeDates->text());
+}
+
+void frmAutor::onNoteChanged()
+{
+    if (m_filling)
+        return;
+    QString text = m_note->toPlainText();
+    if (text.size() > WriterTexts::NoteBoxLength) {
+        // The box holds at most as many characters as the field.
+        text.truncate(WriterTexts::NoteBoxLength);
+        m_filling = true;
+        m_note->setPlainText(text);
+        m_note->moveCursor(QTextCursor::End);
+        m_filling = false;
+    }
+    if (!hasWriter())
+        return;
+    if (WriterRecord *writer = selectedRecord())
+        SetFixed(writer->note, WriterTexts::noteForRecord(text));
+}
+
+// --- adding, deleting and updating writers -------------------------------------
+
+bool frmAutor::showOrOfferWriter(const QString &author, NoWriters whenEmpty)
+{
+    DialogService &dialogs = m_shell.dialogs();
+    if (m_model->count() == 0 && whenEmpty == NoWriters::Announce) {
+        dialogs.message(QStringLiteral("V databázi nejsou žádní autoři..."), QStringLiteral("Nelze vyhledat"),
+                        DialogService::Icon::Information);
+        const int before = m_model->count();
+        AddWriter(author);
+        return m_model->count() > before;
+    }
+    const int row = rowOfText(author);
+    if (row >= 0) {
+        selectRow(row);
+        m_name->setText(m_model->textAt(row));
+        ShowWriter();
+        m_shell.windows().setToggle(ToolWindows::Writer, true);
+        return true;
+    }
+    const DialogService::Answer answer =
+        dialogs.message(QStringLiteral("Autor nebyl v seznamu nalezen. Přejete si jeje přidat?"),
+                        QStringLiteral("Nenalezen"), DialogService::Icon::None, DialogService::Buttons::YesNo);
+    if (answer != DialogService::Answer::Yes)
+        return false;
+    const int before = m_model->count();
+    AddWriter(author);
+    return m_model->count() > before;
+}
+
+void frmAutor::AddWriter(const QString &defaultName)
+{
+    AppState &state = m_shell.state();
+    DialogService &dialogs = m_shell.dialogs();
+    const std::optional<QString> answer = dialogs.input(QStringLiteral("Napište prosím jméno nového autora:"),
+                                                        QStringLiteral("Přidat autora"), defaultName);
+    if (!answer || answer->isEmpty())
+        return;
+    if (isNameTaken(state.base.writers, *answer)) {
+        dialogs.message(QStringLiteral("Uvedený autor se již v seznamu nachází..."), QStringLiteral("Nový autor"),
+                        DialogService::Icon::Information);
+        return;
+    }
+    const int record = addWriter(state.base.writers, *answer);
+    const int row = addWriterRow(record, *answer);
+    selectRow(row);
+    m_name->setText(m_model->textAt(row));
+    ShowWriter();
+    FillWriterBooks();
+    state.BaseModified = true;
+}
+
+void frmAutor::DeleteWriter()
+{
+    AppState &state = m_shell.state();
+    if (!hasWriter())
+        return;
+    if (state.options.NoQuery == 1) {
+        const DialogService::Answer answer = m_shell.dialogs().message(
+            QStringLiteral("Opravdu si přejete smazat vybraného autora?"), QStringLiteral("Smazat"),
+            DialogService::Icon::Question, DialogService::Buttons::YesNo);
+        if (answer != DialogService::Answer::Yes)
+            return;
+    }
+    const QModelIndex current = m_list->currentIndex();
+    WriterRecord *writer = selectedRecord();
+    if (!current.isValid() || !writer)
+        return;
+    markDeleted(*writer);
+    m_rowTexts.remove(m_model->recordAt(current.row()));
+    m_selecting = true;
+    m_model->removeRecordRow(current.row());
+    m_selecting = false;
+    m_name->clear();
+    if (m_model->count() > 0) {
+        selectRow(0);
+        m_name->setText(m_model->textAt(0));
+    } else {
+        m_list->setCurrentIndex({});
+    }
+    state.BaseModified = true;
+    ShowWriter();
+}
+
+void frmAutor::FillWriterBooks()
+{
+    if (!m_list->currentIndex().isValid() || !hasWriter())
+        return;
+    WriterRecord *writer = selectedRecord();
+    if (!writer)
+        return;
+    fillWriterBooks(*writer, m_shell.state().base.books);
+    fillTitleList(*writer, false);
+}
+
+void frmAutor::updateFromBooks()
+{
+    m_shell.windows().seznam()->MakeAuthorIndex();
+    UpdateWritersFromBooks();
+}
+
+void frmAutor::UpdateWritersFromBooks()
+{
+    AppState &state = m_shell.state();
+    DialogService &dialogs = m_shell.dialogs();
+    ProgressReporter &progress = m_shell.progress();
+    const QComboBox *selector = m_shell.windows().seznam()->authorSelector();
+
+    progress.begin(QStringLiteral("Aktualizuji seznam"));
+    if (selector->count() > ManyAuthorsEntries) {
+        const DialogService::Answer answer = dialogs.message(
+            QStringLiteral("Databáze obsahuje velký počet autorů. Akce bude pravděpodobně trvat poněkud déle. "
+                           "Pokračovat?"),
+            QStringLiteral("Upozornění"), DialogService::Icon::None, DialogService::Buttons::OkCancel);
+        if (answer != DialogService::Answer::Ok) {
+            progress.end();
+            return;
+        }
+    }
+
+    QStringList authors;
+    authors.reserve(qMax(0, selector->count() - 1));
+    for (int k = 1; k < selector->count(); ++k)
+        authors.append(selector->itemText(k));
+    std::vector<WriterListEntry> rows;
+    rows.reserve(std::size_t(m_model->count()));
+    for (int row = 0; row < m_model->count(); ++row)
+        rows.push_back({m_model->textAt(row), m_model->recordAt(row)});
+
+    // Progress lets only repaints through, never the user's input, so no
+    // writer can be deleted or added under the run.
+    const UpdateOutcome outcome = updateWritersFromBooks(state.base, authors, rows, progress.progressFn());
+
+    if (!outcome.newEntries.empty()) {
+        QVector<int> records;
+        records.reserve(qsizetype(rows.size() + outcome.newEntries.size()));
+        for (const WriterListEntry &row : rows)
+            records.append(row.record);
+        for (const WriterListEntry &entry : outcome.newEntries) {
+            if (entry.text != CleanFixed(state.base.writers[entry.record].name))
+                m_rowTexts.insert(entry.record, entry.text);
+            records.append(entry.record);
+        }
+        // One sort for all new rows rather than one insertion each; the
+        // selection is set again just below.
+        m_selecting = true;
+        m_model->setRecords(records);
+        m_selecting = false;
+    }
+    if (outcome.lastRecord >= 0) {
+        const int row = m_model->rowOfRecord(outcome.lastRecord);
+        if (row >= 0) {
+            selectRow(row);
+            m_name->setText(m_model->textAt(row));
+        }
+    }
+
+    dialogs.message(QStringLiteral("Celkem přidáno ") + NumberText(outcome.added) + QStringLiteral(" autorů"),
+                    QStringLiteral("Aktualizace dokončena"), DialogService::Icon::Information);
+    state.BaseModified = true;
+    progress.end();
+    ShowWriter();
+}
+
+// --- titles --------------------------------------------------------------------
+
+void frmAutor::cmdPridat()
+{
+    if (!hasWriter())
+        return;
+    const std::optional<QString> answer =
+        m_shell.dialogs().input(QStringLiteral("Napište jméno knihy:"), QStringLiteral("Přidat knihu"), QString());
+    if (!answer || answer->isEmpty())
+        return;
+    WriterRecord *writer = selectedRecord();
+    if (!writer)
+        return;
+    const int slot = addTitle(*writer, *answer);
+    if (slot < 0)
+        return;
+    m_filling = true;
+    auto *item = new QTreeWidgetItem({*answer});
+    item->setData(0, SlotRole, slot);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    m_titles->addTopLevelItem(item);
+    m_filling = false;
+}
+
+void frmAutor::cmdDelete()
+{
+    QTreeWidgetItem *item = m_titles->currentItem();
+    WriterRecord *writer = selectedRecord();
+    if (!item || !writer)
+        return;
+    setTitle(*writer, item->data(0, SlotRole).toInt(), u"");
+    m_filling = true;
+    delete item;
+    m_filling = false;
+}
+
+void frmAutor::onTitleEdited(QTreeWidgetItem *item)
+{
+    if (m_filling || !item)
+        return;
+    if (WriterRecord *writer = selectedRecord())
+        setTitle(*writer, item->data(0, SlotRole).toInt(), item->text(0));
+}
+
+void frmAutor::refreshTitles()
+{
+    if (!m_list->currentIndex().isValid() || !hasWriter())
+        return;
+    FillWriterBooks();
+    m_shell.dialogs().message(QStringLiteral("Ok"), QStringLiteral("Aktualizace"), DialogService::Icon::Information);
+}
+
+void frmAutor::showTitleMenu(const QPoint &at)
+{
+    if (m_titles->currentItem())
+        m_titleMenu->popup(m_titles->viewport()->mapToGlobal(at));
+}
+
+void frmAutor::cmdZobrazKnihu()
+{
+    const QTreeWidgetItem *item = m_titles->currentItem();
+    if (!item || m_titles->topLevelItemCount() == 0)
+        return;
+    const QString notFound = QStringLiteral("Kniha nebyla nalezena...");
+    frmSeznam *bookList = m_shell.windows().seznam();
+    QComboBox *selector = bookList->authorSelector();
+    if (selector->count() == 0) {
+        // No author index yet: there is no all-authors entry to list by.
+        m_shell.dialogs().message(notFound, QStringLiteral("Chyba"), DialogService::Icon::Information);
+        return;
+    }
+    selector->setCurrentIndex(0);
+    bookList->FillBookList();
+
+    const QAbstractItemModel *model = bookList->list()->model();
+    std::vector<BookListEntry> rows;
+    rows.reserve(std::size_t(model->rowCount()));
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        rows.push_back({index.data(Qt::DisplayRole).toString(), index.data(Qt::UserRole).toInt()});
+    }
+    const int match = findTitleBook(rows, m_shell.state().base.books, item->text(0), m_name->text());
+    if (match < 0) {
+        m_shell.dialogs().message(notFound, QStringLiteral("Nenalezeno"), DialogService::Icon::Information);
+        return;
+    }
+    const QModelIndex found = model->index(match, 0);
+    bookList->list()->setCurrentIndex(found);
+    bookList->list()->scrollTo(found);
+    m_shell.windows().kniha()->ShowBook();
+}
+
+// --- photo -----------------------------------------------------------------------
+
+void frmAutor::cmdZmenitObrazek()
+{
+    if (!m_list->currentIndex().isValid() || !hasWriter())
+        return;
+    WriterRecord *writer = selectedRecord();
+    if (!writer)
+        return;
+    DialogService &dialogs = m_shell.dialogs();
+    const QString chosen = dialogs.openFileName(
+        QStringLiteral("Vybrat obrázek"), QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+    if (chosen.isEmpty())
+        return;
+
+    const WriterPhotos photos(m_shell.state().base.folder);
+    const QString old = CleanFixed(writer->photo);
+    const QString fresh = WriterTexts::photoName(chosen);
+    if (!old.isEmpty() && old != fresh) {
+        const DialogService::Answer answer =
+            dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
+                            DialogService::Icon::Question, DialogService::Buttons::YesNo);
+        if (answer == DialogService::Answer::Yes)
+            photos.remove(old);
+    }
+    photos.prepareFolder();
+    if (!photos.isInFolder(chosen, fresh) && !photos.copyIn(chosen, fresh)) {
+        dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se přesvědčte, "
+                                       "zda není disk, na kterém se databáze nachází plný, nebo není-li médium "
+                                       "uzamčené, nebo jen pro čtení"),
+                        QStringLiteral("Chyba"), DialogService::Icon::Error);
+        return;
+    }
+    SetFixed(writer->photo, fresh);
+    const QImage picture = PictureLoader::load(photos.pathOf(fresh));
+    if (!picture.isNull())
+        setPreview(picture);
+    m_removePhoto->setEnabled(true);
+    m_detail->setEnabled(true);
+}
+
+void frmAutor::cmdSmazat()
+{
+    if (!m_list->currentIndex().isValid() || !hasWriter())
+        return;
+    WriterRecord *writer = selectedRecord();
+    if (!writer)
+        return;
+    const DialogService::Answer answer = m_shell.dialogs().message(
+        QStringLiteral("Přejete si smazat starý obrázek z disku? (ano-obrázek bude smazán z disku, ne-obrázek bude "
+                       "pouze odstraněn z tohoto nhledu)"),
+        QStringLiteral("Dotaz"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
+    if (answer == DialogService::Answer::Yes)
+        WriterPhotos(m_shell.state().base.folder).remove(CleanFixed(writer->photo));
+    SetFixed(writer->photo, u"");
+    setPreview(QImage());
+}
+
+void frmAutor::cmdDetail()
+{
+    if (m_picture.isNull())
+        return;
+    // TODO viewer
 }

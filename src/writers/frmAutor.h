@@ -2,24 +2,90 @@
 
 #include "shell/ToolWindow.h"
 
+#include <QHash>
+#include <QImage>
+#include <QString>
 #include <QVector>
 
+class QAction;
+class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
 class QTreeView;
+class QTreeWidget;
+class QTreeWidgetItem;
 class RecordListModel;
 class Shell;
+struct WriterRecord;
 
-// The writer window: the writers of the base, one selected and shown.
+// The writer database window: the writer list with its folding panel, the
+// selected writer's life dates, note, titles and photo, and the commands on
+// them.
 class frmAutor final : public ToolWindow {
     Q_OBJECT
 
 public:
+    // Window and panel sizes, in twips.
+    static constexpr int WidthTwips = 3795;
+    static constexpr int MinHeightTwips = 2500;
+    static constexpr int PanelCollapsedTwips = 495;
+    static constexpr int PanelExpandedTwips = 3615;
+    // Above this many entries of the book list's author selector (its
+    // all-authors entry counted) the update asks before it starts.
+    static constexpr int ManyAuthorsEntries = 250;
+
+    // What showOrOfferWriter does when the writer list is empty.
+    enum class NoWriters {
+        Announce, // say that there are no writers, then ask for the new one's name
+        Offer     // ask whether to add the writer, as for any unknown author
+    };
+
     frmAutor(Shell &shell, QWidget *parent = nullptr);
     ~frmAutor() override;
+
+    // The way other windows reach an author's writer record: selects the
+    // writer-list row whose text equals the author ignoring case, shows it
+    // and shows the window; with no such row it offers to add the writer
+    // (AddWriter with the author as the proposed name). Returns true when a
+    // writer is shown at the end.
+    bool showOrOfferWriter(const QString &author, NoWriters whenEmpty = NoWriters::Announce);
 
     // Shows the selected writer; the caller has selected its row and put
     // the row's text into the name box.
     void ShowWriter();
+    // Asks for a new writer's name, proposing `defaultName`, and adds it.
+    void AddWriter(const QString &defaultName = {});
+    // Deletes the selected writer.
+    void DeleteWriter();
+    // Adds the selected writer's book titles from the book records and
+    // refills the title list.
+    void FillWriterBooks();
+    // Creates the writers missing for the authors of the book list's author
+    // selector and fills every author's titles.
+    void UpdateWritersFromBooks();
+    // The toolbar's "Aktualizovat z databáze": the author index first.
+    void updateFromBooks();
+
+    // Titles: add by hand, delete the selected one, refill with a message,
+    // find the selected title's book in the book list.
+    void cmdPridat();
+    void cmdDelete();
+    void refreshTitles();
+    void cmdZobrazKnihu();
+
+    // Photo: choose, remove, show enlarged.
+    void cmdZmenitObrazek();
+    void cmdSmazat();
+    void cmdDetail();
+
+    // Opens the writer-list panel when it is folded, folds it otherwise.
+    void cmdRamec();
+    int panelHeightTwips() const;
 
     // Writer list rows: each carries a writer's record index, sorted by name.
     void setWriterRows(const QVector<int> &records);
@@ -29,10 +95,66 @@ public:
     int selectedWriter() const; // -1 when none
     RecordListModel *writerModel() const { return m_model; }
     QLineEdit *nameBox() const { return m_name; }
+    QTreeView *writerList() const { return m_list; }
+    QTreeWidget *titleList() const { return m_titles; }
+    // The picture the preview shows (null when it shows none).
+    const QImage &previewPicture() const { return m_picture; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildControls();
+    void placeControls();
+    void setPanelHeight(int twips);
+
+    // True while a writer is selected: a name in the box, rows in the list.
+    bool hasWriter() const;
+    WriterRecord *selectedRecord();
+    void selectRow(int row);
+    void onWriterPicked(int row);
+    void showNoWriter();
+    void fillTitleList(const WriterRecord &writer, bool selectFirst);
+    bool showPhoto(const WriterRecord &writer);
+    void setPreview(const QImage &picture);
+    int addWriterRow(int record, const QString &text);
+    int rowOfText(const QString &text) const;
+
+    void onLifeDatesChanged();
+    void onNoteChanged();
+    void onTitleEdited(QTreeWidgetItem *item);
+    void showTitleMenu(const QPoint &at);
+
     Shell &m_shell;
+    // Rows whose text differs from their record's stored name: a name typed
+    // longer than the field shows whole until the base is loaded again.
+    QHash<int, QString> m_rowTexts;
+
+    QLabel *m_nameLabel = nullptr;
+    QWidget *m_panel = nullptr;
     QLineEdit *m_name = nullptr;
+    QToolButton *m_panelButton = nullptr;
     QTreeView *m_list = nullptr;
     RecordListModel *m_model = nullptr;
+    QToolBar *m_writerTools = nullptr;
+    QLabel *m_datesLabel = nullptr;
+    QLineEdit *m_lifeDates = nullptr;
+    QGroupBox *m_titlesFrame = nullptr;
+    QToolBar *m_titleTools = nullptr;
+    QTreeWidget *m_titles = nullptr;
+    QMenu *m_titleMenu = nullptr;
+    QGroupBox *m_noteFrame = nullptr;
+    QPlainTextEdit *m_note = nullptr;
+    QLabel *m_previewBack = nullptr;
+    QLabel *m_preview = nullptr;
+    QLabel *m_notFound = nullptr;
+    QPushButton *m_detail = nullptr;
+    QPushButton *m_change = nullptr;
+    QPushButton *m_removePhoto = nullptr;
+    QImage m_picture;
+    int m_panelTwips = PanelCollapsedTwips;
+    // Set while the window fills its own boxes and lists, so their change
+    // reactions store nothing into the record.
+    bool m_filling = false;
+    bool m_selecting = false;
 };
