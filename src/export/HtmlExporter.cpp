@@ -112,20 +112,38 @@ void HtmlExporter::put(QByteArrayView bytes)
 void HtmlExporter::putEscaped(QByteArrayView bytes)
 {
     char *out = m_block.data() + m_used;
-    const char *run = bytes.data();
-    const char *const end = run + bytes.size();
-    for (const char *p = run; p != end; ++p) {
-        if (!needsEscape(*p))
-            continue;
-        std::memcpy(out, run, std::size_t(p - run));
-        out += p - run;
-        const QByteArrayView entity = escaped(*p);
-        std::memcpy(out, entity.data(), std::size_t(entity.size()));
-        out += entity.size();
-        run = p + 1;
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    // Eight bytes at a time while none of them needs escaping: a byte of a
+    // word equals c exactly when the word xor c has a zero byte there.
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    const auto holds = [](quint64 word, unsigned char c) {
+        const quint64 x = word ^ (ones * c);
+        return ((x - ones) & ~x & highs) != 0;
+    };
+    while (p != end) {
+        if (end - p >= 8) {
+            quint64 word;
+            std::memcpy(&word, p, sizeof word);
+            if (!holds(word, '&') && !holds(word, '<') && !holds(word, '>')) {
+                std::memcpy(out, p, sizeof word);
+                out += sizeof word;
+                p += sizeof word;
+                continue;
+            }
+        }
+        const int stop = int(std::min<qsizetype>(8, end - p));
+        for (int i = 0; i < stop; ++i, ++p) {
+            if (needsEscape(*p)) {
+                const QByteArrayView entity = escaped(*p);
+                std::memcpy(out, entity.data(), std::size_t(entity.size()));
+                out += entity.size();
+            } else {
+                *out++ = *p;
+            }
+        }
     }
-    std::memcpy(out, run, std::size_t(end - run));
-    out += end - run;
     m_used = out - m_block.data();
 }
 

@@ -4,9 +4,12 @@
 #include "search/ItemText.h"
 #include "storage/ItemNames.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 FilterTableModel::FilterTableModel(BaseState &base, QObject *parent)
     : QAbstractTableModel(parent), m_base(base)
@@ -134,7 +137,6 @@ void FilterTableModel::sortRows()
     // where possible, the rest (numbers, fields with NULs inside) copied into
     // one buffer, so that a sort allocates almost nothing per row.
     struct Entry {
-        CzechSortKey::Key key;
         const char *data = nullptr;
         qsizetype size = 0;
         qsizetype owned = -1; // offset in `owned`, or -1 for a view
@@ -143,6 +145,7 @@ void FilterTableModel::sortRows()
     std::vector<Entry> entries(static_cast<std::size_t>(n));
     QByteArray owned;
     QByteArray scratch;
+    QHash<quint32, QByteArray> partTexts; // few distinct part fields exist
     const bool textItem = item != Item::Rating && item != Item::Pages && item != Item::Part;
     for (int row = 0; row < n; ++row) {
         Entry &entry = entries[std::size_t(row)];
@@ -153,11 +156,25 @@ void FilterTableModel::sortRows()
         QByteArrayView text;
         if (textItem)
             text = visibleBytes(textItemBytes(book, item), scratch);
-        if (!textItem || text.data() == scratch.constData()) {
-            const QByteArray copy = textItem ? QByteArray(text.toByteArray()) : itemText(book, item).toLatin1();
+        if (!textItem) {
             entry.owned = owned.size();
-            entry.size = copy.size();
-            owned.append(copy);
+            if (item == Item::Part) {
+                quint32 part = 0;
+                std::memcpy(&part, book.part.bytes.data(), sizeof part);
+                auto found = partTexts.constFind(part);
+                if (found == partTexts.constEnd())
+                    found = partTexts.insert(part, itemText(book, item).toLatin1());
+                owned.append(found.value());
+            } else {
+                char digits[8];
+                const int value = item == Item::Rating ? book.rating : book.pages;
+                owned.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+            }
+            entry.size = owned.size() - entry.owned;
+        } else if (text.data() == scratch.constData()) {
+            entry.owned = owned.size();
+            entry.size = text.size();
+            owned.append(text);
         } else {
             entry.data = text.data();
             entry.size = text.size();
@@ -166,20 +183,60 @@ void FilterTableModel::sortRows()
     for (Entry &entry : entries) {
         if (entry.owned >= 0)
             entry.data = owned.constData() + entry.owned;
-        CzechSortKey::make(entry.text(), entry.key);
     }
 
+    // Columns repeat their texts (authors, genres, numbers): each distinct
+    // text is ranked once, then the rows are placed by rank.
+    QHash<QByteArrayView, int> distinctIndex;
+    distinctIndex.reserve(n);
+    std::vector<int> distinct; // a row holding each distinct text
+    std::vector<int> textOfRow(static_cast<std::size_t>(n));
+    for (int row = 0; row < n; ++row) {
+        const QByteArrayView text = entries[std::size_t(row)].text();
+        auto found = distinctIndex.constFind(text);
+        if (found == distinctIndex.constEnd()) {
+            found = distinctIndex.insert(text, int(distinct.size()));
+            distinct.push_back(row);
+        }
+        textOfRow[std::size_t(row)] = found.value();
+    }
+    const std::size_t count = distinct.size();
+    std::vector<CzechSortKey::Key> keys(count);
+    for (std::size_t d = 0; d < count; ++d)
+        CzechSortKey::make(entries[std::size_t(distinct[d])].text(), keys[d]);
+    const auto compare = [&](std::size_t a, std::size_t b) {
+        return CzechSortKey::compare(keys[a], entries[std::size_t(distinct[a])].text(), keys[b],
+                                     entries[std::size_t(distinct[b])].text());
+    };
+    std::vector<std::size_t> byText(count);
+    for (std::size_t d = 0; d < count; ++d)
+        byText[d] = d;
+    std::sort(byText.begin(), byText.end(), [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
+    // Texts the collator holds equal (differing in case only) share a rank,
+    // so their rows keep their present order.
+    std::vector<int> rank(count);
+    int ranks = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && compare(byText[i - 1], byText[i]) != 0)
+            ++ranks;
+        rank[byText[i]] = ranks;
+    }
+    ++ranks;
+
+    // A stable counting sort of the rows by rank.
+    const bool descending = m_sortOrder == Qt::DescendingOrder;
+    const auto slot = [&](int row) {
+        const int r = rank[std::size_t(textOfRow[std::size_t(row)])];
+        return std::size_t(descending ? ranks - 1 - r : r);
+    };
+    std::vector<int> start(std::size_t(ranks) + 1, 0);
+    for (int row = 0; row < n; ++row)
+        ++start[slot(row) + 1];
+    for (std::size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
     std::vector<int> order(static_cast<std::size_t>(n));
     for (int row = 0; row < n; ++row)
-        order[std::size_t(row)] = row;
-    const bool descending = m_sortOrder == Qt::DescendingOrder;
-    // Stable, so rows with texts the collator holds equal keep their order.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        const Entry &x = entries[std::size_t(a)];
-        const Entry &y = entries[std::size_t(b)];
-        const int cmp = CzechSortKey::compare(x.key, x.text(), y.key, y.text());
-        return descending ? cmp > 0 : cmp < 0;
-    });
+        order[std::size_t(start[slot(row)]++)] = row;
 
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<Row> sorted(m_rows.size());

@@ -7,12 +7,29 @@
 
 namespace {
 
+// One half of the part field as text: its leading number. Halves of one or
+// two digits (all the book window writes) are read directly.
+QString partHalf(const char *half)
+{
+    char kept[2];
+    int length = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (half[i] != '\0')
+            kept[length++] = half[i];
+    }
+    while (length > 0 && kept[length - 1] == ' ')
+        --length;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (length == 1 && digit(kept[0]))
+        return QString(QLatin1Char(kept[0]));
+    if (length == 2 && digit(kept[0]) && digit(kept[1]))
+        return QString::number((kept[0] - '0') * 10 + (kept[1] - '0'));
+    return NumberText(LeadingNumber(Cp1250::decode(QByteArrayView(kept, length))));
+}
+
 QString partText(const FixedText<4> &part)
 {
-    const auto half = [&part](int offset) {
-        return NumberText(LeadingNumber(CleanFixed(QByteArrayView(part.bytes.data() + offset, 2))));
-    };
-    return half(0) + QStringLiteral(" z ") + half(2);
+    return partHalf(part.bytes.data()) + QStringLiteral(" z ") + partHalf(part.bytes.data() + 2);
 }
 
 } // namespace
