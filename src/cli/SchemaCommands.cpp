@@ -41,10 +41,9 @@ int ImportTmdCommand::execute(const QStringList &args, QTextStream &out, QTextSt
             return usageError(*this, QStringLiteral("Položky jsou čísla 0 až 25 oddělená čárkou."), err);
         items = QVector<qint32>(chosen.begin(), chosen.end());
         const RequiredItems::Check check = RequiredItems::check(items);
-        if (check == RequiredItems::Check::MissingRequired)
-            return usageError(*this, SchemaMessages::missingRequiredItems(SchemaMessages::Wording::Base).text, err);
-        if (check == RequiredItems::Check::TitleNotFirst)
-            return usageError(*this, SchemaMessages::titleNotFirst(SchemaMessages::Wording::Base).text, err);
+        if (check != RequiredItems::Check::Passed)
+            return usageError(*this, SchemaMessages::requiredItemsRefused(check, SchemaMessages::Wording::Base).text,
+                              err);
     }
     const QString file = line.positional().at(0);
     const QString folder = withTrailingSeparator(line.positional().at(1));

@@ -27,6 +27,19 @@ Message titleNotFirst(Wording wording)
             wording == Wording::Template ? QStringLiteral("chyba") : ErrorTitle, Icon::Information};
 }
 
+Message requiredItemsRefused(RequiredItems::Check check, Wording wording)
+{
+    switch (check) {
+    case RequiredItems::Check::MissingRequired:
+        return missingRequiredItems(wording);
+    case RequiredItems::Check::TitleNotFirst:
+        return titleNotFirst(wording);
+    case RequiredItems::Check::Passed:
+        break;
+    }
+    return {{}, {}, Icon::None};
+}
+
 Message templateNameEmpty()
 {
     return {QStringLiteral("Napište prosím jméno šablony"), ErrorTitle, Icon::Information};
@@ -37,6 +50,20 @@ Message templateNotCreated()
     return {QStringLiteral("Soubor nelze vytvořit. Ujistěte se, že v názvu šablony nepoužíváte žádné "
                            "nepovolená znaky (lomítka, uvozovky a podobně)"),
             StorageMessages::ProgramName, Icon::Information};
+}
+
+Message templateNotSaved(TemplateStore::SaveResult result)
+{
+    switch (result) {
+    case TemplateStore::SaveResult::EmptyName:
+        return templateNameEmpty();
+    case TemplateStore::SaveResult::BadName:
+    case TemplateStore::SaveResult::WriteFailed:
+        return templateNotCreated();
+    case TemplateStore::SaveResult::Saved:
+        break;
+    }
+    return {{}, {}, Icon::None};
 }
 
 Message noTemplateChosen()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "schema/RequiredItems.h"
+#include "schema/TemplateStore.h"
 #include "schema/TmdImporter.h"
 
 #include <QString>
@@ -24,11 +26,15 @@ enum class Wording { Template, Base };
 
 Message missingRequiredItems(Wording wording);
 Message titleNotFirst(Wording wording);
+// The message for a failed check; an empty text when the check passed.
+Message requiredItemsRefused(RequiredItems::Check check, Wording wording);
 
 Message templateNameEmpty();
 // A template name that cannot be a file name, or a template file that cannot
 // be written.
 Message templateNotCreated();
+// The message for a template that was not saved; an empty text when it was.
+Message templateNotSaved(TemplateStore::SaveResult result);
 Message noTemplateChosen();
 Message noFolderGiven();
 Message folderMissing();

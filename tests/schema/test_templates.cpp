@@ -1,5 +1,6 @@
 #include "schema/BaseCreator.h"
 #include "schema/RequiredItems.h"
+#include "schema/SchemaMessages.h"
 #include "schema/TemplateFile.h"
 #include "schema/TemplateStore.h"
 #include "schema/TemplatesLocation.h"
@@ -56,6 +57,8 @@ private Q_SLOTS:
     void names();
     void requiredItems_data();
     void requiredItems();
+    void refusalMessages_data();
+    void refusalMessages();
     void shippedTemplates();
     void portableFolderBesideProgram();
     void userFolderFilledOnFirstUseOnly();
@@ -231,6 +234,51 @@ void TestTemplates::requiredItems()
     QFETCH(Items, items);
     QFETCH(RequiredItems::Check, check);
     QCOMPARE(RequiredItems::check(items), check);
+}
+
+void TestTemplates::refusalMessages_data()
+{
+    using namespace SchemaMessages;
+    QTest::addColumn<Message>("message");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+
+    const QString missingTail = QStringLiteral("\r\n\r\n-Jméno autora\r\n-Jméno knihy\r\n\r\n"
+                                               "Přičemž 'Jméno knihy' musí být jako první položka v seznamu");
+    const QString notFirst = QStringLiteral("Jako první položka musí být vždy nastaveno 'Jméno knihy'");
+    const QString notCreated = QStringLiteral("Soubor nelze vytvořit. Ujistěte se, že v názvu šablony nepoužíváte "
+                                              "žádné nepovolená znaky (lomítka, uvozovky a podobně)");
+    QTest::newRow("template lacks items")
+        << requiredItemsRefused(RequiredItems::Check::MissingRequired, Wording::Template)
+        << QStringLiteral("Každá šablona musí obsahovat minimálně tyto položky: ") + missingTail
+        << QStringLiteral("Chyba");
+    QTest::newRow("base lacks items") << requiredItemsRefused(RequiredItems::Check::MissingRequired, Wording::Base)
+                                      << QStringLiteral("Každá báze musí obsahovat minimálně tyto položky: ")
+            + missingTail
+                                      << QStringLiteral("Chyba");
+    QTest::newRow("template title not first")
+        << requiredItemsRefused(RequiredItems::Check::TitleNotFirst, Wording::Template) << notFirst
+        << QStringLiteral("chyba");
+    QTest::newRow("base title not first") << requiredItemsRefused(RequiredItems::Check::TitleNotFirst, Wording::Base)
+                                          << notFirst << QStringLiteral("Chyba");
+    QTest::newRow("passed") << requiredItemsRefused(RequiredItems::Check::Passed, Wording::Base) << QString()
+                            << QString();
+    QTest::newRow("empty name") << templateNotSaved(TemplateStore::SaveResult::EmptyName)
+                                << QStringLiteral("Napište prosím jméno šablony") << QStringLiteral("Chyba");
+    QTest::newRow("bad name") << templateNotSaved(TemplateStore::SaveResult::BadName) << notCreated
+                              << QStringLiteral("Svazkovna");
+    QTest::newRow("write failed") << templateNotSaved(TemplateStore::SaveResult::WriteFailed) << notCreated
+                                  << QStringLiteral("Svazkovna");
+}
+
+void TestTemplates::refusalMessages()
+{
+    QFETCH(SchemaMessages::Message, message);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QCOMPARE(message.text, text);
+    QCOMPARE(message.title, title);
+    QCOMPARE(message.icon, text.isEmpty() ? SchemaMessages::Icon::None : SchemaMessages::Icon::Information);
 }
 
 void TestTemplates::shippedTemplates()
