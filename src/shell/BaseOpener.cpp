@@ -102,7 +102,6 @@ void BaseOpener::refuse()
     m_shell.dialogs().message(StorageMessages::versionRefused(), StorageMessages::VersionRefusedTitle,
                               DialogService::Icon::Information, DialogService::Buttons::Ok);
     state.base.isOpen = false;
-    state.EditingEnabled = false;
     // The lists keep what was loaded before; their first rows are shown again.
     ToolWindows &windows = m_shell.windows();
     windows.seznam()->selectFirstRow();
@@ -110,6 +109,8 @@ void BaseOpener::refuse()
     windows.autor()->ShowWriter();
     windows.kniha()->ShowBook();
     m_shell.progress().end();
+    // No base is open, so nothing shown may be edited (ShowBook would allow it).
+    state.EditingEnabled = false;
 }
 
 void BaseOpener::damaged()

@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QStringView>
 
 #include <array>
 #include <memory>
 #include <optional>
-
-class QSettings;
 
 // The per-user settings store (application "Svzk", sections "General" and
 // "Windows"). Every key is declared once in one table with its section, its

@@ -62,25 +62,36 @@ ToolWindow::ToolWindow(const Frame &frame, QWidget *parent)
         m_grip->resize(m_grip->sizeHint());
     }
 
-    resize(ScreenMetrics::toPixels(frame.initialTwips.width()), ScreenMetrics::toPixels(frame.initialTwips.height()));
+    resizeTwips(frame.initialTwips.width(), frame.initialTwips.height());
     layoutTitleStrip();
     layoutContent();
 }
 
 ToolWindow::~ToolWindow() = default;
 
-int ToolWindow::leftTwips() const { return ScreenMetrics::toTwips(x()); }
-int ToolWindow::topTwips() const { return ScreenMetrics::toTwips(y()); }
-int ToolWindow::widthTwips() const { return ScreenMetrics::toTwips(width()); }
-int ToolWindow::heightTwips() const { return ScreenMetrics::toTwips(height()); }
+int ToolWindow::readBack(const Twips &kept, int pixels) const
+{
+    if (kept.set && ScreenMetrics::toPixels(kept.value) == pixels)
+        return kept.value;
+    return ScreenMetrics::toTwips(pixels);
+}
+
+int ToolWindow::leftTwips() const { return readBack(m_left, x()); }
+int ToolWindow::topTwips() const { return readBack(m_top, y()); }
+int ToolWindow::widthTwips() const { return readBack(m_width, width()); }
+int ToolWindow::heightTwips() const { return readBack(m_height, height()); }
 
 void ToolWindow::moveTwips(int left, int top)
 {
+    m_left = {left, true};
+    m_top = {top, true};
     move(ScreenMetrics::toPixels(left), ScreenMetrics::toPixels(top));
 }
 
 void ToolWindow::resizeTwips(int width, int height)
 {
+    m_width = {width, true};
+    m_height = {height, true};
     resize(ScreenMetrics::toPixels(width), ScreenMetrics::toPixels(height));
 }
 

@@ -80,6 +80,15 @@ private:
     QToolButton *m_close = nullptr;
     QWidget *m_content = nullptr;
     QSizeGrip *m_grip = nullptr;
+    // The twips last set, kept while the window stays on the pixel they gave,
+    // so a place read back (and stored in the settings) is the place set,
+    // not one rounded to whole pixels.
+    struct Twips {
+        int value = 0;
+        bool set = false;
+    };
+    int readBack(const Twips &kept, int pixels) const;
+    Twips m_left, m_top, m_width, m_height;
     QSize m_initialTwips;
     bool m_sizable = false;
     bool m_dragging = false;

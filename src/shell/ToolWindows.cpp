@@ -129,8 +129,11 @@ void ToolWindows::onToggled(int which, bool pressed)
         return;
     ToolWindow *w = window(which);
     if (pressed) {
-        w->show();
-        w->raise();
+        // A window shown anew comes up in front; one already shown is brought there.
+        if (w->isVisible())
+            w->raise();
+        else
+            w->show();
     } else {
         w->hide();
     }

@@ -1,0 +1,497 @@
+#include "shell/frmMain.h"
+
+#include "books/frmSeznam.h"
+#include "schema/TemplatesLocation.h"
+#include "shell/AppVersion.h"
+#include "shell/BaseOpener.h"
+#include "shell/BaseSaver.h"
+#include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
+#include "shell/ScreenMetrics.h"
+#include "shell/SessionSettings.h"
+#include "shell/SettingsStore.h"
+#include "shell/Shell.h"
+#include "shell/ToolWindows.h"
+#include "shell/frmAbout.h"
+#include "shell/frmDebug.h"
+#include "shell/frmNastaveni.h"
+#include "shell/frmSplash.h"
+#include "storage/AppState.h"
+#include "storage/BaseFolder.h"
+#include "storage/ItemNames.h"
+#include "storage/StorageMessages.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
+
+namespace {
+
+struct ToggleText {
+    const char16_t *caption;
+    const char16_t *toolTip;
+};
+
+constexpr std::array<ToggleText, 6> ToggleTexts = {{
+    {u"Knihy", u"Zobrazí okno se seznamem knížek"},
+    {u"Informace", u"Zobrazí okno s popisem vybrané knihy"},
+    {u"Autor", u"Zobrazí okno se seznamem autorů"},
+    {u"Hledání", u"Zobrazí okno \"Vyhledávání\""},
+    {u"Filtr", u"Zobrazí \"Filtrovací centrum\""},
+    {u"Antologie", u"Zobrazí okno s popisem vybrané knihy"},
+}};
+
+QAction *addEntry(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    if (!shortcut.isEmpty())
+        action->setShortcut(shortcut);
+    return action;
+}
+
+} // namespace
+
+frmMain::frmMain(Shell &shell, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_shell(shell), m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/svazkovna.svg")));
+    buildMenus();
+    setCentralWidget(buildBar());
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("GlobalTimer"));
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &frmMain::refresh);
+
+    shell.windows().setMainBar(this);
+    shell.progress().setParentWindow(this);
+    shell.setEndProgramHandler([this] { endProgram(); });
+    refresh();
+}
+
+frmMain::~frmMain()
+{
+    m_shell.setEndProgramHandler({});
+    m_shell.windows().discardAll();
+}
+
+void frmMain::buildMenus()
+{
+    QMenu *base = menuBar()->addMenu(QStringLiteral("Databáze"));
+    base->setObjectName(QStringLiteral("mnuDatabaze"));
+    connect(addEntry(base, "mnuNova", QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+            &QAction::triggered, this, [this] {
+                if (m_shell.openers().newBaseWizard)
+                    m_shell.openers().newBaseWizard();
+            });
+    connect(addEntry(base, "mnuOtevrit", QStringLiteral("Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O)),
+            &QAction::triggered, this, &frmMain::cmdOpenBase);
+    m_revert = addEntry(base, "mnuVratit", QStringLiteral("Vrátit se k původnímu"));
+    connect(m_revert, &QAction::triggered, this, &frmMain::revertBase);
+    base->addSeparator();
+    m_save = addEntry(base, "mnuUlozit", QStringLiteral("Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(m_save, &QAction::triggered, this, &frmMain::saveBase);
+    base->addSeparator();
+    connect(addEntry(base, "mnuMoznosti", QStringLiteral("Možnosti"), QKeySequence(Qt::Key_F11)),
+            &QAction::triggered, this, &frmMain::showOptions);
+    base->addSeparator();
+    // Bound to closing the program, with the same closing steps as the window's close.
+    connect(addEntry(base, "mnuKonec", QStringLiteral("Ukončit"), QKeySequence(Qt::Key_F12)), &QAction::triggered,
+            this, &QWidget::close);
+
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("Nástroje"));
+    m_toolsMenu->setObjectName(QStringLiteral("mnuNastroje"));
+    connect(addEntry(m_toolsMenu, "mnuFiltr", QStringLiteral("Filtrovací centrum")), &QAction::triggered, this,
+            &frmMain::toolsOpenFilter);
+    connect(addEntry(m_toolsMenu, "mnuHledat", QStringLiteral("Hledat v záznamech")), &QAction::triggered, this,
+            &frmMain::toolsOpenSearch);
+    m_toolsMenu->addSeparator();
+    connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit index autorů")), &QAction::triggered, this,
+            &frmMain::makeAuthorIndex);
+    m_toolsMenu->addSeparator();
+    connect(addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze")), &QAction::triggered,
+            this, [this] {
+                if (m_shell.openers().baseProperties)
+                    m_shell.openers().baseProperties();
+            });
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
+    help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
+    connect(addEntry(help, "mnuNapoveda", QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1)),
+            &QAction::triggered, this, &frmMain::openManual);
+    help->addSeparator();
+    connect(addEntry(help, "mnuOAplikaci", QStringLiteral("O aplikaci")), &QAction::triggered, this,
+            &frmMain::showAbout);
+}
+
+QWidget *frmMain::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("picLista"));
+
+    auto *baseLabel = new QLabel(QStringLiteral("Práce s bází"), bar);
+    auto *tools = new QToolBar(bar);
+    tools->setObjectName(QStringLiteral("Toolbar1"));
+    tools->setIconSize({20, 20});
+    QAction *newBase = tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová databáze"));
+    newBase->setObjectName(QStringLiteral("tbNova"));
+    connect(newBase, &QAction::triggered, this, [this] {
+        if (m_shell.openers().newBaseWizard)
+            m_shell.openers().newBaseWizard();
+    });
+    QAction *open = tools->addAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Otevřít databázi"));
+    open->setObjectName(QStringLiteral("tbOtevrit"));
+    connect(open, &QAction::triggered, this, &frmMain::cmdOpenBase);
+    QAction *save = tools->addAction(QIcon(QStringLiteral(":/icons/save.svg")), QStringLiteral("Uložit databázi"));
+    save->setObjectName(QStringLiteral("tbUlozit"));
+    connect(save, &QAction::triggered, this, &frmMain::saveBase);
+    tools->addSeparator();
+    m_propertiesTool = tools->addAction(QIcon(QStringLiteral(":/icons/properties.svg")), QString());
+    m_propertiesTool->setObjectName(QStringLiteral("tbVlastnosti"));
+    m_propertiesTool->setToolTip(QString());
+    connect(m_propertiesTool, &QAction::triggered, this, [this] {
+        if (m_shell.openers().baseProperties)
+            m_shell.openers().baseProperties();
+    });
+
+    auto *windowsLabel = new QLabel(QStringLiteral("Výběr oken:"), bar);
+    auto *toggleRow = new QHBoxLayout;
+    toggleRow->setSpacing(2);
+    const int toggleHeight = ScreenMetrics::toPixels(ToggleHeightTwips);
+    for (int i = 0; i < int(m_toggles.size()); ++i) {
+        auto *button = new QPushButton(QString::fromUtf16(ToggleTexts[std::size_t(i)].caption), bar);
+        button->setObjectName(QStringLiteral("cmdOkno%1").arg(i));
+        button->setToolTip(QString::fromUtf16(ToggleTexts[std::size_t(i)].toolTip));
+        button->setCheckable(true);
+        button->setFixedHeight(toggleHeight);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_toggles[std::size_t(i)] = button;
+        toggleRow->addWidget(button);
+        m_shell.windows().attachToggle(i, button);
+    }
+    // The spare toggle has no window and is never shown.
+    m_toggles[5]->hide();
+    m_arrange = new QPushButton(QStringLiteral("Uspořádat okna"), bar);
+    m_arrange->setObjectName(QStringLiteral("Command3"));
+    m_arrange->setToolTip(QStringLiteral("Uspořádá okna vedle sebe tak, aby byla přehledně viditelná"));
+    m_arrange->setFixedHeight(toggleHeight);
+    m_arrange->setFocusPolicy(Qt::NoFocus);
+    connect(m_arrange, &QPushButton::clicked, this, [this] { m_shell.windows().arrangeAll(); });
+    toggleRow->addSpacing(12);
+    toggleRow->addWidget(m_arrange);
+    toggleRow->addStretch(1);
+
+    auto *layout = new QGridLayout(bar);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setVerticalSpacing(1);
+    layout->addWidget(baseLabel, 0, 0);
+    layout->addWidget(tools, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(windowsLabel, 0, 1);
+    layout->addLayout(toggleRow, 1, 1, Qt::AlignTop);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(2, 1);
+
+    // Tools for the developer, below the visible part of the bar.
+    auto *debugArea = new QWidget(bar);
+    debugArea->setObjectName(QStringLiteral("picLadeni"));
+    auto *debugLabel = new QLabel(QStringLiteral("Ladící nástroje (není pro běžné použití):"), debugArea);
+    auto *debugButton = new QPushButton(QStringLiteral("DEBUG OKNO"), debugArea);
+    debugButton->setObjectName(QStringLiteral("cmdDebug"));
+    auto *memoryButton = new QPushButton(QStringLiteral("SaveMemory()"), debugArea);
+    memoryButton->setObjectName(QStringLiteral("cmdSaveMemory"));
+    auto *debugLayout = new QHBoxLayout(debugArea);
+    debugLayout->addWidget(debugLabel);
+    debugLayout->addWidget(debugButton);
+    debugLayout->addWidget(memoryButton);
+    debugArea->setGeometry(0, ScreenMetrics::toPixels(HeightTwips) + 40, 600, 40);
+    connect(debugButton, &QPushButton::clicked, this, &frmMain::showDebug);
+    connect(memoryButton, &QPushButton::clicked, this, &frmMain::saveMemory);
+    return bar;
+}
+
+void frmMain::placeOnScreen()
+{
+    move(0, 0);
+    setFixedSize(ScreenMetrics::screenSize().width(), ScreenMetrics::toPixels(HeightTwips));
+}
+
+bool frmMain::startUp()
+{
+    AppState &state = m_shell.state();
+    DialogService &dialogs = m_shell.dialogs();
+
+    m_mainMinimized = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0;
+    placeOnScreen();
+
+    const QSize screen = ScreenMetrics::screenSize();
+    if (screen.width() < 800 || screen.height() < 600) {
+        const DialogService::Answer answer = dialogs.message(
+            QStringLiteral("Pro používání tohoto programu se doporučuje minimální rozlišení obrazovky 800x600 bodů. "
+                           "Váš monitor má momentálně nastaveno nižší rozlišení. Možná nebudou vidět všechny "
+                           "ovládací prvky správně. Přejete si pokračovat?"),
+            QStringLiteral("Chyba rozlišení monitoru"), DialogService::Icon::Error, DialogService::Buttons::YesNo);
+        if (answer != DialogService::Answer::Yes) {
+            // Ends at once: nothing further is read, shown or saved.
+            m_closingDone = true;
+            m_ended = true;
+            return false;
+        }
+    }
+
+    if (m_splashEnabled) {
+        frmSplash splash;
+        splash.exec();
+    }
+
+    state.ProgramFolder = withTrailingSeparator(QCoreApplication::applicationDirPath());
+    state.TemplatesFolder =
+        TemplatesLocation::resolve(state.ProgramFolder, TemplatesLocation::installedSources(state.ProgramFolder))
+            .folder;
+    ItemNames();
+
+    // The default base opens silently, or not at all.
+    state.base.folder = m_shell.settings().text(SettingsStore::Key::LoadBase);
+    if (!state.base.folder.isEmpty()) {
+        if (!TestFolderWritable(state.base.folder)) {
+            state.base.folder.clear();
+        } else {
+            state.base.folder = withTrailingSeparator(state.base.folder);
+            if (holdsBase(state.base.folder)) {
+                if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Damaged)
+                    return false;
+            } else {
+                state.base.folder.clear();
+            }
+        }
+    }
+
+    m_shell.session().LoadSettings();
+    m_shell.opener().LoadDropLists();
+
+    refresh();
+    m_timer->start();
+    return true;
+}
+
+void frmMain::refresh()
+{
+    const AppState &state = m_shell.state();
+    const bool open = state.base.isOpen;
+    for (QPushButton *button : m_toggles)
+        button->setEnabled(open);
+    m_toolsMenu->menuAction()->setEnabled(open);
+    m_propertiesTool->setEnabled(open);
+    m_save->setEnabled(open);
+    m_revert->setEnabled(open);
+    m_arrange->setEnabled(open);
+
+    const QString caption = open ? QStringLiteral("Svazkovna ") + AppVersion::text() + QStringLiteral(":  ")
+            + CleanFixed(state.base.header.owner) + QStringLiteral("  -  [") + CleanFixed(state.base.header.name)
+            + u']'
+                                 : QStringLiteral("Svazkovna ") + AppVersion::text()
+            + QStringLiteral(" - Nic není otevřeno");
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+
+    if (m_shell.windows().exists(ToolWindows::BookList)) {
+        frmSeznam *list = m_shell.windows().seznam();
+        list->setStatusTexts(state.BaseModified ? QStringLiteral("Změněno") : QString(),
+                             QString::number(list->rowCount()) + QStringLiteral(" položek"));
+    }
+}
+
+void frmMain::offerToSave(const QString &title)
+{
+    const AppState &state = m_shell.state();
+    if (!state.base.isOpen || !state.BaseModified)
+        return;
+    if (state.options.AutoSave == 1) {
+        m_shell.saver().SaveBase();
+        return;
+    }
+    if (m_shell.dialogs().message(QStringLiteral("Přejete si uložit provedené změny?"), title,
+                                  DialogService::Icon::Question, DialogService::Buttons::YesNo)
+        == DialogService::Answer::Yes)
+        m_shell.saver().SaveBase();
+}
+
+void frmMain::cmdOpenBase()
+{
+    AppState &state = m_shell.state();
+    DialogService &dialogs = m_shell.dialogs();
+    offerToSave(QStringLiteral("Uzavření stávající databáze"));
+    refresh();
+
+    const std::optional<QString> chosen = dialogs.chooseFolder(QStringLiteral("Prosím vyberte složku s databází"), false);
+    if (!chosen)
+        return;
+    const QString folder = withTrailingSeparator(*chosen);
+    if (TestFolderWritable(folder) && holdsBase(folder)) {
+        // Entries typed into the remembered lists stay with the base they were typed for.
+        m_shell.opener().SaveDropLists();
+        state.base.folder = folder;
+        m_shell.opener().OpenBase();
+        dialogs.discardFolderDialog();
+        if (!m_ended)
+            refresh();
+        return;
+    }
+    dialogs.message(StorageMessages::notABase(), QStringLiteral("Chyba"), DialogService::Icon::Error,
+                    DialogService::Buttons::Ok);
+}
+
+void frmMain::revertBase()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    if (m_shell.dialogs().message(QStringLiteral("Opravdu si přejete vrátit se k poslední uložené verzi této báze?"),
+                                  QStringLiteral("Vrátit se k původnímu"), DialogService::Icon::None,
+                                  DialogService::Buttons::YesNo)
+        != DialogService::Answer::Yes)
+        return;
+    m_shell.opener().OpenBase();
+    if (!m_ended)
+        refresh();
+}
+
+void frmMain::saveBase()
+{
+    m_shell.saver().SaveBase();
+    refresh();
+}
+
+void frmMain::showOptions()
+{
+    frmNastaveni options(m_shell, this);
+    options.exec();
+}
+
+void frmMain::openManual()
+{
+    const QString manual = m_shell.state().ProgramFolder + QStringLiteral("manual.htm");
+    if (QFileInfo(manual).isFile() && m_openUrl(QUrl::fromLocalFile(manual)))
+        return;
+    m_shell.dialogs().message(QStringLiteral("Při otevířání souboru došlo k chybě. Otevřete prosím soubor "
+                                             "manual.htm ze složky programu ručně v prohlížeči."),
+                              QStringLiteral("chyba"), DialogService::Icon::Information, DialogService::Buttons::Ok);
+}
+
+void frmMain::showAbout()
+{
+    if (!m_about)
+        m_about = new frmAbout(this);
+    m_about->show();
+    m_about->raise();
+}
+
+void frmMain::showDebug()
+{
+    if (!m_debug)
+        m_debug = new frmDebug(m_shell, this);
+    m_debug->show();
+    m_debug->raise();
+}
+
+frmDebug *frmMain::debugWindow() const
+{
+    return m_debug.data();
+}
+
+frmAbout *frmMain::aboutWindow() const
+{
+    return m_about.data();
+}
+
+void frmMain::saveMemory()
+{
+    m_shell.opener().SaveDropLists();
+    m_shell.dialogs().message(QStringLiteral("OK"));
+}
+
+void frmMain::toolsOpenFilter()
+{
+    m_shell.windows().setToggle(ToolWindows::Filter, true);
+}
+
+void frmMain::toolsOpenSearch()
+{
+    m_shell.windows().setToggle(ToolWindows::Search, true);
+    m_shell.windows().window(ToolWindows::Search)->show();
+}
+
+void frmMain::makeAuthorIndex()
+{
+    if (m_shell.state().base.isOpen)
+        m_shell.windows().seznam()->MakeAuthorIndex();
+}
+
+void frmMain::runClosingSteps()
+{
+    if (m_closingDone)
+        return;
+    m_closingDone = true;
+    m_timer->stop();
+    offerToSave(QStringLiteral("Konec programu"));
+    m_shell.session().SaveSettings();
+    m_shell.opener().SaveDropLists();
+
+    m_shell.windows().discardAll();
+    m_shell.progress().end();
+    m_shell.dialogs().discardFolderDialog();
+    delete m_debug.data();
+    delete m_about.data();
+}
+
+void frmMain::endProgram()
+{
+    runClosingSteps();
+    if (m_ended)
+        return;
+    m_ended = true;
+    close();
+    Q_EMIT programEnded();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    runClosingSteps();
+    event->accept();
+    if (!m_ended) {
+        m_ended = true;
+        Q_EMIT programEnded();
+    }
+}
+
+void frmMain::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        windowStateChanged(windowState());
+}
+
+void frmMain::windowStateChanged(Qt::WindowStates state)
+{
+    const bool notNormal = (state & (Qt::WindowMinimized | Qt::WindowMaximized)) != 0;
+    if (notNormal == m_mainMinimized)
+        return;
+    m_mainMinimized = notNormal;
+    ToolWindows &windows = m_shell.windows();
+    if (state & Qt::WindowMinimized)
+        windows.hideForMinimize();
+    else if (!notNormal && windows.isMinimized())
+        windows.restoreAfterMinimize();
+}

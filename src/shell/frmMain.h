@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QUrl>
+
+#include <array>
+#include <functional>
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QTimer;
+class Shell;
+class frmAbout;
+class frmDebug;
+
+// The main window: the bar across the top of the screen with the menus,
+// the base commands and the toggles of the tool windows. Its start-up is
+// the program's start, its closing the program's end.
+class frmMain final : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr int HeightTwips = 1635;
+    static constexpr int ToggleHeightTwips = 375;
+
+    explicit frmMain(Shell &shell, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The start-up sequence; false when the program is to end right away
+    // (the screen question was declined or the default base is damaged).
+    bool startUp();
+    // Tests skip the three-second splash.
+    void setSplashEnabled(bool enabled) { m_splashEnabled = enabled; }
+    // How the manual is opened (the desktop's default viewer); tests replace it.
+    void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
+
+    // Base commands.
+    void cmdOpenBase();
+    void revertBase();
+    void saveBase();
+    void showOptions();
+    void openManual();
+    void showAbout();
+    void showDebug();
+    void saveMemory();
+
+    // Caption, enabled states and the book list's status texts.
+    void refresh();
+
+    // The program ends: the closing steps run once and the window closes.
+    void endProgram();
+    bool hasEnded() const { return m_ended; }
+
+    QPushButton *toggle(int which) const { return m_toggles[std::size_t(which)]; }
+    QTimer *globalTimer() const { return m_timer; }
+    frmDebug *debugWindow() const;
+    frmAbout *aboutWindow() const;
+
+Q_SIGNALS:
+    void programEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    QWidget *buildBar();
+    void placeOnScreen();
+    // The save question before another base is opened or the program ends.
+    void offerToSave(const QString &title);
+    void runClosingSteps();
+    void windowStateChanged(Qt::WindowStates state);
+    void toolsOpenFilter();
+    void toolsOpenSearch();
+    void makeAuthorIndex();
+
+    Shell &m_shell;
+    QTimer *m_timer = nullptr;
+    std::array<QPushButton *, 6> m_toggles{};
+    QPushButton *m_arrange = nullptr;
+    QMenu *m_toolsMenu = nullptr;
+    QAction *m_save = nullptr;
+    QAction *m_revert = nullptr;
+    QAction *m_propertiesTool = nullptr;
+    QPointer<frmDebug> m_debug;
+    QPointer<frmAbout> m_about;
+    std::function<bool(const QUrl &)> m_openUrl;
+    bool m_splashEnabled = true;
+    bool m_mainMinimized = false;
+    bool m_closingDone = false;
+    bool m_ended = false;
+};

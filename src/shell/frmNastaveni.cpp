@@ -1,0 +1,133 @@
+#include "shell/frmNastaveni.h"
+
+#include "shell/DialogService.h"
+#include "shell/ScreenMetrics.h"
+#include "shell/SessionSettings.h"
+#include "shell/SettingsStore.h"
+#include "shell/Shell.h"
+#include "storage/AppState.h"
+#include "storage/BaseFolder.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QCheckBox *checkBox(const QString &text, const char *name, bool checked, QWidget *parent)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setChecked(checked);
+    return box;
+}
+
+} // namespace
+
+frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+{
+    setObjectName(QStringLiteral("frmNastaveni"));
+    setWindowTitle(QStringLiteral("Možnosti"));
+    setModal(true);
+    const AppOptions &options = shell.state().options;
+
+    auto *baseFrame = new QGroupBox(QStringLiteral("Při startu nahrát tuto databázi"), this);
+    m_loadBase = new QLineEdit(shell.settings().text(SettingsStore::Key::LoadBase), baseFrame);
+    m_loadBase->setObjectName(QStringLiteral("txtLoadBase"));
+    auto *browse = new QToolButton(baseFrame);
+    browse->setObjectName(QStringLiteral("cmdNalistuj"));
+    browse->setIcon(QIcon(QStringLiteral(":/icons/browse.svg")));
+    browse->setToolTip(QStringLiteral("Vybrat složku s databází"));
+    auto *baseLayout = new QHBoxLayout(baseFrame);
+    baseLayout->addWidget(m_loadBase, 1);
+    baseLayout->addWidget(browse);
+
+    auto *autoFrame = new QGroupBox(QStringLiteral("Upozornění a ostatní automatika"), this);
+    m_askDelete = checkBox(QStringLiteral("Dotazovat se před smazáním"), "chkDotazSmazat", options.NoQuery == 1,
+                           autoFrame);
+    m_autoSave = checkBox(QStringLiteral("Automaticky ukládat při ukončení programu"), "chkAutoUkladat",
+                          options.AutoSave == 1, autoFrame);
+    m_autoClose = checkBox(QStringLiteral("Automaticky uzavírat \"PopUp okna - okna výběru atd..)"), "chkAutoClose",
+                           options.AutoClose == 1, autoFrame);
+    auto *autoLayout = new QVBoxLayout(autoFrame);
+    autoLayout->addWidget(m_askDelete);
+    autoLayout->addWidget(m_autoSave);
+    autoLayout->addWidget(m_autoClose);
+
+    auto *windowsFrame = new QGroupBox(QStringLiteral("Práce s okny"), this);
+    m_rememberShown = checkBox(QStringLiteral("Pamatovat si zobrazení oken"), "chkZobrazeniOken",
+                               options.Zobrazeni == 1, windowsFrame);
+    m_rememberPlaces = checkBox(QStringLiteral("Pamatovat si pozice oken"), "chkPoziceOken", options.Pozice == 1,
+                                windowsFrame);
+    auto *windowsLayout = new QVBoxLayout(windowsFrame);
+    windowsLayout->addWidget(m_rememberShown);
+    windowsLayout->addWidget(m_rememberPlaces);
+
+    auto *cancel = new QPushButton(QStringLiteral("&Zrušit"), this);
+    cancel->setObjectName(QStringLiteral("cmdZrusit"));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(baseFrame);
+    layout->addWidget(autoFrame);
+    layout->addWidget(windowsFrame);
+    layout->addStretch(1);
+    layout->addLayout(buttons);
+    setFixedSize(ScreenMetrics::toPixels(7110), ScreenMetrics::toPixels(4320));
+
+    connect(browse, &QToolButton::clicked, this, &frmNastaveni::cmdNalistuj);
+    connect(ok, &QPushButton::clicked, this, &frmNastaveni::cmdOk);
+    connect(cancel, &QPushButton::clicked, this, &frmNastaveni::cmdZrusit);
+}
+
+frmNastaveni::~frmNastaveni() = default;
+
+void frmNastaveni::cmdNalistuj()
+{
+    DialogService &dialogs = m_shell.dialogs();
+    const std::optional<QString> chosen = dialogs.chooseFolder(QStringLiteral("Prosím vyberte složku s databází"), false);
+    if (!chosen)
+        return;
+    if (TestFolderWritable(*chosen)) {
+        const QString folder = withTrailingSeparator(*chosen);
+        m_loadBase->setText(folder);
+        if (holdsBase(folder)) {
+            dialogs.discardFolderDialog();
+            return;
+        }
+    }
+    m_loadBase->clear();
+    dialogs.message(QStringLiteral("Vybraná složka neobsahuje databázi program 'Svazkovna'"), QStringLiteral("Chyba"),
+                    DialogService::Icon::Information, DialogService::Buttons::Ok);
+    dialogs.discardFolderDialog();
+}
+
+void frmNastaveni::cmdOk()
+{
+    // A path typed by hand is kept as typed; the next start-up checks it.
+    m_shell.settings().setText(SettingsStore::Key::LoadBase, m_loadBase->text());
+    AppOptions &options = m_shell.state().options;
+    options.NoQuery = m_askDelete->isChecked() ? 1 : 0;
+    options.AutoSave = m_autoSave->isChecked() ? 1 : 0;
+    options.AutoClose = m_autoClose->isChecked() ? 1 : 0;
+    options.Zobrazeni = m_rememberShown->isChecked() ? 1 : 0;
+    options.Pozice = m_rememberPlaces->isChecked() ? 1 : 0;
+    m_shell.session().SaveSettings();
+    accept();
+}
+
+void frmNastaveni::cmdZrusit()
+{
+    reject();
+}

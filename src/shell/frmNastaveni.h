@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class Shell;
+
+// The options dialog: the default base and the five options.
+class frmNastaveni final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmNastaveni(Shell &shell, QWidget *parent = nullptr);
+    ~frmNastaveni() override;
+
+    void cmdNalistuj();
+    void cmdOk();
+    void cmdZrusit();
+
+private:
+    Shell &m_shell;
+    QLineEdit *m_loadBase = nullptr;
+    QCheckBox *m_askDelete = nullptr;
+    QCheckBox *m_autoSave = nullptr;
+    QCheckBox *m_autoClose = nullptr;
+    QCheckBox *m_rememberShown = nullptr;
+    QCheckBox *m_rememberPlaces = nullptr;
+};

@@ -1,0 +1,626 @@
+#include "ShellFixture.h"
+
+#include "TestSupport.h"
+#include "books/frmSeznam.h"
+#include "shell/AppVersion.h"
+#include "shell/BaseOpener.h"
+#include "shell/BaseSaver.h"
+#include "shell/ProgressReporter.h"
+#include "shell/ToolWindow.h"
+#include "shell/ToolWindows.h"
+#include "shell/frmMain.h"
+#include "storage/BaseFolder.h"
+#include "storage/StorageMessages.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A base file that refuses to be written, as a write-protected file or a
+// full disk would.
+class FailingFile final : public AtomicFile {
+public:
+    FailingFile(const QString &path, WriteFailure::Kind kind) : AtomicFile(path), m_kind(kind) {}
+    bool open() override
+    {
+        if (m_kind == WriteFailure::Kind::WriteProtected)
+            fail(m_kind, 5, u"Přístup byl odepřen."_s);
+        else
+            fail(m_kind, 28, u"Na zařízení není dost místa."_s);
+        return false;
+    }
+
+private:
+    WriteFailure::Kind m_kind;
+};
+
+const QList<TestBases::Book> ThreeBooks = {{u"Babička"_s, u"Božena Němcová"_s},
+                                           {u"Audience"_s, u"Václav Havel"_s},
+                                           {u"Čapí hnízdo"_s, u"Karel Čapek"_s}};
+
+} // namespace
+
+// The main window: start-up, the base commands, the caption and enabled
+// states, and the closing steps, with every dialog answered by the script.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+    QString m_failingName; // file name made to fail, empty for none
+    WriteFailure::Kind m_failure = WriteFailure::Kind::WriteProtected;
+
+    AppState &state() { return m_fx->state; }
+    ScriptedDialogService &dialogs() { return m_fx->dialogs; }
+    ToolWindows &windows() { return m_fx->shell->windows(); }
+    QString baseA() { return m_fx->path(u"knihovna"_s); }
+
+    // A fresh main window over the fixture, started up.
+    bool start()
+    {
+        m_main = std::make_unique<frmMain>(*m_fx->shell);
+        m_main->setSplashEnabled(false);
+        return m_main->startUp();
+    }
+
+    void openWithCommand(const QString &folder)
+    {
+        dialogs().answerFolder(folder);
+        m_main->cmdOpenBase();
+    }
+
+    QAction *action(const char *name) { return m_main->findChild<QAction *>(QLatin1String(name)); }
+
+    void startWithBaseA()
+    {
+        TestBases::write(baseA(), ThreeBooks, {u"Karel Čapek"_s});
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        QVERIFY(start());
+        QVERIFY(state().base.isOpen);
+    }
+
+    void modifyFirstBook(const QString &title)
+    {
+        SetFixed(state().base.books[0].title, title);
+        state().BaseModified = true;
+    }
+
+    QString noBaseCaption() { return u"Svazkovna "_s + AppVersion::text() + u" - Nic není otevřeno"_s; }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void init()
+    {
+        m_fx = std::make_unique<ShellFixture>(QSize(1280, 1024), 96);
+        m_failingName.clear();
+        m_fx->shell->saver().setFileFactory([this](const QString &path) -> std::unique_ptr<AtomicFile> {
+            if (!m_failingName.isEmpty() && path.endsWith(m_failingName))
+                return std::make_unique<FailingFile>(path, m_failure);
+            return std::make_unique<AtomicFile>(path);
+        });
+    }
+
+    void cleanup()
+    {
+        m_main.reset();
+        QCOMPARE(dialogs().pendingAnswers(), qsizetype(0));
+        m_fx.reset();
+    }
+
+    void startUpWithEmptyStore()
+    {
+        QVERIFY(start());
+        QVERIFY(!state().base.isOpen);
+        QVERIFY(dialogs().shown().isEmpty());
+        QCOMPARE(m_main->windowTitle(), noBaseCaption());
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(!m_main->toggle(i)->isEnabled());
+        QVERIFY(!m_main->findChild<QMenu *>(u"mnuNastroje"_s)->menuAction()->isEnabled());
+        QVERIFY(!action("mnuUlozit")->isEnabled());
+        QVERIFY(!action("mnuVratit")->isEnabled());
+        QVERIFY(action("mnuOtevrit")->isEnabled());
+        QVERIFY(!m_main->findChild<QPushButton *>(u"Command3"_s)->isEnabled());
+        QVERIFY(state().ProgramFolder.endsWith(u'/'));
+        QCOMPARE(m_main->pos(), QPoint(0, 0));
+        QCOMPARE(m_main->width(), 1280);
+        QCOMPARE(m_main->height(), 109);
+        QCOMPARE(m_main->globalTimer()->interval(), 1000);
+        QVERIFY(m_main->globalTimer()->isActive());
+
+        // Closing asks nothing and leaves the options in the store.
+        m_main->close();
+        QVERIFY(m_main->hasEnded());
+        m_fx->reopenSettings();
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::AutoClose), std::optional<QString>(u"1"_s));
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::SeznamZ), std::optional<QString>(u"False"_s));
+    }
+
+    void startUpOpensTheDefaultBase()
+    {
+        startWithBaseA();
+        QVERIFY(dialogs().shown().isEmpty());
+        QCOMPARE(state().base.folder, baseA() + u'/');
+        QCOMPARE(state().base.books.count(), 3);
+        QCOMPARE(state().base.writers.count(), 1);
+        QVERIFY(!state().BaseModified);
+        QCOMPARE(m_main->windowTitle(),
+                 u"Svazkovna "_s + AppVersion::text() + u":  Jan Novák  -  [Moje knihy]"_s);
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(m_main->toggle(i)->isEnabled());
+        QVERIFY(!m_main->toggle(5)->isVisibleTo(m_main.get()));
+        QCOMPARE(windows().seznam()->rowCount(), 3);
+        QCOMPARE(windows().seznam()->statusText(1), QString());
+        QCOMPARE(windows().seznam()->statusText(2), u"3 položek"_s);
+        // No tool window shows until the user asks (nothing remembered).
+        for (int i = 0; i < ToolWindows::Count; ++i)
+            QVERIFY(!windows().exists(i) || !windows().window(i)->isVisible());
+    }
+
+    void startUpSkipsAnUnusableDefaultBase_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("folder cannot be written") << "unwritable";
+        QTest::newRow("no main.svd") << "nobase";
+        QTest::newRow("folder missing") << "missing";
+    }
+
+    void startUpSkipsAnUnusableDefaultBase()
+    {
+        QFETCH(QString, why);
+        if (why == u"unwritable"_s) {
+            TestBases::write(baseA(), ThreeBooks);
+            // The write test's file cannot be created where a folder has its name.
+            QVERIFY(QDir(baseA()).mkdir(u"sv.$$$"_s));
+        } else if (why == u"nobase"_s) {
+            QVERIFY(QDir().mkpath(baseA()));
+        }
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        QVERIFY(start());
+        QVERIFY(!state().base.isOpen);
+        QVERIFY(state().base.folder.isEmpty());
+        QVERIFY(dialogs().shown().isEmpty());
+        QCOMPARE(m_main->windowTitle(), noBaseCaption());
+    }
+
+    void startUpWithADamagedDefaultBaseEnds()
+    {
+        TestBases::write(baseA(), ThreeBooks);
+        QVERIFY(QFile::remove(baseA() + u"/items.svd"_s));
+        const auto before = TestBases::snapshot(baseA());
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        QVERIFY(!start());
+        QCOMPARE(dialogs().last().text, StorageMessages::damagedBase());
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Information);
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(m_fx->shell->programEnded());
+        QCOMPARE(TestBases::snapshot(baseA()), before);
+        // The closing steps ran: the options went to the store.
+        m_fx->reopenSettings();
+        QVERIFY(m_fx->settings->stored(SettingsStore::Key::AutoClose));
+    }
+
+    void smallScreenQuestion_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("yes goes on") << true;
+        QTest::newRow("no ends at once") << false;
+    }
+
+    void smallScreenQuestion()
+    {
+        QFETCH(bool, goOn);
+        ScreenMetrics::setOverride({799, 600}, 96);
+        dialogs().answerMessage(goOn ? DialogService::Answer::Yes : DialogService::Answer::No);
+        QCOMPARE(start(), goOn);
+        QCOMPARE(dialogs().last().title, u"Chyba rozlišení monitoru"_s);
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Error);
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::YesNo);
+        QVERIFY(dialogs().last().text.startsWith(u"Pro používání tohoto programu se doporučuje minimální rozlišení "
+                                                 u"obrazovky 800x600 bodů."_s));
+        if (goOn)
+            m_main->close();
+        m_main.reset();
+        // Declined: nothing was read or saved, not even the options.
+        m_fx->reopenSettings();
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::AutoClose).has_value(), goOn);
+    }
+
+    void openCommandOpensAChosenBase()
+    {
+        QVERIFY(start());
+        TestBases::write(baseA(), ThreeBooks);
+        openWithCommand(baseA());
+        QCOMPARE(dialogs().shown().first().kind, ScriptedDialogService::Kind::Folder);
+        QCOMPARE(dialogs().shown().first().title, u"Prosím vyberte složku s databází"_s);
+        QVERIFY(!dialogs().shown().first().allowCreate);
+        QCOMPARE(dialogs().shown().size(), 1);
+        QVERIFY(state().base.isOpen);
+        QCOMPARE(state().base.folder, baseA() + u'/');
+        QCOMPARE(windows().seznam()->rowCount(), 3);
+        QVERIFY(dialogs().folderDialogDiscards() >= 1);
+        QVERIFY(m_main->toggle(0)->isEnabled());
+    }
+
+    void openCommandRefusesAFolderWithoutABase()
+    {
+        startWithBaseA();
+        const QString other = m_fx->path(u"prazdna"_s);
+        QVERIFY(QDir().mkpath(other));
+        const int discards = dialogs().folderDialogDiscards();
+        dialogs().answerFolder(other);
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        m_main->cmdOpenBase();
+        QCOMPARE(dialogs().last().text, StorageMessages::notABase());
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Error);
+        // The folder dialog is only hidden; the open base stays as it was.
+        QCOMPARE(dialogs().folderDialogDiscards(), discards);
+        QVERIFY(state().base.isOpen);
+        QCOMPARE(state().base.folder, baseA() + u'/');
+
+        // A later save still writes into the open base's folder.
+        modifyFirstBook(u"Babička, nové vydání"_s);
+        m_main->saveBase();
+        QVERIFY(!state().BaseModified);
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Babi\xe8ka, nov\xe9 vyd\xe1n\xed"));
+        QVERIFY(!QFile::exists(other + u"/base.svd"_s));
+    }
+
+    void declinedSaveThenCancelledOpenKeepsTheChanges()
+    {
+        startWithBaseA();
+        modifyFirstBook(u"Změněný titul"_s);
+        dialogs().answerMessage(DialogService::Answer::No);
+        dialogs().answerFolder(std::nullopt);
+        m_main->cmdOpenBase();
+        QCOMPARE(dialogs().shown().first().title, u"Uzavření stávající databáze"_s);
+        QCOMPARE(dialogs().shown().first().text, u"Přejete si uložit provedené změny?"_s);
+        QCOMPARE(dialogs().shown().first().icon, DialogService::Icon::Question);
+        QVERIFY(state().base.isOpen);
+        QVERIFY(state().BaseModified);
+        m_main->refresh();
+        QCOMPARE(windows().seznam()->statusText(1), u"Změněno"_s);
+    }
+
+    void autoSaveSavesBeforeOpeningWithoutAsking()
+    {
+        startWithBaseA();
+        state().options.AutoSave = 1;
+        modifyFirstBook(u"Uloženo samo"_s);
+        const QString other = m_fx->path(u"druha"_s);
+        TestBases::write(other, {{u"Jiná kniha"_s, u"Někdo"_s}});
+        openWithCommand(other);
+        QCOMPARE(dialogs().shown().size(), 1); // the folder dialog only
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Ulo\x9e" "eno samo"));
+        QCOMPARE(state().base.folder, other + u'/');
+        QCOMPARE(state().base.books.count(), 1);
+        QVERIFY(!state().BaseModified);
+    }
+
+    void versionCheck_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("139") << QByteArray("139") << true;
+        QTest::newRow("140") << QByteArray("140") << true;
+        QTest::newRow("999") << QByteArray("999") << true;
+        QTest::newRow("138") << QByteArray("138") << false;
+        QTest::newRow("1.3") << QByteArray("1.3") << false;
+        QTest::newRow("NUL bytes") << QByteArray(3, '\0') << false;
+    }
+
+    void versionCheck()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, accepted);
+        startWithBaseA();
+        const BookRecord firstBefore = state().base.books[0];
+        const int itemsBefore = state().base.VisibleItems.count();
+        const QString other = m_fx->path(u"stara"_s);
+        TestBases::write(other, {{u"Stará kniha"_s, u"Někdo"_s}}, {}, version, u"Stará báze"_s, u"Eva"_s);
+        dialogs().answerFolder(other);
+        if (!accepted)
+            dialogs().answerMessage(DialogService::Answer::Ok);
+        m_main->cmdOpenBase();
+        QCOMPARE(state().base.isOpen, accepted);
+        QCOMPARE(state().base.header.name, newHeader(u"Stará báze"_s, u"Eva"_s).name);
+        if (accepted) {
+            QCOMPARE(state().base.books.count(), 1);
+            return;
+        }
+        QCOMPARE(dialogs().last().title, u"Chyba verze"_s);
+        QCOMPARE(dialogs().last().text, StorageMessages::versionRefused());
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Information);
+        QVERIFY(dialogs().last().text.startsWith(u"Tato databáze byla vytvořena starší verzí programu.\r\n"
+                                                 u"Tato verze umožňuje otevřít databázi vytvořenou minimálně ve "
+                                                 u"verzi 1.3.9\r\n\r\n"_s));
+        QVERIFY(!state().EditingEnabled);
+        // The records of the base open before stay where they were.
+        QCOMPARE(state().base.books.count(), 3);
+        QCOMPARE(state().base.books[0], firstBefore);
+        QCOMPARE(state().base.VisibleItems.count(), itemsBefore);
+        QCOMPARE(state().base.folder, other + u'/');
+        QCOMPARE(m_main->windowTitle(), noBaseCaption());
+        QVERIFY(!m_main->toggle(0)->isEnabled());
+        QVERIFY(!action("mnuUlozit")->isEnabled());
+        QVERIFY(!m_main->hasEnded());
+    }
+
+    void damagedBaseEndsWithoutWriting_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("items.svd missing") << "items";
+        QTest::newRow("main.svd gone when opening") << "header";
+        QTest::newRow("base.svd cannot be read") << "books";
+        QTest::newRow("writers.svd cannot be read") << "writers";
+    }
+
+    void damagedBaseEndsWithoutWriting()
+    {
+        QFETCH(QString, damage);
+        startWithBaseA();
+        modifyFirstBook(u"Neuložená změna"_s);
+        const auto beforeA = TestBases::snapshot(baseA());
+        const QString broken = m_fx->path(u"poskozena"_s);
+        TestBases::write(broken, ThreeBooks, {u"Karel Čapek"_s});
+        if (damage == u"items"_s) {
+            QVERIFY(QFile::remove(broken + u"/items.svd"_s));
+        } else if (damage == u"header"_s) {
+            QVERIFY(QFile::remove(broken + u"/main.svd"_s));
+        } else {
+            const QString file = broken + (damage == u"books"_s ? u"/base.svd"_s : u"/writers.svd"_s);
+            QVERIFY(QFile::remove(file));
+            QVERIFY(QDir().mkdir(file));
+        }
+        const auto beforeBroken = TestBases::snapshot(broken);
+
+        if (damage == u"header"_s) {
+            // The header vanished between the choice and the opening.
+            dialogs().answerMessage(DialogService::Answer::Ok);
+            state().base.folder = broken;
+            m_fx->shell->opener().OpenBase();
+        } else {
+            dialogs().answerMessage(DialogService::Answer::No); // keep the changes of base A unsaved
+            dialogs().answerFolder(broken);
+            dialogs().answerMessage(DialogService::Answer::Ok);
+            m_main->cmdOpenBase();
+        }
+        QCOMPARE(dialogs().last().text, StorageMessages::damagedBase());
+        QVERIFY(dialogs().last().text.endsWith(u"\r\n\r\nProgram bude nyní ukončen"_s));
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QVERIFY(m_fx->shell->programEnded());
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(!m_main->isVisible());
+        // The damaged base got no byte, and base A's unsaved changes were not
+        // saved on the way out (its remembered lists went to its memo file
+        // before the other base was opened).
+        QCOMPARE(TestBases::snapshot(broken), beforeBroken);
+        auto afterA = TestBases::snapshot(baseA());
+        afterA.remove(baseA() + u"/memoar.svd"_s);
+        QCOMPARE(afterA, beforeA);
+    }
+
+    void revert_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("yes reloads") << true;
+        QTest::newRow("no keeps the changes") << false;
+    }
+
+    void revert()
+    {
+        QFETCH(bool, confirm);
+        startWithBaseA();
+        modifyFirstBook(u"Přepsáno"_s);
+        dialogs().answerMessage(confirm ? DialogService::Answer::Yes : DialogService::Answer::No);
+        action("mnuVratit")->trigger();
+        QCOMPARE(dialogs().last().title, u"Vrátit se k původnímu"_s);
+        QCOMPARE(dialogs().last().text, u"Opravdu si přejete vrátit se k poslední uložené verzi této báze?"_s);
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::None);
+        QCOMPARE(state().BaseModified, !confirm);
+        QCOMPARE(CleanFixed(state().base.books[0].title), confirm ? u"Babička"_s : u"Přepsáno"_s);
+        QVERIFY(state().base.isOpen);
+    }
+
+    void saveFailure_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("book file protected") << "base.svd" << int(WriteFailure::Kind::WriteProtected)
+                                             << "Chyba při ukládání" << int(DialogService::Icon::Information);
+        QTest::newRow("writer file protected") << "writers.svd" << int(WriteFailure::Kind::WriteProtected)
+                                               << "Chyba při ukládání" << int(DialogService::Icon::Information);
+        QTest::newRow("disk full") << "base.svd" << int(WriteFailure::Kind::Other) << "Chyba"
+                                   << int(DialogService::Icon::Error);
+    }
+
+    void saveFailure()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, kind);
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        startWithBaseA();
+        modifyFirstBook(u"Nový titul"_s);
+        const auto before = TestBases::snapshot(baseA());
+        m_failingName = failing;
+        m_failure = WriteFailure::Kind(kind);
+
+        // Cancel: nothing written, still "Změněno".
+        dialogs().answerMessage(DialogService::Answer::Cancel);
+        action("mnuUlozit")->trigger();
+        QCOMPARE(dialogs().last().title, title);
+        QCOMPARE(int(dialogs().last().icon), icon);
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::RetryCancel);
+        if (m_failure == WriteFailure::Kind::WriteProtected)
+            QCOMPARE(dialogs().last().text, StorageMessages::saveWriteProtected());
+        else
+            QCOMPARE(dialogs().last().text, StorageMessages::saveFailed(28, u"Na zařízení není dost místa."_s));
+        QVERIFY(state().BaseModified);
+        QCOMPARE(windows().seznam()->statusText(1), u"Změněno"_s);
+        QCOMPARE(TestBases::snapshot(baseA()), before);
+        QVERIFY(!m_fx->shell->progress().isActive());
+
+        // Retry after the cause is gone completes the save.
+        dialogs().clearShown();
+        dialogs().answerMessage(DialogService::Answer::Retry, [this] { m_failingName.clear(); });
+        action("mnuUlozit")->trigger();
+        QCOMPARE(dialogs().shown().size(), 1);
+        QVERIFY(!state().BaseModified);
+        QCOMPARE(windows().seznam()->statusText(1), QString());
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Nov\xfd titul"));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("plain") << "Jan Novák" << "Moje knihy" << "Svazkovna v1.3.9:  Jan Novák  -  [Moje knihy]";
+        QTest::newRow("empty owner") << "" << "Knihy" << "Svazkovna v1.3.9:    -  [Knihy]";
+        QTest::newRow("leading blank kept") << " Eva" << "B" << "Svazkovna v1.3.9:   Eva  -  [B]";
+    }
+
+    void captions()
+    {
+        QFETCH(QString, owner);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QVERIFY(start());
+        TestBases::write(baseA(), {}, {}, "139", name, owner);
+        openWithCommand(baseA());
+        QCOMPARE(m_main->windowTitle(), caption);
+        state().base.isOpen = false;
+        m_main->refresh();
+        QCOMPARE(m_main->windowTitle(), noBaseCaption());
+    }
+
+    void refreshFollowsEditsWithinASecond()
+    {
+        startWithBaseA();
+        state().BaseModified = true;
+        QTRY_COMPARE_WITH_TIMEOUT(windows().seznam()->statusText(1), u"Změněno"_s, 1500);
+        m_main->saveBase();
+        QCOMPARE(windows().seznam()->statusText(1), QString());
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<int>("autoSave");
+        QTest::addColumn<int>("answer"); // -1: no question expected
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("AutoSave saves without asking") << 1 << -1 << true;
+        QTest::newRow("asked, yes") << 0 << int(DialogService::Answer::Yes) << true;
+        QTest::newRow("asked, no") << 0 << int(DialogService::Answer::No) << false;
+    }
+
+    void closing()
+    {
+        QFETCH(int, autoSave);
+        QFETCH(int, answer);
+        QFETCH(bool, saved);
+        startWithBaseA();
+        state().options.AutoSave = qint16(autoSave);
+        modifyFirstBook(u"Při konci"_s);
+        state().dropLists.remember(0, u"Vázaná"_s);
+        if (answer >= 0)
+            dialogs().answerMessage(DialogService::Answer(answer));
+        m_main->close();
+        if (answer >= 0) {
+            QCOMPARE(dialogs().last().title, u"Konec programu"_s);
+            QCOMPARE(dialogs().last().text, u"Přejete si uložit provedené změny?"_s);
+        }
+        QVERIFY(m_main->hasEnded());
+        QCOMPARE(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("P\xf8i konci"), saved);
+        // The remembered lists and the options are written whatever the answer.
+        QVERIFY(TestSupport::readAll(baseA() + u"/memoar.svd"_s).contains("[txtDruhVazby]\r\nV\xe1zan\xe1\r\n"));
+        m_fx->reopenSettings();
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::AutoSave), std::optional<QString>(QString::number(autoSave)));
+        // Every tool window is gone.
+        for (int i = 0; i < ToolWindows::Count; ++i)
+            QVERIFY(!windows().exists(i));
+    }
+
+    void exitEntryClosesThroughTheClosingSteps()
+    {
+        startWithBaseA();
+        QCOMPARE(action("mnuKonec")->shortcut(), QKeySequence(Qt::Key_F12));
+        QSignalSpy ended(m_main.get(), &frmMain::programEnded);
+        action("mnuKonec")->trigger();
+        QVERIFY(m_main->hasEnded());
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(QFile::exists(baseA() + u"/memoar.svd"_s));
+    }
+
+    void minimizeAndRestore()
+    {
+        startWithBaseA();
+        m_main->show();
+        m_main->toggle(0)->click();
+        m_main->toggle(4)->click();
+        m_main->setWindowState(Qt::WindowMinimized);
+        QVERIFY(!windows().seznam()->isVisible());
+        QVERIFY(!windows().window(ToolWindows::Filter)->isVisible());
+        m_main->setWindowState(Qt::WindowNoState);
+        QVERIFY(windows().seznam()->isVisible());
+        QVERIFY(windows().window(ToolWindows::Filter)->isVisible());
+        QVERIFY(!windows().exists(ToolWindows::Book) || !windows().window(ToolWindows::Book)->isVisible());
+        QVERIFY(m_main->toggle(0)->isChecked());
+        QVERIFY(!m_main->toggle(1)->isChecked());
+    }
+
+    void menuShortcutsAndTools()
+    {
+        startWithBaseA();
+        QCOMPARE(action("mnuNova")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(action("mnuOtevrit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(action("mnuUlozit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(action("mnuMoznosti")->shortcut(), QKeySequence(Qt::Key_F11));
+        QCOMPARE(action("mnuNapoveda")->shortcut(), QKeySequence(Qt::Key_F1));
+        action("mnuFiltr")->trigger();
+        QVERIFY(m_main->toggle(4)->isChecked());
+        QVERIFY(windows().window(ToolWindows::Filter)->isVisible());
+        action("mnuHledat")->trigger();
+        QVERIFY(m_main->toggle(3)->isChecked());
+        QVERIFY(windows().window(ToolWindows::Search)->isVisible());
+        bool wizardShown = false;
+        m_fx->shell->openers().newBaseWizard = [&wizardShown] { wizardShown = true; };
+        m_main->findChild<QAction *>(u"tbNova"_s)->trigger();
+        QVERIFY(wizardShown);
+    }
+
+    void manualThatCannotBeOpened()
+    {
+        QVERIFY(start());
+        state().ProgramFolder = m_fx->path(u"program/"_s);
+        QVERIFY(QDir().mkpath(state().ProgramFolder));
+        QList<QUrl> opened;
+        m_main->setUrlOpener([&opened](const QUrl &url) {
+            opened.append(url);
+            return true;
+        });
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        action("mnuNapoveda")->trigger();
+        QCOMPARE(dialogs().last().title, u"chyba"_s);
+        QVERIFY(dialogs().last().text.startsWith(u"Při otevířání souboru došlo k chybě."_s));
+
+        TestSupport::writeAll(state().ProgramFolder + u"manual.htm"_s, "<html></html>");
+        action("mnuNapoveda")->trigger();
+        QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(state().ProgramFolder + u"manual.htm"_s)});
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
