@@ -1,0 +1,43 @@
+#include "schema/OlderBaseImport.h"
+
+#include "schema/SchemaMessageBox.h"
+#include "schema/SchemaMessages.h"
+#include "schema/TmdImporter.h"
+#include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
+#include "shell/Shell.h"
+
+OlderBaseImport::Result OlderBaseImport::run(const QString &baseFolder)
+{
+    m_records = 0;
+    DialogService &dialogs = m_shell.dialogs();
+    const QString file = dialogs.openFileName(SchemaMessages::ImportDialogTitle, SchemaMessages::ImportDialogFilter);
+    if (file.isEmpty())
+        return Result::Stopped;
+
+    TmdImporter::Result imported;
+    {
+        ProgressReporter &progress = m_shell.progress();
+        ProgressReporter::Scope shown(progress, SchemaMessages::ImportProgressCaption);
+        imported = TmdImporter::importFile(file, baseFolder, progress.progressFn());
+    }
+    m_records = imported.records;
+
+    switch (imported.outcome) {
+    case TmdImporter::Outcome::Imported:
+        return Result::Imported;
+    case TmdImporter::Outcome::TooOld:
+        SchemaMessageBox::show(dialogs, SchemaMessages::importTooOld());
+        SchemaMessageBox::show(dialogs, SchemaMessages::importRestart());
+        // Closing the main window asks about the open base's changes first.
+        m_shell.endProgram();
+        return Result::Ended;
+    case TmdImporter::Outcome::NotOlderBase:
+    case TmdImporter::Outcome::CannotOpen:
+    case TmdImporter::Outcome::ReadFailed:
+    case TmdImporter::Outcome::WriteFailed:
+        break;
+    }
+    SchemaMessageBox::show(dialogs, SchemaMessages::importStopped(imported.outcome));
+    return Result::Stopped;
+}

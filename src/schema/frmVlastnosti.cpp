@@ -1,0 +1,160 @@
+#include "schema/frmVlastnosti.h"
+
+#include "books/frmKniha.h"
+#include "schema/BaseCreator.h"
+#include "schema/ItemPicker.h"
+#include "schema/SchemaMessageBox.h"
+#include "schema/SchemaMessages.h"
+#include "shell/BaseOpener.h"
+#include "shell/Shell.h"
+#include "shell/ToolWindows.h"
+#include "storage/AppState.h"
+#include "storage/AtomicFile.h"
+#include "storage/BaseFolder.h"
+#include "storage/FixedText.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmVlastnosti::frmVlastnosti(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(shell)
+{
+    setObjectName(QStringLiteral("frmVlastnosti"));
+    setWindowTitle(QStringLiteral("Vlastnosti databáze"));
+    setModal(false);
+
+    auto *nameLabel = new QLabel(QStringLiteral("Jméno databáze:"), this);
+    nameLabel->setObjectName(QStringLiteral("Label1"));
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(QStringLiteral("txtJmenoBaze"));
+    m_name->setMaxLength(MaxTextLength);
+    auto *ownerLabel = new QLabel(QStringLiteral("Jméno vlastníka:"), this);
+    ownerLabel->setObjectName(QStringLiteral("Label2"));
+    m_owner = new QLineEdit(this);
+    m_owner->setObjectName(QStringLiteral("txtVlastnikBaze"));
+    m_owner->setMaxLength(MaxTextLength);
+
+    auto *frame = new QGroupBox(QStringLiteral("&Nastavení viditelných položek báze"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    m_picker = new ItemPicker(frame);
+    m_picker->setChosenCaption(QStringLiteral("Vybrané položky"));
+    auto *frameLayout = new QVBoxLayout(frame);
+    frameLayout->addWidget(m_picker);
+    connect(m_picker, &ItemPicker::commandUsed, this, [this] { m_changed = true; });
+
+    auto *clearLists = new QPushButton(QStringLiteral("&Smazat roletové seznamy"), this);
+    clearLists->setObjectName(QStringLiteral("cmdSmazatSeznamy"));
+    clearLists->setAutoDefault(false);
+    auto *cancel = new QPushButton(QStringLiteral("&Storno"), this);
+    cancel->setObjectName(QStringLiteral("cmdStorno"));
+    cancel->setAutoDefault(false);
+    auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
+    ok->setObjectName(QStringLiteral("cmdOk"));
+    ok->setDefault(true);
+    connect(clearLists, &QPushButton::clicked, this, &frmVlastnosti::cmdSmazatSeznamy);
+    connect(cancel, &QPushButton::clicked, this, &frmVlastnosti::cmdStorno);
+    connect(ok, &QPushButton::clicked, this, &frmVlastnosti::cmdOk);
+
+    auto *texts = new QGridLayout;
+    texts->addWidget(nameLabel, 0, 0);
+    texts->addWidget(m_name, 0, 1);
+    texts->addWidget(ownerLabel, 1, 0);
+    texts->addWidget(m_owner, 1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(clearLists);
+    buttons->addStretch(1);
+    buttons->addWidget(cancel);
+    buttons->addWidget(ok);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(texts);
+    layout->addWidget(frame, 1);
+    layout->addLayout(buttons);
+    resize(580, 460);
+    setFixedSize(size());
+
+    load();
+}
+
+frmVlastnosti::~frmVlastnosti() = default;
+
+void frmVlastnosti::load()
+{
+    const BaseState &base = m_shell.state().base;
+    QVector<qint32> items;
+    // Every entry but the spare one at the end.
+    for (int p = 0; p < base.VisibleItems.upperBound(); ++p)
+        items.append(base.VisibleItems[p]);
+    m_picker->setChosen(items);
+    m_name->setText(CleanFixed(base.header.name));
+    m_owner->setText(CleanFixed(base.header.owner));
+    m_changed = false;
+}
+
+void frmVlastnosti::cmdOk()
+{
+    AppState &state = m_shell.state();
+    BaseState &base = state.base;
+    DialogService &dialogs = m_shell.dialogs();
+    const QVector<qint32> items = m_picker->chosen();
+    if (const auto refused = ItemPicker::refusal(items, SchemaMessages::Wording::Base)) {
+        SchemaMessageBox::show(dialogs, *refused);
+        return;
+    }
+    if (m_name->text().isEmpty() || m_owner->text().isEmpty()) {
+        SchemaMessageBox::show(dialogs, SchemaMessages::nameAndOwnerRequired());
+        return;
+    }
+
+    // From here on a failure is passed over: a base on a read-only medium
+    // keeps the files it has.
+    if (m_changed)
+        BaseCreator::writeItemsFile(base.folder, items);
+
+    const BaseHeader before = base.header;
+    SetFixed(base.header.name, m_name->text());
+    SetFixed(base.header.owner, m_owner->text());
+    // The header file is rewritten too, so that the new name and owner are
+    // still there when the base is next opened.
+    if (base.header != before && !base.folder.isEmpty())
+        writeFileAtomically(base.folder + BaseFiles::HeaderFile, headerBytes(base.header));
+
+    if (m_changed) {
+        BaseOpener &opener = m_shell.opener();
+        ToolWindows &windows = m_shell.windows();
+        // Rebuilding the book window empties the remembered lists, so they go
+        // to the memo file first and are read back after the rebuild.
+        opener.SaveDropLists();
+        QFile itemsFile(base.folder + BaseFiles::ItemsFile);
+        if (itemsFile.open(QIODevice::ReadOnly)) {
+            const QVector<qint32> read = readVisibleItems(itemsFile);
+            base.VisibleItems.reset(std::size_t(read.size()));
+            for (qint32 item : read)
+                base.VisibleItems.append(item);
+        }
+        windows.kniha()->ApplyVisibleItems();
+        opener.LoadDropLists();
+        windows.arrangeAll();
+    }
+    close();
+}
+
+void frmVlastnosti::cmdStorno()
+{
+    close();
+}
+
+void frmVlastnosti::cmdSmazatSeznamy()
+{
+    AppState &state = m_shell.state();
+    if (!state.base.folder.isEmpty())
+        QFile::remove(state.base.folder + BaseFiles::MemoFile);
+    state.dropLists.clearAll();
+    if (m_shell.windows().exists(ToolWindows::Book))
+        m_shell.windows().kniha()->ShowDropLists();
+    SchemaMessageBox::show(m_shell.dialogs(), SchemaMessages::dropListsCleared());
+}
