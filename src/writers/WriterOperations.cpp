@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace WriterOperations {
@@ -13,6 +15,12 @@ namespace WriterOperations {
 namespace {
 
 using TitleSlot = FixedText<50>;
+
+// An empty slot, told without making its cleaned text: only NULs and blanks.
+bool isBlank(const TitleSlot &slot)
+{
+    return std::all_of(slot.bytes.begin(), slot.bytes.end(), [](char c) { return c == '\0' || c == ' '; });
+}
 
 // Puts titles into one writer's slots 0–99: remembers the titles already
 // there (lower-cased) and moves through the free slots in order, since a
@@ -22,9 +30,9 @@ public:
     explicit TitleFiller(WriterRecord &writer) : m_writer(writer)
     {
         for (int slot = 0; slot < FilledTitleSlots; ++slot) {
-            const QByteArray title = CleanFixedBytes(m_writer.books[std::size_t(slot)]);
-            if (!title.isEmpty())
-                m_present.insert(Cp1250::toLower(title));
+            const TitleSlot &title = m_writer.books[std::size_t(slot)];
+            if (!isBlank(title))
+                m_present.insert(Cp1250::toLower(CleanFixedBytes(title)));
         }
     }
 
@@ -38,7 +46,7 @@ public:
         QByteArray key = Cp1250::toLower(title);
         if (m_present.contains(key))
             return false;
-        while (m_next < FilledTitleSlots && !CleanFixedBytes(m_writer.books[std::size_t(m_next)]).isEmpty())
+        while (m_next < FilledTitleSlots && !isBlank(m_writer.books[std::size_t(m_next)]))
             ++m_next;
         if (m_next >= FilledTitleSlots)
             return false;
@@ -101,7 +109,7 @@ QVector<TitleEntry> titleEntries(const WriterRecord &writer)
 
 bool isSlotEmpty(const WriterRecord &writer, int slot)
 {
-    return CleanFixedBytes(writer.books[std::size_t(slot)]).isEmpty();
+    return isBlank(writer.books[std::size_t(slot)]);
 }
 
 int firstFreeSlot(const WriterRecord &writer)
@@ -175,6 +183,9 @@ UpdateOutcome updateWritersFromBooks(BaseState &base, const QStringList &authors
     }
 
     const qsizetype total = authors.size();
+    // Room for every author becoming a writer, so new writers never move
+    // the array; pages never used are never touched.
+    base.writers.reserve(std::size_t(base.writers.count() + total));
     for (qsizetype k = 0; k < total; ++k) {
         const QString &author = authors.at(k);
         const QString key = lowerText(author);

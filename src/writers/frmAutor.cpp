@@ -2,6 +2,7 @@
 
 #include "books/PictureLoader.h"
 #include "books/frmKniha.h"
+#include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
@@ -850,5 +851,10 @@ void frmAutor::cmdDetail()
 {
     if (m_picture.isNull())
         return;
-    // TODO viewer
+    // The book window owns the one picture viewer; it stays beside the others.
+    frmObrazek *viewer = m_shell.windows().kniha()->pictureViewer();
+    viewer->setPicture(m_picture);
+    viewer->setWindowTitle(m_name->text());
+    viewer->show();
+    viewer->raise();
 }

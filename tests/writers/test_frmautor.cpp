@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 #include "WriterFixture.h"
 
+#include "books/frmKniha.h"
+#include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
 #include "shell/ProgressReporter.h"
 #include "shell/RecordListModel.h"
@@ -81,7 +83,7 @@ struct Run {
                 return;
             }
         }
-        QFAIL(qPrintable(QStringLiteral("no writer row %1").arg(name)));
+        QFAIL(qPrintable(QStringLiteral("no writer row %1 among %2").arg(name, rowTexts().join(u'|'))));
     }
 
     QStringList rowTexts()
@@ -592,6 +594,21 @@ private Q_SLOTS:
         QCOMPARE(run.control<QLabel>("lblNahledNenalezen")->isHidden(), !notFound);
         QCOMPARE(run.control<QPushButton>("cmdDetail")->isEnabled(), shown);
         QCOMPARE(run.control<QPushButton>("cmdSmazat")->isEnabled(), shown);
+    }
+
+    void enlargePhoto()
+    {
+        Run &run = *m_run;
+        QVERIFY(QDir().mkpath(run.photoFolder()));
+        run.writePicture(run.photoFolder() + QStringLiteral("foto.png"), Qt::green);
+        addStoredWriter(run.base(), QStringLiteral("Hrubín František"));
+        SetFixed(run.writer(0).photo, u"foto.png");
+        run.listWriters();
+        run.control<QPushButton>("cmdDetail")->click();
+        frmObrazek *viewer = run.shell.windows().kniha()->pictureViewer();
+        QVERIFY(viewer->isVisible());
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Hrubín František"));
+        QCOMPARE(viewer->picture().pixelColor(0, 0), QColor(Qt::green));
     }
 
     void changePhoto_data()
