@@ -1,0 +1,372 @@
+#include "WindowFixture.h"
+
+#include "books/frmSeznam.h"
+#include "search/FilterTableModel.h"
+#include "writers/frmAutor.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QTreeWidget>
+
+using namespace BookFixture;
+using namespace Qt::StringLiterals;
+using Answer = DialogService::Answer;
+using Icon = DialogService::Icon;
+using Buttons = DialogService::Buttons;
+
+class TestFrmFiltr final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newListFromASearchResult();
+    void addingTwiceAndUpdating();
+    void emptyBookListIsRefused();
+    void coverItemHasNoColumn();
+    void headerClicksFlipTheOrder();
+    void hidingThreeRows();
+    void deleting_data();
+    void deleting();
+    void quickSearchSelectsOneRow();
+    void rowsOfAnotherBaseChangeNothing();
+    void noteAndAuthorOfTheSelectedRow();
+    void exportNeedsRows();
+    void sizeRules();
+
+private:
+    static QStringList column(const frmFiltr &window, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < window.model()->rowCount(); ++row)
+            texts << window.model()->cellText(row, column);
+        return texts;
+    }
+    static void select(frmFiltr &window, const QList<int> &rows)
+    {
+        QItemSelectionModel *selection = window.table()->selectionModel();
+        selection->clearSelection();
+        for (int row : rows)
+            selection->select(window.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    static void trigger(frmFiltr &window, const QString &action)
+    {
+        auto *found = window.findChild<QAction *>(action);
+        QVERIFY2(found, qPrintable(action));
+        found->trigger();
+    }
+};
+
+void TestFrmFiltr::newListFromASearchResult()
+{
+    WindowRun run;
+    run.open({book({{0, u"Válka s mloky"_s}}), book({{0, u"Alfa"_s}}), book({{0, u"Velká válka"_s}}),
+              book({{0, u"Beta"_s}})});
+    frmFiltr *window = run.filtr();
+    trigger(*window, u"mnuNewAktual"_s);
+    select(*window, {0});
+    trigger(*window, u"mnuHide"_s);
+    QTRY_COMPARE(window->statusText(2), u"1 položek schováno"_s);
+
+    run.hledat()->textBox()->setText(u"válka"_s);
+    run.hledat()->areaList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    run.hledat()->SearchBookList();
+    // The toolbar's first button starts a new list.
+    window->findChild<QAction *>(u"toolAktual"_s)->trigger();
+    QCOMPARE(column(*window, 0), (QStringList{u"Válka s mloky"_s, u"Velká válka"_s}));
+    QCOMPARE(window->statusText(1), u"Celkem 2 položek"_s);
+    QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s);
+}
+
+void TestFrmFiltr::addingTwiceAndUpdating()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}}), book({{0, u"Beta"_s}}), book({{0, u"Gama"_s}})});
+    frmFiltr *window = run.filtr();
+    trigger(*window, u"mnuAddAktual"_s);
+    trigger(*window, u"mnuAddAktual"_s);
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Alfa"_s, u"Beta"_s, u"Beta"_s, u"Gama"_s, u"Gama"_s}));
+    QCOMPARE(window->statusText(1), u"Celkem 6 položek"_s);
+
+    // "smazat" empties the table and leaves the panels alone.
+    QTest::mouseClick(window->findChild<QPushButton *>(u"Command1"_s), Qt::LeftButton);
+    QCOMPARE(window->model()->rowCount(), 0);
+    QCOMPARE(window->statusText(1), u"Celkem 6 položek"_s);
+
+    trigger(*window, u"mnuAddAktual"_s);
+    trigger(*window, u"mnuAktualControl"_s);
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Beta"_s, u"Gama"_s}));
+    QCOMPARE(window->statusText(1), u"Celkem 3 položek"_s);
+    QVERIFY(run.dialogs.shown().isEmpty());
+}
+
+void TestFrmFiltr::emptyBookListIsRefused()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}})});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    run.seznam()->clearRows();
+    run.dialogs.answerMessage(Answer::Ok);
+    window->FillFilter(false);
+    QCOMPARE(run.dialogs.last().text, u"Do filtru není co přidat"_s);
+    QCOMPARE(run.dialogs.last().title, u"Chyba"_s);
+    QCOMPARE(run.dialogs.last().icon, Icon::Information);
+    QCOMPARE(window->model()->rowCount(), 1);
+    QCOMPARE(window->statusText(1), u"Celkem 1 položek"_s);
+}
+
+void TestFrmFiltr::coverItemHasNoColumn()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}, {1, u"Novák"_s}, {13, u"alfa.jpg"_s}})}, {0, 1, 13});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    QHeaderView *header = window->table()->header();
+    QCOMPARE(window->model()->columnCount(), 2);
+    QCOMPARE(window->model()->headerData(0, Qt::Horizontal).toString(), u"Jméno knihy"_s);
+    QCOMPARE(window->model()->headerData(1, Qt::Horizontal).toString(), u"Jméno autora"_s);
+    QCOMPARE(header->sectionSize(0), ScreenMetrics::toPixels(11 * 210));
+    QCOMPARE(header->sectionSize(1), ScreenMetrics::toPixels(12 * 210));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    QCOMPARE(column(*window, 1), QStringList{u"Novák"_s});
+}
+
+void TestFrmFiltr::headerClicksFlipTheOrder()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}, {1, u"Čapek"_s}}), book({{0, u"Beta"_s}, {1, u"Adam"_s}}),
+              book({{0, u"Gama"_s}, {1, u"Zeman"_s}})});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QHeaderView *header = window->table()->header();
+    const auto clickHeader = [header](int section) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    };
+
+    // The first click on another column sorts it against the order in force.
+    clickHeader(1);
+    QCOMPARE(column(*window, 1), (QStringList{u"Zeman"_s, u"Čapek"_s, u"Adam"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    clickHeader(1);
+    QCOMPARE(column(*window, 1), (QStringList{u"Adam"_s, u"Čapek"_s, u"Zeman"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(0);
+    QCOMPARE(column(*window, 0), (QStringList{u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+void TestFrmFiltr::hidingThreeRows()
+{
+    WindowRun run;
+    run.open({book({{0, u"A"_s}}), book({{0, u"B"_s}}), book({{0, u"C"_s}}), book({{0, u"D"_s}}),
+              book({{0, u"E"_s}})});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    select(*window, {0, 2, 3});
+    window->table()->setFocus();
+    // Ctrl+H, the pop-up menu's key for "Schovat knihu(y)".
+    QTest::keyClick(window->table(), Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(column(*window, 0), (QStringList{u"B"_s, u"E"_s}));
+    QTRY_COMPARE(window->statusText(2), u"3 položek schováno"_s);
+    QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(!isDeleted(run.state.base.books[i]));
+    QVERIFY(!run.state.BaseModified);
+
+    // Nothing selected: nothing hidden.
+    select(*window, {});
+    window->mnuHide();
+    QCOMPARE(window->model()->rowCount(), 2);
+}
+
+void TestFrmFiltr::deleting_data()
+{
+    QTest::addColumn<int>("noQuery");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("deleted");
+
+    QTest::newRow("asked, yes") << 1 << true  << true  << true;
+    QTest::newRow("asked, no")  << 1 << true  << false << false;
+    QTest::newRow("not asked")  << 0 << false << false << true;
+}
+
+void TestFrmFiltr::deleting()
+{
+    QFETCH(int, noQuery);
+    QFETCH(bool, asked);
+    QFETCH(bool, yes);
+    QFETCH(bool, deleted);
+
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}, {1, u"Novák"_s}}), book({{0, u"Beta"_s}, {1, u"Svoboda"_s}}),
+              book({{0, u"Gama"_s}, {1, u"Novák"_s}}), book({{0, u"Delta"_s}, {1, u"Dvořák"_s}})});
+    run.seznam()->MakeAuthorIndex();
+    run.seznam()->FillBookList();
+    run.state.options.NoQuery = qint16(noQuery);
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Beta"_s, u"Delta"_s, u"Gama"_s}));
+    select(*window, {1, 2});
+    if (asked)
+        run.dialogs.answerMessage(yes ? Answer::Yes : Answer::No);
+    window->mnuDelete();
+
+    if (asked) {
+        QCOMPARE(run.dialogs.shown().size(), 1);
+        QCOMPARE(run.dialogs.last().text, u"Opravdu si přejete smazat vybrané knihy?"_s);
+        QCOMPARE(run.dialogs.last().title, u"Smazat"_s);
+        QCOMPARE(run.dialogs.last().icon, Icon::Error);
+        QCOMPARE(run.dialogs.last().buttons, Buttons::YesNo);
+    } else {
+        QVERIFY(run.dialogs.shown().isEmpty());
+    }
+    QCOMPARE(isDeleted(run.state.base.books[1]), deleted);
+    QCOMPARE(isDeleted(run.state.base.books[3]), deleted);
+    QVERIFY(!isDeleted(run.state.base.books[0]) && !isDeleted(run.state.base.books[2]));
+    QCOMPARE(run.state.BaseModified, deleted);
+    QStringList authors;
+    QComboBox *selector = run.seznam()->authorSelector();
+    for (int i = 1; i < selector->count(); ++i)
+        authors << selector->itemText(i);
+    if (deleted) {
+        QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Gama"_s}));
+        QCOMPARE(run.listedTitles(), (QStringList{u"Alfa"_s, u"Gama"_s}));
+        QCOMPARE(authors, QStringList{u"Novák"_s});
+    } else {
+        QCOMPARE(window->model()->rowCount(), 4);
+        QCOMPARE(run.listedTitles(), (QStringList{u"Alfa"_s, u"Beta"_s, u"Delta"_s, u"Gama"_s}));
+        QCOMPARE(authors, (QStringList{u"Dvořák"_s, u"Novák"_s, u"Svoboda"_s}));
+    }
+    QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s); // deleting does not count
+}
+
+void TestFrmFiltr::quickSearchSelectsOneRow()
+{
+    WindowRun run;
+    run.open({book({{0, u"Cyklus"_s}}), book({{0, u"bažant"_s}}), book({{0, u"Alfa"_s}}),
+              book({{0, u"BAJKY"_s}}), book({{0, u"Babička"_s}})});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Babička"_s, u"BAJKY"_s, u"bažant"_s, u"Cyklus"_s}));
+    select(*window, {0, 4});
+
+    QTest::keyClicks(window->quickSearchBox(), u"ba"_s);
+    QCOMPARE(window->selectedRows(), QList<int>{1});
+    QTest::keyClicks(window->quickSearchBox(), u"J"_s);
+    QCOMPARE(window->selectedRows(), QList<int>{2});
+    QCOMPARE(window->table()->currentIndex().row(), 2);
+}
+
+void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()
+{
+    WindowRun run;
+    run.open({book({{0, u"Starý A"_s}, {12, u"stará poznámka"_s}}), book({{0, u"Starý B"_s}})});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+
+    run.open({book({{0, u"Nový X"_s}, {12, u"nová poznámka"_s}}), book({{0, u"Nový Y"_s}})});
+    window->baseReplaced();
+    QCOMPARE(column(*window, 0), (QStringList{QString(), QString()}));
+    window->mnuSelectAll();
+    window->mnuShowMemo();
+    window->mnuDelete();
+    QVERIFY(run.dialogs.shown().isEmpty());
+    QCOMPARE(window->model()->rowCount(), 0);
+    QVERIFY(!isDeleted(run.state.base.books[0]) && !isDeleted(run.state.base.books[1]));
+    QVERIFY(!run.state.BaseModified);
+}
+
+void TestFrmFiltr::noteAndAuthorOfTheSelectedRow()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}, {1, u"Neznámý Autor"_s}, {12, u"Přečteno\r\nv létě"_s}}),
+              book({{0, u"Beta"_s}, {1, u"Čapek"_s}})});
+    WriterRecord writer;
+    SetFixed(writer.name, u"Karel Novák");
+    run.state.base.writers.append(writer);
+    run.shell->windows().autor()->setWriterRows({0});
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+
+    // Nothing selected: neither command shows anything.
+    window->mnuShowMemo();
+    window->mnuShowAutor();
+    QVERIFY(run.dialogs.shown().isEmpty());
+
+    select(*window, {0});
+    run.dialogs.answerMessage(Answer::Ok);
+    window->mnuShowMemo();
+    QCOMPARE(run.dialogs.last().text, u"Přečteno\r\nv létě"_s);
+    QCOMPARE(run.dialogs.last().title, u"Popis knihy (Poznámka)"_s);
+    QCOMPARE(run.dialogs.last().icon, Icon::Information);
+
+    // An author without a writer record: asked, then offered as the new name.
+    run.dialogs.clearShown();
+    run.dialogs.answerMessage(Answer::Yes);
+    run.dialogs.answerInput(std::nullopt);
+    window->mnuShowAutor();
+    QCOMPARE(run.dialogs.shown().size(), 2);
+    QCOMPARE(run.dialogs.shown().at(0).text, u"Autor nebyl v seznamu nalezen. Přejete si jeje přidat?"_s);
+    QCOMPARE(run.dialogs.shown().at(0).buttons, Buttons::YesNo);
+    QCOMPARE(run.dialogs.shown().at(1).kind, ScriptedDialogService::Kind::Input);
+    QCOMPARE(run.dialogs.shown().at(1).proposed, u"Neznámý Autor"_s);
+}
+
+void TestFrmFiltr::exportNeedsRows()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}})});
+    frmFiltr *window = run.filtr();
+    run.dialogs.answerMessage(Answer::Ok);
+    window->findChild<QAction *>(u"toolExport"_s)->trigger();
+    QCOMPARE(run.dialogs.last().text, u"Není co exportovat..."_s);
+    QCOMPARE(run.dialogs.last().title, u"Chyba"_s);
+    QCOMPARE(run.dialogs.last().icon, Icon::None);
+    QVERIFY(run.wizard()->isHidden());
+
+    window->mnuNewAktual();
+    window->cmdExport();
+    QVERIFY(run.wizard()->isVisible());
+    QVERIFY(!run.wizard()->isModal());
+}
+
+void TestFrmFiltr::sizeRules()
+{
+    WindowRun run;
+    frmFiltr *window = run.filtr();
+    // Opened below the main bar, across the whole screen.
+    QCOMPARE(window->leftTwips(), 0);
+    QCOMPARE(window->widthTwips(), ScreenMetrics::screenWidthTwips());
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->resize(50, 50);
+    QCOMPARE(window->width(), ScreenMetrics::toPixels(4000));
+    QCOMPARE(window->height(), ScreenMetrics::toPixels(4000));
+
+    window->resizeTwips(9000, 6000);
+    auto *status = window->findChild<QWidget *>(u"sBar"_s);
+    QCOMPARE(window->table()->width(), window->width() - ScreenMetrics::toPixels(120));
+    QCOMPARE(window->table()->height(), window->height() - status->height() - ScreenMetrics::toPixels(315)
+                                            - ScreenMetrics::toPixels(450));
+    QCOMPARE(status->geometry().bottom(), window->height() - 2);
+}
+
+QTEST_MAIN(TestFrmFiltr)
+#include "test_frmfiltr.moc"
