@@ -287,11 +287,15 @@ QRegion MetafileCanvas::wholeRegion() const
 QRect MetafileCanvas::deviceRect(const QRectF &logical)
 {
     const QRectF r = transform().mapRect(logical.normalized());
-    if (!m_transformValid || !saneRect(r))
+    if (!m_transformValid || !std::isfinite(r.left()) || !std::isfinite(r.top()) || !std::isfinite(r.right())
+        || !std::isfinite(r.bottom()))
         return {};
+    // A clip rectangle far beyond the picture means "everything"; it is
+    // brought into a range integers hold.
+    auto clamped = [](qreal v) { return qRound(std::clamp<qreal>(v, -CoordinateLimit, CoordinateLimit)); };
     // Right and bottom edges are outside, as everywhere in the original
     // system.
-    return QRect(QPoint(qRound(r.left()), qRound(r.top())), QPoint(qRound(r.right()) - 1, qRound(r.bottom()) - 1));
+    return QRect(QPoint(clamped(r.left()), clamped(r.top())), QPoint(clamped(r.right()) - 1, clamped(r.bottom()) - 1));
 }
 
 // --- objects ---------------------------------------------------------------
@@ -597,7 +601,7 @@ MetafileCanvas::Rop MetafileCanvas::rasterOperation(quint32 rop)
     }
 }
 
-bool MetafileCanvas::preparePainter()
+bool MetafileCanvas::preparePainter(bool mixPen)
 {
     QPainter &p = *m_painter;
     if (m_clipDirty) {
@@ -608,8 +612,10 @@ bool MetafileCanvas::preparePainter()
             p.setClipping(false);
         m_clipDirty = false;
     }
+    // The drawing mode mixes lines and fills only; blits bring their own
+    // operation and text is always copied.
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-    switch (m_state.rop2) {
+    switch (mixPen ? m_state.rop2 : 13) {
     case 1:
         mode = QPainter::RasterOp_ClearDestination;
         break;
@@ -758,7 +764,7 @@ void MetafileCanvas::drawPath(const QPainterPath &path, bool fill, bool stroke)
     }
     if (!admit(bounds, path.elementCount()))
         return;
-    if (!preparePainter())
+    if (!preparePainter(true))
         return;
     QPainterPath filled = path;
     filled.setFillRule(m_state.windingFill ? Qt::WindingFill : Qt::OddEvenFill);
@@ -937,7 +943,7 @@ void MetafileCanvas::setPixel(QPointF point, QColor color)
 {
     const QPointF p = transform().map(point);
     const QRectF bounds(std::floor(p.x()), std::floor(p.y()), 1, 1);
-    if (!admit(bounds, 0) || !preparePainter())
+    if (!admit(bounds, 0) || !preparePainter(false))
         return;
     m_painter->resetTransform();
     m_painter->fillRect(bounds, color);
@@ -1048,7 +1054,7 @@ void MetafileCanvas::drawImageChecked(const QRectF &dest, const QImage &image, c
     const QRect sourceRect = inside.toAlignedRect().intersected(image.rect());
     if (!admit(bounds, qint64(sourceRect.width()) * sourceRect.height()))
         return;
-    if (!preparePainter())
+    if (bounds.intersected(QRectF(imageRect())).isEmpty() || !preparePainter(false))
         return;
     if (mode != QPainter::CompositionMode_SourceOver)
         m_usedRasterOps = true;
@@ -1059,8 +1065,6 @@ void MetafileCanvas::drawImageChecked(const QRectF &dest, const QImage &image, c
     if (flipX || flipY)
         part = part.mirrored(flipX, flipY);
     const bool axisAligned = t.m12() == 0 && t.m21() == 0;
-    if (bounds.intersected(QRectF(imageRect())).isEmpty())
-        return;
     if (axisAligned && bounds.width() < part.width() && bounds.height() < part.height() && bounds.width() >= 1
         && bounds.height() >= 1) {
         // Scaling down in one smooth step keeps photos from aliasing.
@@ -1150,7 +1154,7 @@ void MetafileCanvas::fillDeviceRect(const QRectF &logical, const QBrush &brush, 
     const QRectF r = logical.normalized();
     if (m_pathOpen || r.isEmpty())
         return;
-    if (!admit(transform().mapRect(r), 0) || !preparePainter())
+    if (!admit(transform().mapRect(r), 0) || !preparePainter(false))
         return;
     if (mode != QPainter::CompositionMode_SourceOver)
         m_usedRasterOps = true;
@@ -1231,21 +1235,22 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
         return;
     }
 
-    QFont font;
-    if (!logFont.face.isEmpty())
-        font.setFamily(logFont.face);
-    font.setPixelSize(std::max(1, qRound(pixels)));
-    if (logFont.weight > 0)
-        font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.weight, 1, 1000)));
-    font.setItalic(logFont.italic);
-    font.setUnderline(logFont.underline);
-    font.setStrikeOut(logFont.strikeOut);
-
-    const bool canDraw = fontsAvailable();
     qreal ascent = pixels * 0.8;
     qreal descent = pixels * 0.2;
+    QFont font;
     std::optional<QFontMetricsF> metrics;
+    // Fonts need the GUI application; without one the text is only
+    // accounted for.
+    const bool canDraw = fontsAvailable();
     if (canDraw) {
+        if (!logFont.face.isEmpty())
+            font.setFamily(logFont.face);
+        font.setPixelSize(std::max(1, qRound(pixels)));
+        if (logFont.weight > 0)
+            font.setWeight(static_cast<QFont::Weight>(std::clamp(logFont.weight, 1, 1000)));
+        font.setItalic(logFont.italic);
+        font.setUnderline(logFont.underline);
+        font.setStrikeOut(logFont.strikeOut);
         metrics.emplace(font);
         if (logFont.height > 0 && metrics->height() > 0) {
             // A positive height is that of the whole cell, accents included.
@@ -1302,7 +1307,8 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
     const QRectF bounds = placement.mapRect(box);
     if (updateCp && xScale > 0)
         m_state.currentPosition.rx() += width / xScale;
-    if (!admit(bounds, qint64(text.size()) * 16) || !preparePainter() || !canDraw)
+    // Glyphs cost more the larger they are, seen or not.
+    if (!admit(bounds, qint64(text.size()) * qint64(std::max<qreal>(16, pixels))) || !preparePainter(false) || !canDraw)
         return;
 
     QPainter &p = *m_painter;

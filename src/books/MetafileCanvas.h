@@ -227,7 +227,7 @@ private:
     // Charges an operation covering bounds (image units) and says whether it
     // is to be painted.
     bool admit(const QRectF &bounds, qint64 extraCost);
-    bool preparePainter();
+    bool preparePainter(bool mixPen);
     QPen makePen();
     QBrush makeBrush();
     void drawPath(const QPainterPath &path, bool fill, bool stroke);

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void bitmapRecords();
     void rasterOperations_data();
     void rasterOperations();
+    void alphaBlend_data();
+    void alphaBlend();
     void filledRectangleAndEllipse();
     void mapping_data();
     void mapping();
@@ -292,6 +294,36 @@ void TestMetafile::rasterOperations()
     QVERIFY(!image.isNull());
     QCOMPARE(pixel(image, 48, 48), QColor(expected));
     QCOMPARE(qAlpha(image.pixel(48, 48)), 255);
+}
+
+void TestMetafile::alphaBlend_data()
+{
+    QTest::addColumn<QByteArray>("pixelBytes"); // blue, green, red, alpha
+    QTest::addColumn<int>("constantAlpha");
+    QTest::addColumn<bool>("pixelAlpha");
+    QTest::addColumn<QRgb>("expected");
+
+    // Over white.
+    QTest::newRow("constant half") << QByteArray("\x00\x00\xFF\x00", 4) << 128 << false << qRgb(255, 127, 127);
+    QTest::newRow("pixel half") << QByteArray("\x80\x00\x00\x80", 4) << 255 << true << qRgb(127, 127, 255);
+    QTest::newRow("pixel opaque") << QByteArray("\x00\xFF\x00\xFF", 4) << 255 << true << Green;
+}
+
+void TestMetafile::alphaBlend()
+{
+    QFETCH(QByteArray, pixelBytes);
+    QFETCH(int, constantAlpha);
+    QFETCH(bool, pixelAlpha);
+    QFETCH(QRgb, expected);
+
+    const QByteArray dib = Le().u32(40).i32(1).i32(1).u16(1).u16(32).u32(0).u32(4).zeros(16).raw(pixelBytes).bytes();
+    EmfBuilder emf(QSize(48, 48));
+    emf.alphaBlend(QRect(0, 0, 48, 48), QRect(0, 0, 1, 1), dib, quint8(constantAlpha), pixelAlpha);
+
+    const QRgb got = MetafileReader::render(emf.bytes()).pixel(24, 24);
+    QVERIFY2(std::abs(qRed(got) - qRed(expected)) <= 2 && std::abs(qGreen(got) - qGreen(expected)) <= 2
+                 && std::abs(qBlue(got) - qBlue(expected)) <= 2,
+             qPrintable(QString::number(got, 16)));
 }
 
 void TestMetafile::filledRectangleAndEllipse()

@@ -391,6 +391,24 @@ public:
         le.raw(info).raw(bits);
         return record(stretch ? 77 : 76, le.bytes());
     }
+    // ALPHABLEND: blended by a constant alpha and, when pixelAlpha, by the
+    // bitmap's own premultiplied alpha.
+    EmfBuilder &alphaBlend(QRect dest, QRect source, const QByteArray &packed, quint8 constantAlpha, bool pixelAlpha)
+    {
+        const auto [info, bits] = splitDib(packed);
+        const quint32 fixed = 108;
+        Le le;
+        le.i32(dest.left()).i32(dest.top()).i32(dest.right()).i32(dest.bottom());
+        le.i32(dest.left()).i32(dest.top()).i32(dest.width()).i32(dest.height());
+        le.u8(0).u8(0).u8(constantAlpha).u8(pixelAlpha ? 1 : 0);
+        le.i32(source.left()).i32(source.top());
+        le.f32(1).f32(0).f32(0).f32(1).f32(0).f32(0);
+        le.u32(0).u32(0);
+        le.u32(fixed).u32(quint32(info.size())).u32(quint32(fixed + info.size())).u32(quint32(bits.size()));
+        le.i32(source.width()).i32(source.height());
+        le.raw(info).raw(bits);
+        return record(114, le.bytes());
+    }
     EmfBuilder &setDibitsToDevice(QPoint dest, QRect source, const QByteArray &packed)
     {
         const auto [info, bits] = splitDib(packed);
