@@ -2,10 +2,17 @@
 
 #include "shell/ToolWindow.h"
 
-class QListWidget;
+#include <QStringList>
+
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QStringListModel;
 class Shell;
 
-// The author index: a small pop-up list of the distinct authors of the books.
+// The author index: a small pop-up list of the distinct authors of the books,
+// in which the user finds an author by the first letters, lists the author's
+// books or jumps to the writer's record.
 class frmAutorList final : public ToolWindow {
     Q_OBJECT
 
@@ -13,9 +20,29 @@ public:
     frmAutorList(Shell &shell, QWidget *parent = nullptr);
     ~frmAutorList() override;
 
-    QListWidget *authorList() const { return m_list; }
+    // The index, in the order of the author selector (without its
+    // all-authors entry).
+    void setAuthorNames(const QStringList &names);
+
+    // Typing: selects the first author whose name begins with the text.
+    void findAuthor(const QString &typed);
+    // Double click: lists the selected author's books in the book list.
+    void listAuthorBooks();
+    // "&Ukaž autora": the writer's record of the selected author.
+    void cmdShowAutor();
+
+    int selectedRow() const; // -1 when none
+    QListView *authorList() const { return m_list; }
+    QLineEdit *searchBox() const { return m_search; }
+
+protected:
+    void layoutContent() override;
 
 private:
     Shell &m_shell;
-    QListWidget *m_list = nullptr;
+    QLineEdit *m_search = nullptr;
+    QPushButton *m_refresh = nullptr;
+    QPushButton *m_show = nullptr;
+    QListView *m_list = nullptr;
+    QStringListModel *m_model = nullptr;
 };

@@ -1,13 +1,40 @@
 #include "books/frmKniha.h"
 
+#include "books/BookWindowLayout.h"
+#include "books/CoverFiles.h"
+#include "books/ItemConversion.h"
+#include "books/PictureLoader.h"
+#include "books/frmEditor.h"
+#include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
+#include "search/frmFiltr.h"
+#include "search/frmHledat.h"
+#include "shell/DialogService.h"
+#include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
+#include "storage/BaseFolder.h"
+#include "storage/Cp1250.h"
+#include "storage/CzechCollator.h"
+#include "storage/ItemNames.h"
+#include "writers/frmAutor.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QIcon>
 #include <QLabel>
-#include <QVBoxLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTreeView>
 
 namespace {
 
@@ -15,53 +42,690 @@ ToolWindow::Frame frame()
 {
     ToolWindow::Frame f;
     f.title = QStringLiteral("Informace o knize");
-    f.initialTwips = {4815, 1200};
+    f.initialTwips = {BookWindowLayout::InitialWidth, BookWindowLayout::InitialHeight};
     f.sizable = true;
     f.iconResource = QStringLiteral(":/icons/book.svg");
     return f;
 }
+
+int px(int twips)
+{
+    return ScreenMetrics::toPixels(twips);
+}
+
+// Panel captions by item; they differ from the item names in places.
+const std::array<const char16_t *, Item::Count> &captions()
+{
+    static const std::array<const char16_t *, Item::Count> list = {
+        u"Jméno knihy:",   u"Jméno autora:",    u"Vydavatelství:",   u"Žánr:",           u"Jazyk:",
+        u"Rok:",           u"Hodnocení:",       u"ISBN:",            u"Číslo dílu:",     u"Edice:",
+        u"Překladatel:",   u"Číslo vydání:",    u"Poznámka:",        u"Obal:",           u"Počet stran:",
+        u"Původní název:", u"Jméno editora:",   u"Název řady:",      u"Autor obálky:",   u"Autor ilustrací:",
+        u"Původní vydavatel:", u"Místo vydání", u"Signatura:",       u"Přírůst. číslo:", u"Druh vazby:",
+        u"Počet výtisků:",
+    };
+    return list;
+}
+
+// Names of the plain text boxes by item.
+const char16_t *lineName(int item)
+{
+    switch (item) {
+    case Item::Year: return u"txtRok";
+    case Item::Isbn: return u"txtIsbn";
+    case Item::EditionNumber: return u"txtCisloVydani";
+    case Item::Pages: return u"txtPocetStran";
+    case Item::OriginalTitle: return u"txtPuvodniNazev";
+    case Item::Editor: return u"txtEditor";
+    case Item::ShelfMark: return u"txtSignatura";
+    case Item::AccessionNumber: return u"txtEdicniCislo";
+    case Item::Copies: return u"txtPocetVytisku";
+    default: return nullptr;
+    }
+}
+
+constexpr int CoverWidth = 1815;
+constexpr int CoverHeight = 1455;
+constexpr int ButtonWidth = 480;
 
 } // namespace
 
 frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("frmKniha"));
-    m_authorBox = new QComboBox(content());
-    m_authorBox->setObjectName(QStringLiteral("cmbSeznamAutoru"));
-    m_authorBox->setEditable(true);
-    m_authorBox->setInsertPolicy(QComboBox::NoInsert);
-    m_title = new QLabel(content());
-    m_title->setObjectName(QStringLiteral("txtJmenoKnihy"));
-    auto *layout = new QVBoxLayout(content());
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(m_title);
-    layout->addWidget(m_authorBox);
+    m_container = new QWidget(content());
+    m_container->setObjectName(QStringLiteral("picCelek"));
+    m_scroll = new QScrollBar(Qt::Horizontal, content());
+    m_scroll->setObjectName(QStringLiteral("Tahlo"));
+    m_scroll->setSingleStep(100);
+    m_scroll->hide();
+    connect(m_scroll, &QScrollBar::valueChanged, this,
+            [this](int value) { m_container->move(-px(value), m_container->y()); });
+    buildPanels();
+    resetControls();
+    layoutContent();
 }
 
 frmKniha::~frmKniha() = default;
 
-void frmKniha::ShowBook()
+// --- building ------------------------------------------------------------------
+
+QFrame *frmKniha::makePanel(int item, const QString &caption)
 {
-    AppState &state = m_shell.state();
-    state.EditingEnabled = false;
-    const int record = m_shell.windows().seznam()->selectedRecord();
-    if (!state.base.books.isValidIndex(record))
+    auto *panel = new QFrame(m_container);
+    panel->setObjectName(QStringLiteral("picPole%1").arg(item));
+    panel->setGeometry(0, 0, px(BookWindowLayout::PanelWidth), px(BookWindowLayout::panelHeight(item)));
+    auto *icon = new QLabel(panel);
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/book.svg")).pixmap(16, 16));
+    icon->setGeometry(px(45), px(60), 16, 16);
+    auto *label = new QLabel(caption, panel);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(px(300), px(30), px(BookWindowLayout::InputLeft - 360), px(315));
+    panel->hide();
+    m_panels[std::size_t(item)] = panel;
+    return panel;
+}
+
+QLineEdit *frmKniha::makeLine(int item, const QString &name)
+{
+    QFrame *panel = m_panels[std::size_t(item)];
+    auto *box = new QLineEdit(panel);
+    box->setObjectName(name);
+    box->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(BookWindowLayout::PanelWidth - 1860), px(315));
+    connect(box, &QLineEdit::textChanged, this, [this, item](const QString &text) { store(item, text); });
+    m_controls[std::size_t(item)] = box;
+    return box;
+}
+
+QComboBox *frmKniha::makeCombo(int item, const QString &name, bool editable)
+{
+    QFrame *panel = m_panels[std::size_t(item)];
+    auto *box = new QComboBox(panel);
+    box->setObjectName(name);
+    box->setEditable(editable);
+    box->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(BookWindowLayout::PanelWidth - 1860), px(315));
+    if (editable) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        // What is typed is what is stored: no completion may change it.
+        box->setCompleter(nullptr);
+        connect(box, &QComboBox::editTextChanged, this, [this, item](const QString &text) { store(item, text); });
+    }
+    m_controls[std::size_t(item)] = box;
+    return box;
+}
+
+void frmKniha::buildPanels()
+{
+    for (int item = 0; item < Item::Count; ++item)
+        makePanel(item, QString::fromUtf16(captions()[std::size_t(item)]));
+
+    const int fullWidth = BookWindowLayout::PanelWidth - 1860;
+    const int narrowWidth = fullWidth - ButtonWidth - 45;
+
+    m_titleBox = makeLine(Item::Title, QStringLiteral("txtJmenoKnihy"));
+    m_titleBox->resize(px(narrowWidth), m_titleBox->height());
+    auto *test = new QPushButton(QStringLiteral("test"), m_panels[Item::Title]);
+    test->setObjectName(QStringLiteral("Command3"));
+    test->setGeometry(px(BookWindowLayout::InputLeft + narrowWidth + 45), px(30), px(ButtonWidth), px(315));
+    connect(test, &QPushButton::clicked, this, &frmKniha::TestTitle);
+
+    m_authorBox = makeCombo(Item::Author, QStringLiteral("cmbSeznamAutoru"), true);
+    m_authorBox->resize(px(narrowWidth), m_authorBox->height());
+    auto *authorModel = new QStringListModel(this);
+    m_authorBox->setModel(authorModel);
+    auto *show = new QPushButton(QStringLiteral("ukaž"), m_panels[Item::Author]);
+    show->setObjectName(QStringLiteral("cdmUkazAutora"));
+    show->setGeometry(px(BookWindowLayout::InputLeft + narrowWidth + 45), px(30), px(ButtonWidth), px(315));
+    connect(show, &QPushButton::clicked, this, &frmKniha::UkazAutora);
+
+    m_genreBox = makeCombo(Item::Genre, QStringLiteral("cmbZanr"), true);
+    m_languageBox = makeCombo(Item::Language, QStringLiteral("cmbJazyk"), true);
+    m_ratingBox = makeCombo(Item::Rating, QStringLiteral("cmbHodnoceni"), false);
+    m_ratingBox->addItems(ItemConversion::ratingEntries());
+    connect(m_ratingBox, &QComboBox::currentIndexChanged, this, &frmKniha::storeRating);
+
+    for (int i = 0; i < RememberedLists::Count; ++i) {
+        const RememberedLists::Box &box = RememberedLists::boxes()[std::size_t(i)];
+        QComboBox *combo = makeCombo(box.item, QString::fromUtf16(box.name), true);
+        m_remembered[std::size_t(i)] = combo;
+    }
+    for (QComboBox *combo : m_remembered)
+        combo->installEventFilter(this);
+    m_genreBox->installEventFilter(this);
+
+    for (int item = 0; item < Item::Count; ++item) {
+        if (const char16_t *name = lineName(item))
+            makeLine(item, QString::fromUtf16(name));
+    }
+    // The copies are no fixed field: any length the book file can keep.
+    qobject_cast<QLineEdit *>(m_controls[Item::Copies])->setMaxLength(65535);
+
+    QFrame *part = m_panels[Item::Part];
+    m_partBox = new QLineEdit(part);
+    m_partBox->setObjectName(QStringLiteral("txtCisloDilu"));
+    m_partBox->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(600), px(315));
+    auto *of = new QLabel(QStringLiteral("z"), part);
+    of->setAlignment(Qt::AlignCenter);
+    of->setGeometry(px(BookWindowLayout::InputLeft + 600), px(30), px(300), px(315));
+    m_partCountBox = new QLineEdit(part);
+    m_partCountBox->setObjectName(QStringLiteral("txtCisloDiluCelkem"));
+    m_partCountBox->setGeometry(px(BookWindowLayout::InputLeft + 900), px(30), px(600), px(315));
+    connect(m_partBox, &QLineEdit::textChanged, this, &frmKniha::storePart);
+    connect(m_partCountBox, &QLineEdit::textChanged, this, &frmKniha::storePart);
+    m_controls[Item::Part] = m_partBox;
+
+    QFrame *note = m_panels[Item::Note];
+    m_noteBox = new QPlainTextEdit(note);
+    m_noteBox->setObjectName(QStringLiteral("txtPoznamka"));
+    m_noteBox->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(fullWidth), px(1215 - 60));
+    connect(m_noteBox, &QPlainTextEdit::textChanged, this,
+            [this] { store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText())); });
+    auto *edit = new QPushButton(QStringLiteral("&Editace"), note);
+    edit->setObjectName(QStringLiteral("Command1"));
+    edit->setGeometry(px(BookWindowLayout::InputLeft - 1035), px(405), px(975), px(345));
+    connect(edit, &QPushButton::clicked, this, &frmKniha::EditNote);
+    m_controls[Item::Note] = m_noteBox;
+
+    QFrame *cover = m_panels[Item::CoverImage];
+    const QRect picture(px(BookWindowLayout::InputLeft), 0, px(CoverWidth), px(CoverHeight));
+    m_previewBack = new QLabel(cover);
+    m_previewBack->setObjectName(QStringLiteral("lblPodkladObrazku"));
+    m_previewBack->setAutoFillBackground(true);
+    QPalette black = m_previewBack->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    m_previewBack->setPalette(black);
+    m_previewBack->setGeometry(picture);
+    m_preview = new QLabel(cover);
+    m_preview->setObjectName(QStringLiteral("imgNahled"));
+    m_preview->setScaledContents(true);
+    m_preview->setGeometry(picture);
+    m_missing = new QLabel(QStringLiteral("Soubor nenalezen"), cover);
+    m_missing->setObjectName(QStringLiteral("lblNahledNenalezen"));
+    m_missing->setAlignment(Qt::AlignCenter);
+    QPalette white = m_missing->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_missing->setPalette(white);
+    QFont bold = m_missing->font();
+    bold.setBold(true);
+    m_missing->setFont(bold);
+    m_missing->setGeometry(picture);
+    m_missing->hide();
+    m_previewBack->installEventFilter(this);
+    m_preview->installEventFilter(this);
+    m_missing->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const int buttonsLeft = BookWindowLayout::InputLeft + CoverWidth + 60;
+    const int buttonsWidth = BookWindowLayout::PanelWidth - buttonsLeft - 60;
+    m_detail = new QPushButton(QStringLiteral("Z&obrazit"), cover);
+    m_detail->setObjectName(QStringLiteral("cmdDetail"));
+    m_detail->setGeometry(px(buttonsLeft), px(60), px(buttonsWidth), px(345));
+    m_change = new QPushButton(QStringLiteral("&Změnit"), cover);
+    m_change->setObjectName(QStringLiteral("cmdZmenitObrazek"));
+    m_change->setGeometry(px(buttonsLeft), px(465), px(buttonsWidth), px(345));
+    m_remove = new QPushButton(QStringLiteral("&Smazat"), cover);
+    m_remove->setObjectName(QStringLiteral("cmdSmazat"));
+    m_remove->setGeometry(px(buttonsLeft), px(870), px(buttonsWidth), px(345));
+    connect(m_detail, &QPushButton::clicked, this, &frmKniha::cmdDetail);
+    connect(m_change, &QPushButton::clicked, this, &frmKniha::cmdZmenitObrazek);
+    connect(m_remove, &QPushButton::clicked, this, &frmKniha::cmdSmazat);
+    m_controls[Item::CoverImage] = m_change;
+}
+
+QWidget *frmKniha::itemControl(int item) const
+{
+    return Item::isValid(item) ? m_controls[std::size_t(item)] : nullptr;
+}
+
+void frmKniha::refillCombo(QComboBox *box, const QStringList &entries)
+{
+    // Refilling an editable box empties its text; the text is put back, and
+    // none of it counts as an edit.
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    const QString text = box->currentText();
+    if (auto *model = qobject_cast<QStringListModel *>(box->model())) {
+        model->setStringList(entries);
+    } else {
+        box->clear();
+        box->addItems(entries);
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    m_quiet = quiet;
+}
+
+void frmKniha::resetControls()
+{
+    m_quiet = true;
+    for (int item = 0; item < Item::Count; ++item) {
+        if (auto *line = qobject_cast<QLineEdit *>(m_controls[std::size_t(item)]))
+            line->clear();
+    }
+    m_partCountBox->clear();
+    m_noteBox->clear();
+    m_ratingBox->setCurrentIndex(-1);
+    refillCombo(m_authorBox, {});
+    refillCombo(m_genreBox, ItemConversion::builtInGenres());
+    QStringList languages = ItemConversion::builtInLanguages();
+    std::stable_sort(languages.begin(), languages.end(), czechLess);
+    refillCombo(m_languageBox, languages);
+    m_shell.state().dropLists.clearAll();
+    for (QComboBox *combo : m_remembered)
+        refillCombo(combo, {});
+    for (QComboBox *combo : {m_authorBox, m_genreBox, m_languageBox})
+        combo->setEditText(QString());
+    for (QComboBox *combo : m_remembered)
+        combo->setEditText(QString());
+    setPreview(QImage());
+    m_missing->hide();
+    m_detail->setEnabled(false);
+    m_remove->setEnabled(true);
+    m_quiet = false;
+}
+
+// --- layout --------------------------------------------------------------------
+
+void frmKniha::LayoutItemPanel(int item, int position)
+{
+    // The input control of the item at position p is the p-th stop of the
+    // window's tab order.
+    if (!Item::isValid(item) || position < 0)
         return;
-    const BookRecord &book = state.base.books[record];
-    m_title->setText(CleanFixed(book.title));
-    m_authorBox->setEditText(CleanFixed(book.author));
-    state.EditingEnabled = true;
+    QWidget *control = m_controls[std::size_t(item)];
+    m_tabChain.resize(position);
+    if (position > 0 && m_tabChain[position - 1])
+        setTabOrder(m_tabChain[position - 1], control);
+    m_tabChain.append(control);
 }
 
 void frmKniha::ApplyVisibleItems()
 {
     AppState &state = m_shell.state();
+    const bool shown = isVisible();
     state.EditingEnabled = false;
-    m_title->clear();
-    m_authorBox->clear();
-    state.dropLists.clearAll();
+    resetControls();
+    for (QFrame *panel : m_panels) {
+        panel->hide();
+        panel->setFrameShape(QFrame::NoFrame);
+    }
+    m_scroll->hide();
+    m_scroll->setValue(m_scroll->minimum());
+    m_containerWidth = BookWindowLayout::ContainerWidth;
+    m_containerHeight = BookWindowLayout::ContainerHeight;
+    m_container->setGeometry(0, px(BookWindowLayout::ContainerTop) - px(TitleHeightTwips),
+                             px(m_containerWidth), px(m_containerHeight));
+    m_shell.windows().placeAtDefault(ToolWindows::Book);
+    resizeTwips(BookWindowLayout::InitialWidth, BookWindowLayout::InitialHeight);
+
+    BookWindowLayout::Input input;
+    for (int p = 0; p < state.base.VisibleItems.upperBound(); ++p)
+        input.visibleItems.append(state.base.VisibleItems[p]);
+    input.screenWidth = ScreenMetrics::screenWidthTwips();
+    input.screenHeight = ScreenMetrics::screenHeightTwips();
+    input.windowTop = topTwips();
+    input.windowWidth = BookWindowLayout::InitialWidth;
+    input.bookListWidth = frmSeznam::WidthTwips;
+    const BookWindowLayout::Result layout = BookWindowLayout::layout(input);
+
+    m_tabChain.clear();
+    for (const BookWindowLayout::Panel &place : layout.panels) {
+        if (!Item::isValid(place.item))
+            continue;
+        QFrame *panel = m_panels[std::size_t(place.item)];
+        panel->setGeometry(px(place.left), px(place.top), px(BookWindowLayout::PanelWidth), px(place.height));
+        panel->setFrameShape(place.border ? QFrame::Box : QFrame::NoFrame);
+        panel->show();
+        LayoutItemPanel(place.item, place.tabPosition);
+    }
+    m_containerWidth = layout.containerWidth;
+    m_containerHeight = layout.containerHeight;
+    m_container->resize(px(m_containerWidth), px(m_containerHeight));
+    resizeTwips(layout.windowWidth, layout.windowHeight);
+    applyFrame();
+
+    m_itemLists = VisibleItemLists::derive(input.visibleItems);
+    m_shell.windows().hledat()->setSearchAreas(m_itemLists.searchAreas);
+    m_shell.windows().filtr()->setColumns(m_itemLists.filterColumns);
+    Q_EMIT itemListsChanged();
+    setVisible(shown);
 }
+
+void frmKniha::applyFrame()
+{
+    const BookWindowLayout::Frame f =
+        BookWindowLayout::frame(widthTwips(), heightTwips(), m_containerWidth, m_containerHeight);
+    if (px(f.width) != width() || px(f.height) != height()) {
+        resize(px(f.width), px(f.height)); // comes back here through the resize
+        return;
+    }
+    if (f.scrollBar) {
+        m_scroll->setGeometry(0, px(f.scrollTop) - px(TitleHeightTwips), px(f.scrollWidth),
+                              px(BookWindowLayout::ScrollBarHeight));
+        m_scroll->setRange(f.scrollMinimum, f.scrollMaximum);
+        m_scroll->setPageStep(f.scrollLargeStep);
+        m_scroll->show();
+        m_scroll->raise();
+    } else {
+        m_scroll->hide();
+    }
+}
+
+void frmKniha::resizeEvent(QResizeEvent *event)
+{
+    ToolWindow::resizeEvent(event);
+    if (m_container)
+        applyFrame();
+}
+
+void frmKniha::layoutContent()
+{
+    ToolWindow::layoutContent();
+}
+
+// --- showing -------------------------------------------------------------------
+
+void frmKniha::ShowBook()
+{
+    AppState &state = m_shell.state();
+    state.EditingEnabled = false;
+    frmSeznam *list = m_shell.windows().seznam();
+    const int row = list->selectedRow();
+    const int record = list->selectedRecord();
+    if (row < 0 || !state.base.books.isValidIndex(record))
+        return;
+    list->list()->scrollTo(list->list()->model()->index(row, 0));
+    const BookRecord &book = state.base.books[record];
+    for (int item = 0; item < Item::Count; ++item) {
+        switch (item) {
+        case Item::CoverImage:
+            break;
+        case Item::Rating: {
+            int position = -1;
+            if (!ItemConversion::ratingRow(book.rating, &position))
+                return; // no entry fits: the book is not shown as a whole
+            m_ratingBox->setCurrentIndex(position);
+            break;
+        }
+        case Item::Part: {
+            const ItemConversion::PartTexts part = ItemConversion::shownPart(book);
+            m_partBox->setText(part.volume);
+            m_partCountBox->setText(part.count);
+            break;
+        }
+        case Item::Note:
+            m_noteBox->setPlainText(ItemConversion::noteForBox(ItemConversion::shown(book, item)));
+            break;
+        default: {
+            const QString text = ItemConversion::shown(book, item);
+            QWidget *control = m_controls[std::size_t(item)];
+            if (auto *line = qobject_cast<QLineEdit *>(control))
+                line->setText(text);
+            else if (auto *combo = qobject_cast<QComboBox *>(control))
+                combo->setEditText(text);
+            break;
+        }
+        }
+    }
+    bool coverShown = false;
+    showCover(book, &coverShown);
+    if (!coverShown)
+        return;
+    state.EditingEnabled = true;
+}
+
+void frmKniha::showCover(const BookRecord &book, bool *ok)
+{
+    *ok = false;
+    const QString name = CleanFixed(book.coverImage);
+    if (name.isEmpty()) {
+        setPreview(QImage());
+        m_missing->hide();
+        m_detail->setEnabled(false);
+        m_remove->setEnabled(false);
+        *ok = true;
+        return;
+    }
+    m_detail->setEnabled(true);
+    m_remove->setEnabled(true);
+    const CoverFiles covers(m_shell.state().base.folder);
+    // A name that is no bare file name counts as missing.
+    if (!covers.exists(name)) {
+        m_missing->show();
+        m_missing->raise();
+        m_detail->setEnabled(false);
+        m_remove->setEnabled(false);
+        *ok = true;
+        return;
+    }
+    m_missing->hide();
+    const QImage picture = PictureLoader::load(covers.pathOf(name));
+    if (picture.isNull())
+        return; // a file that is no picture stops the showing
+    setPreview(picture);
+    *ok = true;
+}
+
+void frmKniha::setPreview(const QImage &picture)
+{
+    m_picture = picture;
+    if (picture.isNull())
+        m_preview->clear();
+    else
+        m_preview->setPixmap(QPixmap::fromImage(picture));
+}
+
+// --- storing -------------------------------------------------------------------
+
+BookRecord *frmKniha::targetBook()
+{
+    AppState &state = m_shell.state();
+    if (m_quiet || !state.EditingEnabled)
+        return nullptr;
+    const int record = m_shell.windows().seznam()->selectedRecord();
+    if (!state.base.books.isValidIndex(record))
+        return nullptr;
+    return &state.base.books[record];
+}
+
+void frmKniha::store(int item, const QString &text)
+{
+    BookRecord *book = targetBook();
+    if (!book)
+        return;
+    ItemConversion::store(*book, item, text);
+    m_shell.state().BaseModified = true;
+    if (item == Item::Title)
+        m_shell.windows().seznam()->setSelectedText(ItemConversion::cleanText(text));
+}
+
+void frmKniha::storePart()
+{
+    BookRecord *book = targetBook();
+    if (!book)
+        return;
+    ItemConversion::storePart(*book, m_partBox->text(), m_partCountBox->text());
+    m_shell.state().BaseModified = true;
+}
+
+void frmKniha::storeRating(int index)
+{
+    if (index < 0)
+        return;
+    store(Item::Rating, m_ratingBox->itemText(index));
+}
+
+// --- drop-down lists -----------------------------------------------------------
 
 void frmKniha::ShowDropLists()
 {
+    const RememberedLists &lists = m_shell.state().dropLists;
+    for (int i = 0; i < RememberedLists::Count; ++i)
+        refillCombo(m_remembered[std::size_t(i)], lists.list(i));
+}
+
+void frmKniha::setAuthorNames(const QStringList &names)
+{
+    refillCombo(m_authorBox, names);
+}
+
+void frmKniha::SaveItemMemory(QComboBox *control)
+{
+    if (!control)
+        return;
+    const QString text = control->currentText();
+    if (text.isEmpty())
+        return;
+    const auto remembered = std::find(m_remembered.begin(), m_remembered.end(), control);
+    if (remembered != m_remembered.end()) {
+        const int box = int(remembered - m_remembered.begin());
+        if (!m_shell.state().dropLists.remember(box, text))
+            return;
+    } else {
+        const QString lowered = text.toLower();
+        for (int i = 0; i < control->count(); ++i) {
+            if (control->itemText(i).toLower() == lowered)
+                return;
+        }
+    }
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    const int index = control->currentIndex();
+    control->addItem(text);
+    control->setCurrentIndex(index);
+    control->setEditText(text);
+    m_quiet = quiet;
+}
+
+bool frmKniha::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto *focus = static_cast<QFocusEvent *>(event);
+        if (focus->reason() != Qt::PopupFocusReason) {
+            if (auto *combo = qobject_cast<QComboBox *>(watched))
+                SaveItemMemory(combo);
+        }
+    }
+    if ((watched == m_preview || watched == m_previewBack) && event->type() == QEvent::MouseButtonRelease) {
+        cmdDetail();
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+// --- buttons -------------------------------------------------------------------
+
+void frmKniha::UkazAutora()
+{
+    if (m_shell.windows().seznam()->selectedRow() < 0)
+        return;
+    m_shell.windows().autor()->showOrOfferWriter(m_authorBox->currentText(), frmAutor::NoWriters::Announce);
+}
+
+void frmKniha::TestTitle()
+{
+    const BaseState &base = m_shell.state().base;
+    const QString wanted = m_titleBox->text().toLower();
+    // The last book of the array, normally the one added last, is left out.
+    for (int i = 0; i < base.books.upperBound() - 1; ++i) {
+        const BookRecord &book = base.books[i];
+        if (CleanFixed(book.title).toLower() != wanted)
+            continue;
+        QString author = Cp1250::decode(book.author.view());
+        author.remove(QChar(u'\0'));
+        m_shell.dialogs().message(QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\nAutor: ") + author,
+                                  QStringLiteral("Výskyt potvrzen"), DialogService::Icon::Information);
+    }
+}
+
+void frmKniha::EditNote()
+{
+    noteEditor()->open(m_noteBox->toPlainText());
+}
+
+frmEditor *frmKniha::noteEditor()
+{
+    if (!m_editor) {
+        m_editor = new frmEditor(m_shell, this);
+        // "&Ok" puts the text into the note box, whose change stores it.
+        connect(m_editor, &frmEditor::accepted, this, [this](const QString &text) { m_noteBox->setPlainText(text); });
+    }
+    return m_editor;
+}
+
+frmObrazek *frmKniha::pictureViewer()
+{
+    if (!m_viewer)
+        m_viewer = new frmObrazek(m_shell, this);
+    return m_viewer;
+}
+
+void frmKniha::cmdDetail()
+{
+    if (m_shell.windows().seznam()->selectedRow() < 0 || !m_detail->isEnabled())
+        return;
+    frmObrazek *viewer = pictureViewer();
+    viewer->setPicture(m_picture);
+    viewer->setWindowTitle(m_titleBox->text());
+    viewer->show();
+    viewer->raise();
+}
+
+void frmKniha::cmdZmenitObrazek()
+{
+    AppState &state = m_shell.state();
+    if (!state.EditingEnabled)
+        return;
+    const int record = m_shell.windows().seznam()->selectedRecord();
+    if (!state.base.books.isValidIndex(record))
+        return;
+    DialogService &dialogs = m_shell.dialogs();
+    const QString picked = dialogs.openFileName(
+        QStringLiteral("Vybrat obrázek"),
+        QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+    if (picked.isEmpty())
+        return;
+    const CoverFiles covers(state.base.folder);
+    const QString chosen = CoverFiles::storedName(picked);
+    const QString current = CleanFixed(state.base.books[record].coverImage);
+    if (!current.isEmpty() && current != chosen) {
+        const DialogService::Answer answer =
+            dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
+                            DialogService::Icon::Question, DialogService::Buttons::YesNo);
+        // A name that is no bare file name is never deleted (it counts as missing).
+        if (answer == DialogService::Answer::Yes)
+            covers.remove(current);
+    }
+    if (!TestFolderWritable(covers.folder()))
+        QDir().mkpath(covers.folder());
+    if (!covers.isInFolder(picked, chosen) && !covers.copyIn(picked, chosen)) {
+        dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se "
+                                       "přesvědčte, zda není disk, na kterém se databáze nachází prázdný, nebo "
+                                       "není-li médium uzamčené, nebo jen pro čtení"),
+                        QStringLiteral("Chyba"), DialogService::Icon::Error);
+        return;
+    }
+    SetFixed(state.base.books[record].coverImage, chosen);
+    setPreview(PictureLoader::load(covers.pathOf(chosen)));
+    m_detail->setEnabled(true);
+    m_remove->setEnabled(true);
+}
+
+void frmKniha::cmdSmazat()
+{
+    AppState &state = m_shell.state();
+    const int record = m_shell.windows().seznam()->selectedRecord();
+    if (!state.base.books.isValidIndex(record))
+        return;
+    const DialogService::Answer answer = m_shell.dialogs().message(
+        QStringLiteral("Přejete si smazat starý obrázek z disku? (ano-obrázek bude smazán z disku, ne-obrázek "
+                       "bude pouze odstraněn z tohoto nhledu)"),
+        QStringLiteral("Dotaz"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
+    BookRecord &book = state.base.books[record];
+    if (answer == DialogService::Answer::Yes)
+        CoverFiles(state.base.folder).remove(CleanFixed(book.coverImage));
+    SetFixed(book.coverImage, u"");
+    setPreview(QImage());
+    // The book names no cover now, as after showing a book without one.
+    m_missing->hide();
+    m_detail->setEnabled(false);
+    m_remove->setEnabled(false);
 }

@@ -1,12 +1,32 @@
 #pragma once
 
+#include "books/VisibleItemLists.h"
 #include "shell/ToolWindow.h"
 
-class QComboBox;
-class QLabel;
-class Shell;
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QVector>
 
-// The book window: shows and edits the book selected in the book list.
+#include <array>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class Shell;
+class frmEditor;
+class frmObrazek;
+struct BookRecord;
+
+// The book window: one panel per book item, laid out from the base's visible
+// items; shows the book selected in the book list and writes every edit into
+// its record at once. Holds the cover panel and opens the note editor and the
+// picture viewer.
 class frmKniha final : public ToolWindow {
     Q_OBJECT
 
@@ -14,18 +34,116 @@ public:
     frmKniha(Shell &shell, QWidget *parent = nullptr);
     ~frmKniha() override;
 
-    // Shows the book list's selected book; sets EditingEnabled when it succeeds.
+    // Shows the book list's selected book; sets EditingEnabled when it
+    // succeeds, leaves it clear when it stops on the way.
     void ShowBook();
-    // Rebuilds the window for the base's visible items; it then shows no
-    // book and its remembered lists are empty.
+    // Rebuilds the window for the base's visible items and derives the
+    // search areas, filter columns and export items; it then shows no book
+    // and its remembered lists are empty.
     void ApplyVisibleItems();
     // Shows the remembered drop-down lists after they were read.
     void ShowDropLists();
+    // Adds a box's text to its drop-down list unless it is empty or there
+    // already, ignoring case (the nine remembered boxes and the genre box).
+    void SaveItemMemory(QComboBox *control);
+    // The author box's entries: the author index.
+    void setAuthorNames(const QStringList &names);
 
+    // "ukaž": the writer's record of the book's author.
+    void UkazAutora();
+    // "test": reports every other book of the same title.
+    void TestTitle();
+    // "&Editace": the note editor with the note box's text.
+    void EditNote();
+
+    // The cover panel: "Z&obrazit", "&Změnit", "&Smazat".
+    void cmdDetail();
+    void cmdZmenitObrazek();
+    void cmdSmazat();
+
+    // The item lists derived by the last ApplyVisibleItems.
+    const VisibleItemLists &itemLists() const { return m_itemLists; }
+
+    // Controls, for the other windows and the tests.
     QComboBox *authorBox() const { return m_authorBox; }
+    QComboBox *genreBox() const { return m_genreBox; }
+    QComboBox *languageBox() const { return m_languageBox; }
+    QLineEdit *titleBox() const { return m_titleBox; }
+    QPlainTextEdit *noteBox() const { return m_noteBox; }
+    QFrame *panel(int item) const { return m_panels[std::size_t(item)]; }
+    // The input control of an item: for the part number its first box, for
+    // the cover the change button.
+    QWidget *itemControl(int item) const;
+    QWidget *container() const { return m_container; }
+    QScrollBar *scrollBar() const { return m_scroll; }
+    QLabel *coverPreview() const { return m_preview; }
+    QLabel *coverMissingLabel() const { return m_missing; }
+    const QImage &coverPicture() const { return m_picture; }
+
+    // The picture viewer and the note editor, made on first use; the writer
+    // window shows its photos in the same viewer.
+    frmObrazek *pictureViewer();
+    frmEditor *noteEditor();
+
+Q_SIGNALS:
+    // ApplyVisibleItems derived new item lists (for the export wizard).
+    void itemListsChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void layoutContent() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildPanels();
+    QFrame *makePanel(int item, const QString &caption);
+    QComboBox *makeCombo(int item, const QString &name, bool editable);
+    QLineEdit *makeLine(int item, const QString &name);
+    void resetControls();
+    void LayoutItemPanel(int item, int position);
+    void applyFrame();
+
+    // What a change of a control does: stores into the selected book.
+    BookRecord *targetBook();
+    void store(int item, const QString &text);
+    void storePart();
+    void storeRating(int index);
+
+    void showCover(const BookRecord &book, bool *ok);
+    void setPreview(const QImage &picture);
+    void refillCombo(QComboBox *box, const QStringList &entries);
+
     Shell &m_shell;
+    // While set, changes of the controls are the program's own (lists being
+    // refilled) and store nothing whatever EditingEnabled says.
+    bool m_quiet = false;
+
+    QWidget *m_container = nullptr; // picCelek
+    QScrollBar *m_scroll = nullptr; // Tahlo
+    std::array<QFrame *, 26> m_panels{};
+    std::array<QWidget *, 26> m_controls{};
+    std::array<QComboBox *, 9> m_remembered{}; // in RememberedLists order
+
+    QLineEdit *m_titleBox = nullptr;
     QComboBox *m_authorBox = nullptr;
-    QLabel *m_title = nullptr;
+    QComboBox *m_genreBox = nullptr;
+    QComboBox *m_languageBox = nullptr;
+    QComboBox *m_ratingBox = nullptr;
+    QLineEdit *m_partBox = nullptr;
+    QLineEdit *m_partCountBox = nullptr;
+    QPlainTextEdit *m_noteBox = nullptr;
+    QLabel *m_preview = nullptr;
+    QLabel *m_previewBack = nullptr;
+    QLabel *m_missing = nullptr;
+    QPushButton *m_detail = nullptr;
+    QPushButton *m_change = nullptr;
+    QPushButton *m_remove = nullptr;
+    QImage m_picture;
+
+    int m_containerWidth = 0;  // twips
+    int m_containerHeight = 0; // twips
+    VisibleItemLists m_itemLists;
+    QVector<QWidget *> m_tabChain; // input controls in tab order
+    frmObrazek *m_viewer = nullptr;
+    frmEditor *m_editor = nullptr;
 };

@@ -1,29 +1,32 @@
 #include "books/frmSeznam.h"
 
+#include "books/AuthorIndex.h"
+#include "books/BookListModel.h"
 #include "books/BookSelection.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
+#include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
-#include "shell/RecordListModel.h"
+#include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
-#include "storage/Cp1250.h"
-#include "storage/CzechCollator.h"
-#include "storage/ItemNames.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
-#include <QSet>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QResizeEvent>
 #include <QStatusBar>
+#include <QStringListModel>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,6 +40,11 @@ ToolWindow::Frame frame()
     return f;
 }
 
+int px(int twips)
+{
+    return ScreenMetrics::toPixels(twips);
+}
+
 } // namespace
 
 frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
@@ -44,18 +52,23 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     setObjectName(QStringLiteral("frmSeznam"));
     iconLabel()->setObjectName(QStringLiteral("Image15"));
 
-    auto *label1 = new QLabel(QStringLiteral("Autor:"), content());
-    label1->setObjectName(QStringLiteral("Label1"));
+    m_authorLabel = new QLabel(QStringLiteral("Autor:"), content());
+    m_authorLabel->setObjectName(QStringLiteral("Label1"));
     m_selector = new QComboBox(content());
     m_selector->setObjectName(QStringLiteral("cmbSeznamAutoru"));
     m_selector->setEditable(true);
     m_selector->setInsertPolicy(QComboBox::NoInsert);
-    auto *browse = new QToolButton(content());
-    browse->setObjectName(QStringLiteral("cmdListuj"));
-    browse->setText(QStringLiteral(".."));
-    browse->setToolTip(QStringLiteral("Otevře okno se seznamem autorů, kde můžete pohodlně nalistovat vybraného autora"));
-    auto *label2 = new QLabel(QStringLiteral("Seznam knih"), content());
-    label2->setObjectName(QStringLiteral("Label2"));
+    // A typed text stays as typed: no completion may change what is matched.
+    m_selector->setCompleter(nullptr);
+    m_selectorModel = new QStringListModel(this);
+    m_selector->setModel(m_selectorModel);
+    m_browse = new QToolButton(content());
+    m_browse->setObjectName(QStringLiteral("cmdListuj"));
+    m_browse->setText(QStringLiteral(".."));
+    m_browse->setToolTip(
+        QStringLiteral("Otevře okno se seznamem autorů, kde můžete pohodlně nalistovat vybraného autora"));
+    m_listLabel = new QLabel(QStringLiteral("Seznam knih"), content());
+    m_listLabel->setObjectName(QStringLiteral("Label2"));
     m_multiAdd = new QCheckBox(QStringLiteral("Vícenásobné vkládání"), content());
     m_multiAdd->setObjectName(QStringLiteral("chkMultiAdd"));
 
@@ -69,16 +82,19 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_tools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")), QStringLiteral("Sestavit index autorů"),
                        this, &frmSeznam::MakeAuthorIndex);
 
-    m_model = new RecordListModel(
-        [this](int record) { return CleanFixed(m_shell.state().base.books[record].title); },
-        QStringLiteral("Titul"), this);
+    m_model = new BookListModel(m_shell.state().base, this);
     m_list = new QTreeView(content());
     m_list->setObjectName(QStringLiteral("lstSeznam"));
-    m_list->setToolTip(QStringLiteral("Zde vidíte výpis všech nalezených knih odpovídajících výše uvedenému autoru"));
+    m_list->setToolTip(
+        QStringLiteral("Zde vidíte výpis všech nalezených knih odpovídajících výše uvedenému autoru"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_model);
+    m_list->header()->setStretchLastSection(true);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this);
 
     m_status = new QStatusBar(content());
     m_status->setObjectName(QStringLiteral("sBar"));
@@ -90,28 +106,139 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_status->addWidget(m_changedPanel, 1);
     m_status->addWidget(m_countPanel, 1);
 
-    auto *selectorRow = new QHBoxLayout;
-    selectorRow->addWidget(m_selector, 1);
-    selectorRow->addWidget(browse);
-    auto *layout = new QVBoxLayout(content());
-    layout->setContentsMargins(4, 4, 4, 0);
-    layout->setSpacing(3);
-    layout->addWidget(label1);
-    layout->addLayout(selectorRow);
-    layout->addWidget(label2);
-    layout->addWidget(m_multiAdd);
-    layout->addWidget(m_tools);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_status);
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("mnuMenu"));
+    m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
+    m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
 
-    connect(m_list, &QTreeView::clicked, this, [this] { m_shell.windows().kniha()->ShowBook(); });
+    connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
+    connect(m_selector, &QComboBox::activated, this, &frmSeznam::onSelectorActivated);
+    connect(m_browse, &QToolButton::clicked, this, &frmSeznam::cmdListuj);
+    connect(m_list, &QTreeView::clicked, this, &frmSeznam::showBook);
+
+    layoutContent();
 }
 
 frmSeznam::~frmSeznam() = default;
 
+void frmSeznam::showBook()
+{
+    m_shell.windows().kniha()->ShowBook();
+}
+
+void frmSeznam::layoutContent()
+{
+    ToolWindow::layoutContent();
+    if (!m_status)
+        return; // still being built
+    // Rows in twips from the window's top; the content starts below the strip.
+    const int top = px(TitleHeightTwips);
+    const auto y = [top](int twips) { return px(twips) - top; };
+    const int w = content()->width();
+    const int margin = px(60);
+    const int inner = w - 2 * margin;
+    m_authorLabel->setGeometry(margin, y(360), inner, px(255));
+    const int browseWidth = px(375);
+    m_selector->setGeometry(margin, y(615), inner - browseWidth - px(30), px(315));
+    m_browse->setGeometry(w - margin - browseWidth, y(615), browseWidth, px(315));
+    const int toolsWidth = std::min(m_tools->sizeHint().width(), inner / 2);
+    m_listLabel->setGeometry(margin, y(1005), inner - toolsWidth, px(285));
+    m_tools->setGeometry(w - margin - toolsWidth, y(975), toolsWidth, px(345));
+    m_multiAdd->setGeometry(margin, y(1365), inner, px(285));
+    const int listTop = px(ListMarginTwips - 360);
+    const int listHeight = std::max(height() - px(ListMarginTwips), 0);
+    m_list->setGeometry(margin, listTop - top, inner, listHeight);
+    const int statusTop = listTop + listHeight + px(30);
+    m_status->setGeometry(0, statusTop - top, w, std::max(height() - statusTop - 1, px(300)));
+}
+
+void frmSeznam::resizeEvent(QResizeEvent *event)
+{
+    // Always 3000 twips wide and at least 2500 high.
+    const int width = px(WidthTwips);
+    const int height = std::max(event->size().height(), px(MinHeightTwips));
+    if (event->size().width() != width || event->size().height() != height) {
+        resize(width, height);
+        return;
+    }
+    ToolWindow::resizeEvent(event);
+}
+
+bool frmSeznam::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyRelease) {
+        showBook();
+        return false;
+    }
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        m_deleteAction->setEnabled(selectedRow() >= 0);
+        if (mouse->button() == Qt::RightButton)
+            m_menu->popup(mouse->globalPosition().toPoint());
+        return false;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+// --- the author selector -------------------------------------------------------
+
+void frmSeznam::onSelectorIndexChanged(int index)
+{
+    if (index < 0)
+        return;
+    // A user's pick goes on to the activation at once; whatever comes later
+    // is a new pick.
+    m_pickHandled = true;
+    QTimer::singleShot(0, this, [this] { m_pickHandled = false; });
+    reactToSelector();
+}
+
+void frmSeznam::onSelectorActivated(int)
+{
+    // A pick of the entry already selected changes nothing by itself, yet
+    // refills the list as any pick does.
+    if (!m_pickHandled)
+        reactToSelector();
+    m_pickHandled = false;
+}
+
+void frmSeznam::reactToSelector()
+{
+    if (m_shell.state().IndexBuilding)
+        return;
+    FillBookList();
+    showBook();
+}
+
+void frmSeznam::selectAuthorPosition(int position)
+{
+    if (position < 0 || position >= m_selector->count())
+        return;
+    if (m_selector->currentIndex() == position && m_selector->currentText() == m_selector->itemText(position)) {
+        reactToSelector();
+        return;
+    }
+    m_selector->setCurrentIndex(position);
+    m_pickHandled = false;
+}
+
+void frmSeznam::setSelectorText(const QString &text)
+{
+    const bool building = m_shell.state().IndexBuilding;
+    m_shell.state().IndexBuilding = true; // a caption is no pick
+    m_selector->setCurrentIndex(-1);
+    m_selector->setEditText(text);
+    m_shell.state().IndexBuilding = building;
+    m_pickHandled = false;
+}
+
+// --- the operations ------------------------------------------------------------
+
 void frmSeznam::FillBookList()
 {
-    AppState &state = m_shell.state();
+    const AppState &state = m_shell.state();
     const bool all = m_selector->currentIndex() == 0 && m_selector->currentText() == m_selector->itemText(0);
     setRows(booksForSelector(state.base, all, m_selector->currentText()));
     selectFirstRow();
@@ -120,28 +247,52 @@ void frmSeznam::FillBookList()
 void frmSeznam::cmdPridat()
 {
     AppState &state = m_shell.state();
+    // Without an open base nothing added could ever be saved.
     if (!state.base.isOpen)
         return;
     BookRecord &book = state.base.books.spare();
     SetFixed(book.title, u"Nový záznam");
     SetFixed(book.part, u"0101");
-    const int record = state.base.books.commitSpare();
+    if (m_multiAdd->isChecked()) {
+        const frmKniha *bookWindow = m_shell.windows().kniha();
+        SetFixed(book.author, bookWindow->authorBox()->currentText());
+        SetFixed(book.genre, bookWindow->genreBox()->currentText());
+        SetFixed(book.language, bookWindow->languageBox()->currentText());
+    }
+    const int record = state.base.books.upperBound();
+    // The spare becomes the record before its row lists it, so the row can
+    // read its title.
+    state.base.books.commitSpare();
     addRow(record);
     selectRecord(record);
     state.BaseModified = true;
-    m_shell.windows().kniha()->ShowBook();
+    showBook();
 }
 
 void frmSeznam::cmdSmazat()
 {
     AppState &state = m_shell.state();
-    const int record = selectedRecord();
-    if (!state.EditingEnabled || record < 0)
+    if (!state.EditingEnabled)
         return;
+    const int row = selectedRow();
+    const int record = m_model->recordAt(row);
+    // A book is shown, yet the list may have lost its selection meanwhile
+    // (a search narrowed it): then there is nothing to delete.
+    if (!state.base.books.isValidIndex(record))
+        return;
+    if (state.options.NoQuery == 1) {
+        const DialogService::Answer answer =
+            m_shell.dialogs().message(QStringLiteral("Opravdu si přejete smazat vybranou knihu?"),
+                                      QStringLiteral("Smazat"), DialogService::Icon::Question,
+                                      DialogService::Buttons::YesNo);
+        if (answer != DialogService::Answer::Yes)
+            return;
+    }
     markDeleted(state.base.books[record]);
+    m_model->removeRecordRow(row);
     MakeAuthorIndex();
     FillBookList();
-    m_shell.windows().kniha()->ShowBook();
+    showBook();
     state.BaseModified = true;
 }
 
@@ -149,37 +300,36 @@ void frmSeznam::MakeAuthorIndex()
 {
     AppState &state = m_shell.state();
     state.IndexBuilding = true;
-    ProgressReporter::Scope progress(m_shell.progress(), QStringLiteral("Vytvářím index autorů..."));
-    QComboBox *bookAuthors = m_shell.windows().kniha()->authorBox();
-    QListWidget *index = m_shell.windows().autorList()->authorList();
-    m_selector->clear();
-    bookAuthors->clear();
-    index->clear();
-
-    QStringList authors;
-    QSet<QByteArray> seen;
-    seen.insert(Cp1250::toLower(CleanFixedBytes(Cp1250::encode(AllAuthorsEntry))));
-    const int n = state.base.books.upperBound();
-    for (int i = 0; i < n; ++i) {
-        if (n >= 2)
-            m_shell.progress().setValue(i * 100.0 / (n - 1));
-        const BookRecord &book = state.base.books[i];
-        const QByteArray author = CleanFixedBytes(book.author);
-        if (author.isEmpty() || isDeleted(book))
-            continue;
-        if (!seen.contains(Cp1250::toLower(author))) {
-            seen.insert(Cp1250::toLower(author));
-            authors.append(Cp1250::decode(author));
-        }
+    QStringList names;
+    {
+        ProgressReporter::Scope progress(m_shell.progress(), QStringLiteral("Vytvářím index autorů..."));
+        names = AuthorIndex::build(state.base, m_shell.progress().progressFn());
+        QStringList entries;
+        entries.reserve(names.size() + 1);
+        entries.append(AllAuthorsEntry);
+        entries.append(names);
+        m_selectorModel->setStringList(entries);
+        m_shell.windows().kniha()->setAuthorNames(names);
+        m_shell.windows().autorList()->setAuthorNames(names);
     }
-    std::sort(authors.begin(), authors.end(), czechLess);
-    m_selector->addItem(AllAuthorsEntry);
-    m_selector->addItems(authors);
-    bookAuthors->addItems(authors);
-    index->addItems(authors);
+    // Still building: the selection does not refill the list, which keeps
+    // its rows until the next fill.
     m_selector->setCurrentIndex(0);
+    m_pickHandled = false;
     state.IndexBuilding = false;
 }
+
+void frmSeznam::cmdListuj()
+{
+    frmAutorList *index = m_shell.windows().autorList();
+    const QPoint button = m_browse->mapTo(this, QPoint(0, 0));
+    index->moveTwips(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
+                     topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
+    index->show();
+    index->raise();
+}
+
+// --- rows --------------------------------------------------------------------------
 
 void frmSeznam::setRows(const QVector<int> &records)
 {
@@ -214,15 +364,28 @@ bool frmSeznam::selectRecord(int record)
     const int row = m_model->rowOfRecord(record);
     if (row < 0)
         return false;
-    m_list->setCurrentIndex(m_model->index(row));
-    m_list->scrollTo(m_model->index(row));
+    const QModelIndex index = m_model->index(row);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
     return true;
+}
+
+int frmSeznam::selectedRow() const
+{
+    const QModelIndex current = m_list->currentIndex();
+    if (!current.isValid() || !m_list->selectionModel()->isSelected(current))
+        return -1;
+    return current.row();
 }
 
 int frmSeznam::selectedRecord() const
 {
-    const QModelIndex current = m_list->currentIndex();
-    return current.isValid() ? m_model->recordAt(current.row()) : -1;
+    return m_model->recordAt(selectedRow());
+}
+
+void frmSeznam::setSelectedText(const QString &text)
+{
+    m_model->setText(selectedRow(), text);
 }
 
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)

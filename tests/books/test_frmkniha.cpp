@@ -1,0 +1,392 @@
+#include "BookWindowsFixture.h"
+
+#include "books/BookWindowLayout.h"
+#include "shell/ScriptedDialogService.h"
+#include "storage/AppState.h"
+#include "storage/ItemNames.h"
+#include "writers/frmAutor.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+using Answer = DialogService::Answer;
+
+namespace {
+
+int px(int twips)
+{
+    return ScreenMetrics::toPixels(twips);
+}
+
+QStringList entries(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list.append(box->itemText(i));
+    return list;
+}
+
+} // namespace
+
+// The book window: layout from the visible items, showing a book, storing
+// every edit, the drop-down lists, "ukaž" and "test", headless.
+class TestFrmKniha final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BookRun> m_run;
+    BookRun &run() { return *m_run; }
+    QLineEdit *line(const char *name) { return run().book()->findChild<QLineEdit *>(QLatin1String(name)); }
+    QComboBox *combo(const char *name) { return run().book()->findChild<QComboBox *>(QLatin1String(name)); }
+
+    // One book with every kind of field set, shown.
+    BookRecord &showSample()
+    {
+        const int record = run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));
+        BookRecord &book = run().base().books[record];
+        SetFixed(book.publisher, u"Aventinum");
+        SetFixed(book.part, u"3 5 ");
+        book.rating = 4;
+        book.pages = 250;
+        SetFixed(book.note, u"první řádek\r\ndruhý řádek");
+        book.copies = QByteArrayLiteral("2 ks");
+        run().open();
+        run().pickRecord(record);
+        return run().base().books[record];
+    }
+
+private Q_SLOTS:
+    void init() { m_run = std::make_unique<BookRun>(); }
+    void cleanup() { m_run.reset(); }
+
+    void showingSetsNoModifiedMark()
+    {
+        showSample();
+        QVERIFY(run().state().EditingEnabled);
+        QVERIFY(!run().state().BaseModified);
+        QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("Krakatit"));
+        QCOMPARE(combo("cmbSeznamAutoru")->currentText(), QStringLiteral("Karel Čapek"));
+        QCOMPARE(combo("txtVydavatelstvi")->currentText(), QStringLiteral("Aventinum"));
+        QCOMPARE(combo("cmbHodnoceni")->currentText(), QStringLiteral(" 4"));
+        QCOMPARE(line("txtCisloDilu")->text(), QStringLiteral("3"));
+        QCOMPARE(line("txtCisloDiluCelkem")->text(), QStringLiteral("5"));
+        QCOMPARE(line("txtPocetStran")->text(), QStringLiteral("250"));
+        QCOMPARE(line("txtRok")->text(), QString());
+        QCOMPARE(line("txtPocetVytisku")->text(), QStringLiteral("2 ks"));
+        QCOMPARE(run().book()->noteBox()->toPlainText(), QStringLiteral("první řádek\ndruhý řádek"));
+    }
+
+    void everyEditIsStored_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored"); // CleanFixed of the field
+        QTest::newRow("publisher") << "txtVydavatelstvi" << int(Item::Publisher) << "Odeon" << "Odeon";
+        QTest::newRow("translator") << "txtPrekladatel" << int(Item::Translator) << "Jan Zábrana" << "Jan Zábrana";
+        QTest::newRow("genre") << "cmbZanr" << int(Item::Genre) << "Román" << "Román";
+        QTest::newRow("year cut to 4") << "txtRok" << int(Item::Year) << "19845" << "1984";
+        QTest::newRow("binding") << "txtDruhVazby" << int(Item::Binding) << "vázaná" << "vázaná";
+        QTest::newRow("accession") << "txtEdicniCislo" << int(Item::AccessionNumber) << "1234567" << "123456";
+        QTest::newRow("copies") << "txtPocetVytisku" << int(Item::Copies) << "tři" << "tři";
+    }
+
+    void everyEditIsStored()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, item);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        BookRecord &book = showSample();
+        QWidget *widget = run().book()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        if (auto *box = qobject_cast<QLineEdit *>(widget))
+            box->setText(typed);
+        else
+            qobject_cast<QComboBox *>(widget)->setEditText(typed);
+        QCOMPARE(CleanFixed(textItemBytes(book, item)), stored);
+        QVERIFY(run().state().BaseModified);
+    }
+
+    void choosingFromAListStores()
+    {
+        BookRecord &book = showSample();
+        QComboBox *genre = combo("cmbZanr");
+        genre->setCurrentIndex(genre->findText(QStringLiteral("Detektivka")));
+        QCOMPARE(CleanFixed(book.genre), QStringLiteral("Detektivka"));
+    }
+
+    void titleEditRenamesItsRowOnly()
+    {
+        run().add(QStringLiteral("Alfa"));
+        BookRecord &book = run().base().books[run().add(QStringLiteral("Beta"))];
+        run().add(QStringLiteral("Gama"));
+        run().open();
+        run().pickRow(1);
+        const QString longTitle = QStringLiteral("Žluťoučký kůň ") + QString(50, u'x');
+        line("txtJmenoKnihy")->setText(longTitle);
+        QCOMPARE(CleanFixed(book.title), longTitle.left(50));
+        // The row shows the whole text and stays where it was.
+        QCOMPARE(run().rowTexts(), (QStringList{QStringLiteral("Alfa"), longTitle, QStringLiteral("Gama")}));
+    }
+
+    void rating()
+    {
+        BookRecord &book = showSample();
+        book.rating = 0;
+        run().book()->ShowBook();
+        QCOMPARE(combo("cmbHodnoceni")->currentIndex(), -1);
+        QVERIFY(!run().state().BaseModified);
+        combo("cmbHodnoceni")->setCurrentIndex(6);
+        QCOMPARE(book.rating, qint16(7));
+        QVERIFY(run().state().BaseModified);
+        // A rating no entry fits stops the showing: nothing can be edited.
+        book.rating = 12;
+        run().book()->ShowBook();
+        QVERIFY(!run().state().EditingEnabled);
+        line("txtIsbn")->setText(QStringLiteral("80-1"));
+        QCOMPARE(CleanFixed(book.isbn), QString());
+    }
+
+    void partNumbers()
+    {
+        run().open();
+        run().list()->cmdPridat();
+        BookRecord &book = run().base().books[0];
+        QCOMPARE(line("txtCisloDilu")->text(), QStringLiteral("1"));
+        QCOMPARE(line("txtCisloDiluCelkem")->text(), QStringLiteral("1"));
+        line("txtCisloDiluCelkem")->setText(QStringLiteral("12"));
+        QCOMPARE(QByteArray(book.part.bytes.data(), 4), QByteArray("1 12"));
+        line("txtCisloDilu")->setText(QStringLiteral("3"));
+        QCOMPARE(QByteArray(book.part.bytes.data(), 4), QByteArray("3 12"));
+        line("txtCisloDilu")->setText(QStringLiteral("123"));
+        QCOMPARE(QByteArray(book.part.bytes.data(), 4), QByteArray("1212"));
+        line("txtCisloDilu")->setText(QStringLiteral("díl"));
+        QCOMPARE(QByteArray(book.part.bytes.data(), 4), QByteArray("0 12"));
+    }
+
+    void pages()
+    {
+        BookRecord &book = showSample();
+        line("txtPocetStran")->setText(QStringLiteral("99999"));
+        QCOMPARE(book.pages, qint16(32767));
+        line("txtPocetStran")->setText(QStringLiteral("asi"));
+        QCOMPARE(book.pages, qint16(0));
+    }
+
+    void noteKeepsWindowsLineBreaks()
+    {
+        BookRecord &book = showSample();
+        run().book()->noteBox()->setPlainText(QStringLiteral("a\nb"));
+        QCOMPARE(CleanFixed(book.note), QStringLiteral("a\r\nb"));
+    }
+
+    void rebuildStoresNothingUntilABookIsShown()
+    {
+        BookRecord &book = showSample();
+        run().state().BaseModified = false;
+        run().book()->ApplyVisibleItems();
+        QVERIFY(!run().state().EditingEnabled);
+        QCOMPARE(line("txtJmenoKnihy")->text(), QString());
+        line("txtJmenoKnihy")->setText(QStringLiteral("Jiný"));
+        combo("txtVydavatelstvi")->setEditText(QStringLiteral("Jiné"));
+        QCOMPARE(CleanFixed(book.title), QStringLiteral("Krakatit"));
+        QCOMPARE(CleanFixed(book.publisher), QStringLiteral("Aventinum"));
+        QVERIFY(!run().state().BaseModified);
+    }
+
+    void rememberedListsGrowOncePerValue()
+    {
+        showSample();
+        QComboBox *publisher = combo("txtVydavatelstvi");
+        publisher->setEditText(QStringLiteral("Albatros"));
+        run().book()->SaveItemMemory(publisher);
+        publisher->setEditText(QStringLiteral("ALBATROS"));
+        run().book()->SaveItemMemory(publisher);
+        publisher->setEditText(QString());
+        run().book()->SaveItemMemory(publisher);
+        QCOMPARE(entries(publisher), QStringList{QStringLiteral("Albatros")});
+        const int box = RememberedLists::indexOfItem(Item::Publisher);
+        QCOMPARE(run().state().dropLists.list(box), QStringList{QStringLiteral("Albatros")});
+        QCOMPARE(publisher->currentText(), QString());
+
+        QComboBox *genre = combo("cmbZanr");
+        genre->setEditText(QStringLiteral("román"));
+        run().book()->SaveItemMemory(genre);
+        QCOMPARE(genre->count(), 71);
+        genre->setEditText(QStringLiteral("Cyberpunk"));
+        run().book()->SaveItemMemory(genre);
+        QCOMPARE(genre->count(), 72);
+        QCOMPARE(genre->itemText(71), QStringLiteral("Cyberpunk"));
+        QCOMPARE(genre->currentText(), QStringLiteral("Cyberpunk"));
+
+        // A rebuild drops both the remembered entries and the added genre.
+        run().book()->ApplyVisibleItems();
+        QCOMPARE(publisher->count(), 0);
+        QVERIFY(run().state().dropLists.list(box).isEmpty());
+        QCOMPARE(genre->count(), 71);
+    }
+
+    void leavingABoxRemembersItsText()
+    {
+        showSample();
+        run().book()->show();
+        run().book()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run().book()));
+        QComboBox *edice = combo("txtEdice");
+        edice->setFocus();
+        QTRY_VERIFY(edice->hasFocus());
+        edice->setEditText(QStringLiteral("Klub čtenářů"));
+        line("txtIsbn")->setFocus();
+        QTRY_COMPARE(edice->count(), 1);
+        QCOMPARE(edice->itemText(0), QStringLiteral("Klub čtenářů"));
+    }
+
+    void dropListsShownAfterReading()
+    {
+        run().open();
+        run().state().dropLists.list(RememberedLists::indexOfItem(Item::Collection)) =
+            QStringList{QStringLiteral("Kapka"), QStringLiteral("Jiskry")};
+        run().book()->ShowDropLists();
+        QCOMPARE(entries(combo("txtEdice")), (QStringList{QStringLiteral("Kapka"), QStringLiteral("Jiskry")}));
+        QCOMPARE(combo("txtEdice")->currentText(), QString());
+    }
+
+    void builtInLists()
+    {
+        run().open();
+        QCOMPARE(combo("cmbZanr")->count(), 71);
+        QCOMPARE(combo("cmbZanr")->itemText(0), QStringLiteral("- - Jiné / Ostatní - -"));
+        const QStringList languages = entries(combo("cmbJazyk"));
+        QCOMPARE(languages.size(), 20);
+        QCOMPARE(languages.indexOf(QStringLiteral("chorvatsky")), languages.indexOf(QStringLiteral("holandsky")) + 1);
+        QCOMPARE(entries(combo("cmbHodnoceni")).first(), QStringLiteral(" 1"));
+        QVERIFY(!combo("cmbHodnoceni")->isEditable());
+    }
+
+    void layoutOnA1024x768Screen()
+    {
+        run().open();
+        frmKniha *book = run().book();
+        for (int item = 0; item < 26; ++item) {
+            QFrame *panel = book->panel(item);
+            QVERIFY(!panel->isHidden());
+            QCOMPARE(panel->x(), item < 19 ? 0 : px(BookWindowLayout::PanelWidth));
+            QCOMPARE(panel->frameShape(), item == 0 ? QFrame::Box : QFrame::NoFrame);
+        }
+        QCOMPARE(book->panel(19)->y(), 0);
+        QCOMPARE(book->panel(18)->y(), px(9045 - 375));
+        QCOMPARE(book->width(), px(10070));
+        QCOMPARE(book->height(), px(9660));
+        QCOMPARE(book->container()->size(), QSize(px(10070), px(9045)));
+        QVERIFY(book->scrollBar()->isHidden());
+
+        // The tab order follows the visible order.
+        QList<QWidget *> controls;
+        for (int item = 0; item < 26; ++item)
+            controls.append(book->itemControl(item));
+        for (int p = 0; p + 1 < 26; ++p) {
+            QWidget *next = controls[p]->nextInFocusChain();
+            while (next && !controls.contains(next) && next != controls[p])
+                next = next->nextInFocusChain();
+            QCOMPARE(next, controls[p + 1]);
+        }
+    }
+
+    void fewItemsKeepOneColumn()
+    {
+        run().base().VisibleItems.reset();
+        for (int item : {0, 13, 1})
+            run().base().VisibleItems.append(item);
+        run().open();
+        frmKniha *book = run().book();
+        QVERIFY(book->panel(5)->isHidden());
+        QCOMPARE(book->panel(13)->y(), px(375));
+        QCOMPARE(book->panel(1)->y(), px(375 + 1455));
+        QCOMPARE(book->width(), px(5070));
+        QCOMPARE(book->height(), px(375 + 1455 + 375 + 360 + 255));
+        // The cover has no search area, column or export entry.
+        QCOMPARE(book->itemLists().searchAreas.size(), 2);
+        QCOMPARE(book->itemLists().exportItems,
+                 (QStringList{QStringLiteral("Jméno knihy"), QStringLiteral("Jméno autora")}));
+    }
+
+    void narrowScreenScrollsSideways()
+    {
+        m_run = std::make_unique<BookRun>(QSize(800, 768));
+        run().open();
+        frmKniha *book = run().book();
+        QCOMPARE(book->width(), px(12000 - 3000));
+        QScrollBar *bar = book->scrollBar();
+        QVERIFY(!bar->isHidden());
+        QCOMPARE(bar->minimum(), 1);
+        QCOMPARE(bar->maximum(), 10070 - 9000);
+        QCOMPARE(bar->pageStep(), 357);
+        QCOMPARE(book->container()->x(), 0);
+        bar->setValue(1070);
+        QCOMPARE(book->container()->x(), -px(1070));
+    }
+
+    void testFindsBooksOfTheSameTitle()
+    {
+        run().add(QStringLiteral("Babička"), QStringLiteral("Božena Němcová"));
+        run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));
+        run().add(QStringLiteral("BABIČKA"), QStringLiteral("Jiná"));
+        run().add(QStringLiteral("babička"), QStringLiteral("Poslední")); // the last book is not compared
+        run().open();
+        run().pickRecord(0);
+        run().dialogs().answerMessage(Answer::Ok);
+        run().dialogs().answerMessage(Answer::Ok);
+        run().book()->TestTitle();
+        const QList<ScriptedDialogService::Shown> shown = run().dialogs().shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\nAutor: Božena Němcová")
+                                    + QString(16, u' '));
+        QCOMPARE(shown[0].title, QStringLiteral("Výskyt potvrzen"));
+        QCOMPARE(shown[0].icon, DialogService::Icon::Information);
+        QVERIFY(shown[1].text.endsWith(QStringLiteral("Autor: Jiná") + QString(26, u' ')));
+    }
+
+    void ukazOffersToAddAnUnknownWriter()
+    {
+        run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));
+        BookFixture::addBook(run().base(), QStringLiteral("x"));
+        WriterRecord writer;
+        SetFixed(writer.name, u"Jan Neruda");
+        run().base().writers.append(writer);
+        run().windows().autor()->setWriterRows({0});
+        run().open();
+        run().pickRecord(0);
+        run().dialogs().answerMessage(Answer::Yes);
+        run().dialogs().answerInput(std::nullopt);
+        run().book()->UkazAutora();
+        const QList<ScriptedDialogService::Shown> shown = run().dialogs().shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("Autor nebyl v seznamu nalezen. Přejete si jeje přidat?"));
+        QCOMPARE(shown[0].title, QStringLiteral("Nenalezen"));
+        QCOMPARE(shown[1].kind, ScriptedDialogService::Kind::Input);
+        QCOMPARE(shown[1].proposed, QStringLiteral("Karel Čapek"));
+    }
+
+    void ukazShowsAKnownWriter()
+    {
+        run().add(QStringLiteral("Povídky malostranské"), QStringLiteral("jan neruda"));
+        WriterRecord writer;
+        SetFixed(writer.name, u"Jan Neruda");
+        run().base().writers.append(writer);
+        run().windows().autor()->setWriterRows({0});
+        run().open();
+        run().pickRecord(0);
+        run().book()->UkazAutora();
+        QVERIFY(run().dialogs().shown().isEmpty());
+        QCOMPARE(run().windows().autor()->selectedWriter(), 0);
+        QVERIFY(run().windows().autor()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestFrmKniha)
+#include "test_frmkniha.moc"

@@ -1,0 +1,333 @@
+#include "BookWindowsFixture.h"
+
+#include "books/BookSelection.h"
+#include "shell/ScriptedDialogService.h"
+#include "storage/AppState.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QStringListModel>
+#include <QTest>
+#include <QToolButton>
+
+using Answer = DialogService::Answer;
+
+namespace {
+
+QStringList entries(const QComboBox *box)
+{
+    QStringList list;
+    for (int i = 0; i < box->count(); ++i)
+        list.append(box->itemText(i));
+    return list;
+}
+
+QStringList entries(const QListView *view)
+{
+    QStringList list;
+    for (int row = 0; row < view->model()->rowCount(); ++row)
+        list.append(view->model()->index(row, 0).data().toString());
+    return list;
+}
+
+} // namespace
+
+// The book list, the author selector, adding and deleting books and the
+// author index window, headless.
+class TestFrmSeznam final : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<BookRun> m_run;
+    BookRun &run() { return *m_run; }
+
+    // Books of three authors, one of them in two spellings, a deleted one and
+    // one without an author.
+    void addSample()
+    {
+        run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));        // 0
+        run().add(QStringLiteral("Babička"), QStringLiteral("Božena Němcová"));      // 1
+        run().add(QStringLiteral("Válka s mloky"), QStringLiteral("KAREL ČAPEK"));  // 2
+        run().add(QStringLiteral("Bez autora"));                                    // 3
+        BookFixture::addDeletedBook(run().base(), QStringLiteral("Smazaný Autor")); // 4
+        run().add(QStringLiteral("Hordubal"), QStringLiteral("karel čapek  "));      // 5
+        run().add(QStringLiteral("Zbabělci"), QStringLiteral("Josef Škvorecký"));    // 6
+    }
+
+private Q_SLOTS:
+    void init() { m_run = std::make_unique<BookRun>(); }
+    void cleanup() { m_run.reset(); }
+
+    void emptyBase()
+    {
+        run().open();
+        QCOMPARE(entries(run().list()->authorSelector()), QStringList{AllAuthorsEntry});
+        QCOMPARE(run().book()->authorBox()->count(), 0);
+        QCOMPARE(entries(run().index()->authorList()), QStringList());
+        QCOMPARE(run().list()->rowCount(), 0);
+        QVERIFY(!run().state().EditingEnabled);
+    }
+
+    void authorIndexFillsThreeListsAlike()
+    {
+        addSample();
+        run().open();
+        const QStringList names = {QStringLiteral("Božena Němcová"), QStringLiteral("Josef Škvorecký"),
+                                   QStringLiteral("Karel Čapek")};
+        QCOMPARE(entries(run().list()->authorSelector()), QStringList{AllAuthorsEntry} + names);
+        QCOMPARE(entries(run().book()->authorBox()), names);
+        QCOMPARE(entries(run().index()->authorList()), names);
+        QCOMPARE(run().list()->authorSelector()->currentIndex(), 0);
+        QVERIFY(!run().state().IndexBuilding);
+    }
+
+    void indexBuildKeepsListAndShownBook()
+    {
+        addSample();
+        run().open();
+        run().list()->selectAuthorPosition(3); // Karel Čapek
+        const QVector<int> rows = run().list()->model()->records();
+        run().state().BaseModified = false;
+        run().list()->MakeAuthorIndex();
+        // The selector falls back to all authors; the list keeps its rows and
+        // the shown book keeps its author without any edit being stored.
+        QCOMPARE(run().list()->authorSelector()->currentIndex(), 0);
+        QCOMPARE(run().list()->model()->records(), rows);
+        QCOMPARE(run().book()->authorBox()->currentText(), QStringLiteral("karel čapek"));
+        QVERIFY(!run().state().BaseModified);
+        QVERIFY(run().state().EditingEnabled);
+    }
+
+    void selectingAnAuthorListsItsLiveBooks()
+    {
+        addSample();
+        run().open();
+        run().list()->authorSelector()->setCurrentIndex(3);
+        QCOMPARE(run().rowTexts(), (QStringList{QStringLiteral("Hordubal"), QStringLiteral("Krakatit"),
+                                                QStringLiteral("Válka s mloky")}));
+        QCOMPARE(run().list()->selectedRecord(), 5);
+        QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Hordubal"));
+        QVERIFY(run().state().EditingEnabled);
+
+        run().list()->authorSelector()->setCurrentIndex(0);
+        QCOMPARE(run().list()->rowCount(), 6); // the deleted book is in no fill
+
+        // Picking the entry already selected refills as well (after a search).
+        run().list()->model()->keepRecords([](int record) { return record == 1; });
+        QCoreApplication::processEvents();
+        Q_EMIT run().list()->authorSelector()->activated(0);
+        QCOMPARE(run().list()->rowCount(), 6);
+    }
+
+    void typedSelectorTextListsNothing()
+    {
+        addSample();
+        run().open();
+        run().list()->setSelectorText(QStringLiteral(">> Výsledky hledání <<"));
+        QCOMPARE(run().list()->rowCount(), 6); // writing the caption refills nothing
+        run().list()->FillBookList();
+        QCOMPARE(run().list()->rowCount(), 0);
+        run().book()->ShowBook();
+        QVERIFY(!run().state().EditingEnabled);
+
+        // A typed author's name lists the author's books ignoring case.
+        run().list()->setSelectorText(QStringLiteral("josef škvorecký"));
+        run().list()->FillBookList();
+        QCOMPARE(run().list()->model()->records(), QVector<int>{6});
+    }
+
+    void addBook_data()
+    {
+        QTest::addColumn<bool>("multiAdd");
+        QTest::newRow("single") << false;
+        QTest::newRow("multiple insertion") << true;
+    }
+
+    void addBook()
+    {
+        QFETCH(bool, multiAdd);
+        addSample();
+        run().open();
+        run().list()->selectAuthorPosition(1); // Božena Němcová: the list shows one book
+        run().book()->authorBox()->setEditText(QStringLiteral("Jan Neruda"));
+        run().book()->genreBox()->setEditText(QStringLiteral("Povídky - soubor"));
+        run().book()->languageBox()->setEditText(QStringLiteral("česky"));
+        run().list()->multiAddBox()->setChecked(multiAdd);
+        run().state().BaseModified = false;
+
+        run().list()->cmdPridat();
+        const int record = 7;
+        QCOMPARE(run().base().books.upperBound(), 8);
+        const BookRecord &added = run().base().books[record];
+        QCOMPARE(CleanFixed(added.title), QStringLiteral("Nový záznam"));
+        QCOMPARE(QByteArray(added.part.bytes.data(), 4), QByteArray("0101"));
+        QCOMPARE(CleanFixed(added.author), multiAdd ? QStringLiteral("Jan Neruda") : QString());
+        QCOMPARE(CleanFixed(added.genre), multiAdd ? QStringLiteral("Povídky - soubor") : QString());
+        QCOMPARE(CleanFixed(added.language), multiAdd ? QStringLiteral("česky") : QString());
+        if (!multiAdd)
+            QCOMPARE(added.author.bytes[0], '\0'); // never assigned
+        QVERIFY(added.copies.isEmpty());
+        QVERIFY(run().state().BaseModified);
+        // Listed whatever the selector shows, selected and shown.
+        QCOMPARE(run().list()->rowCount(), 2);
+        QCOMPARE(run().list()->selectedRecord(), record);
+        QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Nový záznam"));
+        QVERIFY(run().state().EditingEnabled);
+    }
+
+    void deleteBook_data()
+    {
+        QTest::addColumn<int>("noQuery");
+        QTest::addColumn<int>("answer"); // -1: no question
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("no question") << 0 << -1 << true;
+        QTest::newRow("asked, yes") << 1 << int(Answer::Yes) << true;
+        QTest::newRow("asked, no") << 1 << int(Answer::No) << false;
+    }
+
+    void deleteBook()
+    {
+        QFETCH(int, noQuery);
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        addSample();
+        run().open();
+        run().list()->selectAuthorPosition(1); // Božena Němcová's only book
+        run().state().options.NoQuery = qint16(noQuery);
+        run().state().BaseModified = false;
+        if (answer >= 0)
+            run().dialogs().answerMessage(Answer(answer));
+
+        run().list()->cmdSmazat();
+        if (answer >= 0) {
+            const ScriptedDialogService::Shown &asked = run().dialogs().last();
+            QCOMPARE(asked.text, QStringLiteral("Opravdu si přejete smazat vybranou knihu?"));
+            QCOMPARE(asked.title, QStringLiteral("Smazat"));
+            QCOMPARE(asked.icon, DialogService::Icon::Question);
+            QCOMPARE(asked.buttons, DialogService::Buttons::YesNo);
+        } else {
+            QVERIFY(run().dialogs().shown().isEmpty());
+        }
+        QCOMPARE(isDeleted(run().base().books[1]), deleted);
+        QCOMPARE(run().state().BaseModified, deleted);
+        if (!deleted) {
+            QCOMPARE(run().list()->model()->records(), QVector<int>{1});
+            return;
+        }
+        // All live books listed again, the first one shown; the author left
+        // the index with her only book.
+        QCOMPARE(run().list()->authorSelector()->currentIndex(), 0);
+        QCOMPARE(run().list()->rowCount(), 5);
+        QCOMPARE(run().list()->selectedRow(), 0);
+        QCOMPARE(run().book()->titleBox()->text(), run().list()->model()->textAt(0));
+        QCOMPARE(run().list()->authorSelector()->findText(QStringLiteral("Božena Němcová")), -1);
+        QCOMPARE(run().list()->authorSelector()->count(), 3);
+    }
+
+    void deleteNeedsAShownBook()
+    {
+        addSample();
+        run().open(); // the window is rebuilt: nothing shown
+        run().list()->cmdSmazat();
+        QCOMPARE(run().list()->rowCount(), 6);
+        // A shown book whose row is gone from the list is not deleted either.
+        run().pickRow(0);
+        run().list()->list()->clearSelection();
+        run().list()->cmdSmazat();
+        QCOMPARE(run().list()->rowCount(), 6);
+        QVERIFY(!run().state().BaseModified);
+    }
+
+    void popupMenuFollowsSelection()
+    {
+        addSample();
+        run().open();
+        QMenu *menu = run().list()->popupMenu();
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions[0]->text(), QStringLiteral("Přidat knihu"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("Smazat knihu"));
+        QVERIFY(actions[2]->isSeparator());
+        QCOMPARE(actions[3]->text(), QStringLiteral("Sestavit index autorů"));
+        QWidget *viewport = run().list()->list()->viewport();
+        run().list()->list()->clearSelection();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, 300));
+        QVERIFY(!actions[1]->isEnabled());
+        run().list()->selectFirstRow();
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, 300));
+        QVERIFY(actions[1]->isEnabled());
+    }
+
+    void windowKeepsItsWidth()
+    {
+        frmSeznam *list = run().list();
+        list->show();
+        list->resizeTwips(5000, 1000);
+        QCOMPARE(list->width(), ScreenMetrics::toPixels(3000));
+        QCOMPARE(list->height(), ScreenMetrics::toPixels(2500));
+        list->resizeTwips(3000, 7200);
+        QCOMPARE(list->list()->height(), ScreenMetrics::toPixels(7200) - ScreenMetrics::toPixels(2055));
+    }
+
+    void authorIndexTypeAhead()
+    {
+        run().add(QStringLiteral("a"), QStringLiteral("Adam Bernau"));
+        run().add(QStringLiteral("b"), QStringLiteral("zdeněk Malý"));
+        run().add(QStringLiteral("c"), QStringLiteral("Zdeněk Příklad"));
+        run().add(QStringLiteral("d"), QStringLiteral("Zuzana Nová"));
+        run().open();
+        frmAutorList *index = run().index();
+        index->searchBox()->setText(QStringLiteral("zd"));
+        QCOMPARE(index->selectedRow(), 1);
+        index->searchBox()->setText(QStringLiteral("ZDENĚK P"));
+        QCOMPARE(index->selectedRow(), 2);
+        index->searchBox()->setText(QStringLiteral("x"));
+        QCOMPARE(index->selectedRow(), 2); // nothing matches: nothing moves
+    }
+
+    void authorIndexDoubleClick_data()
+    {
+        QTest::addColumn<int>("autoClose");
+        QTest::newRow("stays") << 0;
+        QTest::newRow("closes") << 1;
+    }
+
+    void authorIndexDoubleClick()
+    {
+        QFETCH(int, autoClose);
+        addSample();
+        run().open();
+        run().state().options.AutoClose = qint16(autoClose);
+        frmAutorList *index = run().index();
+        index->show();
+        index->listAuthorBooks(); // nothing selected: nothing happens
+        QCOMPARE(run().list()->authorSelector()->currentIndex(), 0);
+        index->authorList()->setCurrentIndex(index->authorList()->model()->index(2, 0));
+        index->listAuthorBooks();
+        QCOMPARE(run().list()->authorSelector()->currentIndex(), 3);
+        QCOMPARE(run().list()->rowCount(), 3);
+        QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Hordubal"));
+        QCOMPARE(index->isVisible(), autoClose == 0);
+    }
+
+    void authorIndexWindowPlacedBesideTheButton()
+    {
+        frmSeznam *list = run().list();
+        list->moveTwips(1500, 3000);
+        list->show();
+        list->findChild<QToolButton *>(QStringLiteral("cmdListuj"))->click();
+        QVERIFY(run().index()->isVisible());
+        const QWidget *button = list->findChild<QToolButton *>(QStringLiteral("cmdListuj"));
+        const QPoint at = button->mapTo(list, QPoint(0, 0));
+        // Within a pixel: twips and pixels do not divide evenly.
+        const int onePixel = ScreenMetrics::toTwips(1);
+        QVERIFY(qAbs(run().index()->leftTwips() - (1500 + ScreenMetrics::toTwips(at.x()) + 500)) <= onePixel);
+        QVERIFY(qAbs(run().index()->topTwips() - (3000 + ScreenMetrics::toTwips(at.y()) - 100)) <= onePixel);
+    }
+};
+
+QTEST_MAIN(TestFrmSeznam)
+#include "test_frmseznam.moc"
