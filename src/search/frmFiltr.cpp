@@ -6,6 +6,7 @@
 #include "search/BookListRows.h"
 #include "search/FilterTableModel.h"
 #include "search/FilterTexts.h"
+#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
@@ -98,6 +99,9 @@ frmFiltr::frmFiltr(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     m_timer->setInterval(RefreshIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &frmFiltr::refreshHiddenPanel);
     m_timer->start();
+
+    // Every base opened replaces the records the rows point into.
+    connect(&m_shell.opener(), &BaseOpener::loadTimed, this, &frmFiltr::baseReplaced);
 
     layoutContent();
 }
@@ -431,8 +435,14 @@ void frmFiltr::quickSearch(const QString &text)
 
 frmExport *frmFiltr::exportWizard()
 {
-    if (!m_export)
+    if (!m_export) {
         m_export = new frmExport(m_shell, *m_model, this);
+        // The items to choose from follow the book window's visible items.
+        frmKniha *book = m_shell.windows().kniha();
+        m_export->setAvailableItems(book->itemLists().exportItems);
+        connect(book, &frmKniha::itemListsChanged, m_export,
+                [this, book] { m_export->setAvailableItems(book->itemLists().exportItems); });
+    }
     return m_export;
 }
 

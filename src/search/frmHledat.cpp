@@ -7,9 +7,9 @@
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
 
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -85,11 +85,14 @@ void frmHledat::keyPressEvent(QKeyEvent *event)
 void frmHledat::setSearchAreas(const QVector<SearchArea> &areas)
 {
     m_areas->clear();
+    // The book window's item picture stands before every area as well.
+    const QIcon picture(QStringLiteral(":/icons/book.svg"));
     QList<QTreeWidgetItem *> entries;
     entries.reserve(areas.size());
     for (const SearchArea &area : areas) {
         auto *entry = new QTreeWidgetItem({area.name});
         entry->setData(0, ItemRole, area.item);
+        entry->setIcon(0, picture);
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         entry->setCheckState(0, Qt::Unchecked);
         entries.append(entry);
@@ -114,8 +117,8 @@ void frmHledat::SearchBookList()
     m_text->setText(search.loweredText());
 
     frmSeznam *books = m_shell.windows().seznam();
-    // A caption only: typing into the selector does not refill the list.
-    books->authorSelector()->setEditText(SearchResultsCaption);
+    // A caption only: the list is not refilled by it.
+    books->setSelectorText(SearchResultsCaption);
 
     QVector<int> records = bookListRecords(*books);
     const qsizetype before = records.size();

@@ -1,11 +1,17 @@
 #include "WindowFixture.h"
 
+#include "TestSupport.h"
 #include "books/frmSeznam.h"
+#include "shell/BaseOpener.h"
+#include "storage/BaseFolder.h"
+#include "storage/RecordFiles.h"
 #include "search/FilterTableModel.h"
 #include "writers/frmAutor.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +45,21 @@ private Q_SLOTS:
     void sizeRules();
 
 private:
+    // A base folder on disk with one book per title and the items 0, 1, 5.
+    static void writeBase(const QString &folder, const QStringList &titles)
+    {
+        QVERIFY(QDir().mkpath(folder));
+        const QString base = withTrailingSeparator(folder);
+        TestSupport::writeAll(base + BaseFiles::HeaderFile, headerBytes(newHeader(u"Knihy"_s, u"Jan"_s)));
+        TestSupport::writeAll(base + BaseFiles::ItemsFile, visibleItemsBytes({0, 1, 5}));
+        RecordArray<BookRecord> books;
+        for (const QString &title : titles)
+            books.append(book({{0, title}}));
+        QFile bookFile(base + BaseFiles::BookFile);
+        QVERIFY(bookFile.open(QIODevice::WriteOnly) && writeBookFile(bookFile, books));
+        QFile writerFile(base + BaseFiles::WriterFile);
+        QVERIFY(writerFile.open(QIODevice::WriteOnly) && writeWriterFile(writerFile, RecordArray<WriterRecord>()));
+    }
     static QStringList column(const frmFiltr &window, int column)
     {
         QStringList texts;
@@ -276,20 +297,35 @@ void TestFrmFiltr::quickSearchSelectsOneRow()
 void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()
 {
     WindowRun run;
-    run.open({book({{0, u"Starý A"_s}, {12, u"stará poznámka"_s}}), book({{0, u"Starý B"_s}})});
+    const QString first = run.dir.filePath(u"prvni"_s);
+    const QString second = run.dir.filePath(u"druha"_s);
+    writeBase(first, {u"Starý A"_s, u"Starý B"_s});
+    writeBase(second, {u"Nový X"_s, u"Nový Y"_s, u"Nový Z"_s});
+    run.state.base.folder = first;
+    QCOMPARE(run.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
     frmFiltr *window = run.filtr();
     window->mnuNewAktual();
+    QCOMPARE(column(*window, 0), (QStringList{u"Starý A"_s, u"Starý B"_s}));
+    // Opening fills the wizard's items as it fills the columns.
+    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s, u"Rok vydání"_s}));
 
-    run.open({book({{0, u"Nový X"_s}, {12, u"nová poznámka"_s}}), book({{0, u"Nový Y"_s}})});
-    window->baseReplaced();
+    // The table keeps its rows when another base is opened; they name none
+    // of its books, so they show nothing and delete nothing.
+    run.state.base.folder = second;
+    QCOMPARE(run.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
     QCOMPARE(column(*window, 0), (QStringList{QString(), QString()}));
     window->mnuSelectAll();
     window->mnuShowMemo();
+    window->mnuShowAutor();
     window->mnuDelete();
     QVERIFY(run.dialogs.shown().isEmpty());
     QCOMPARE(window->model()->rowCount(), 0);
-    QVERIFY(!isDeleted(run.state.base.books[0]) && !isDeleted(run.state.base.books[1]));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!isDeleted(run.state.base.books[i]));
     QVERIFY(!run.state.BaseModified);
+
+    window->mnuAktualControl();
+    QCOMPARE(column(*window, 0), (QStringList{u"Nový X"_s, u"Nový Y"_s, u"Nový Z"_s}));
 }
 
 void TestFrmFiltr::noteAndAuthorOfTheSelectedRow()

@@ -67,8 +67,8 @@ void TestFrmHledat::twoSearchesNarrowTheList()
               book({{0, u"VÁLKA SVĚTŮ"_s}, {5, u"1947"_s}})},
              {0, 1, 5});
     frmHledat *window = run.hledat();
+    run.seznam()->MakeAuthorIndex();
     QComboBox *selector = run.seznam()->authorSelector();
-    selector->addItem(u" >>> Všichni autoři <<< "_s);
 
     window->textBox()->setText(u"VÁLKA"_s);
     check(*window, u"Jméno knihy"_s);
@@ -89,6 +89,10 @@ void TestFrmHledat::twoSearchesNarrowTheList()
     QVERIFY(run.seznam()->list()->isVisibleTo(run.seznam()));
     QVERIFY(!run.state.BaseModified);
     QVERIFY(run.dialogs.shown().isEmpty());
+
+    // Picking all authors in the selector lists every book again.
+    run.seznam()->selectAuthorPosition(0);
+    QCOMPARE(run.seznam()->rowCount(), 5);
 }
 
 void TestFrmHledat::noAreaCheckedEmptiesTheList()
