@@ -1,43 +1,71 @@
-// The author index and the book list against loading the same base: building
-// the index, listing all books, and listing one author's books.
+// The author index and the book list against loading the same base, through
+// the windows as the program runs them (offscreen): building the author
+// index into its three lists, listing all books, and picking one author in
+// the selector until the author's books are listed and the first is shown.
 #include "BenchSupport.h"
 
 #include "books/AuthorIndex.h"
 #include "books/BookListModel.h"
 #include "books/BookSelection.h"
+#include "books/frmKniha.h"
+#include "books/frmSeznam.h"
+#include "shell/ScriptedDialogService.h"
+#include "shell/SettingsStore.h"
+#include "shell/Shell.h"
+#include "shell/ToolWindows.h"
+#include "storage/AppState.h"
 #include "storage/BaseLoader.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QSettings>
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     const int books = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
 
     QTemporaryDir dir;
     const QString folder = Bench::generatedBase(dir, QStringLiteral("base"), books, books / 100);
-    BaseState base;
-    base.folder = folder;
-    if (BaseLoader::openBase(base).outcome != BaseLoader::OpenOutcome::Opened)
+    AppState state;
+    state.base.folder = folder;
+    if (BaseLoader::openBase(state.base).outcome != BaseLoader::OpenOutcome::Opened)
         qFatal("cannot open the generated base");
+    ScriptedDialogService dialogs;
+    SettingsStore settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat));
+    Shell shell(state, dialogs, settings);
+    frmSeznam *list = shell.windows().seznam();
+    frmKniha *bookWindow = shell.windows().kniha();
+    bookWindow->ApplyVisibleItems();
 
-    QStringList names;
-    const double load = Bench::medianMs(runs, [&] { BaseLoader::openBase(base); });
-    const double index = Bench::medianMs(runs, [&] { names = AuthorIndex::build(base); });
-    out << QStringLiteral("== %1 books, %2 authors").arg(books).arg(names.size()) << Qt::endl;
-    Bench::reportRatio(out, QStringLiteral("author index / load"), index, load, 0.5);
+    // The baseline: the core load of the same base.
+    BaseState loaded;
+    loaded.folder = folder;
+    const double load = Bench::medianMs(runs, [&] { BaseLoader::openBase(loaded); });
 
-    BookListModel model(base);
-    const double fillAll = Bench::medianMs(runs, [&] { model.setRecords(booksForSelector(base, true, {})); });
-    Bench::reportRatio(out, QStringLiteral("list all books / load"), fillAll, load, 0.5);
+    const double index = Bench::medianMs(runs, [&] { list->MakeAuthorIndex(); });
+    const int authors = list->authorSelector()->count() - 1;
+    out << QStringLiteral("== %1 books, %2 authors").arg(books).arg(authors) << Qt::endl;
+    Bench::reportRatio(out, QStringLiteral("MakeAuthorIndex / load"), index, load, 0.5);
+
+    const double fillAll = Bench::medianMs(runs, [&] {
+        list->authorSelector()->setCurrentIndex(0);
+        list->FillBookList();
+    });
+    Bench::reportRatio(out, QStringLiteral("FillBookList, all authors / load"), fillAll, load, 0.5);
 
     int next = 0;
-    const double fillOne = Bench::medianMs(25, [&] {
-        const QString &author = names[(next++ * 397) % names.size()];
-        model.setRecords(booksForSelector(base, false, author));
+    const double pickOne = Bench::medianMs(25, [&] {
+        // A different author each time, as the user picks them.
+        const int position = 1 + (next++ * 397) % authors;
+        list->authorSelector()->setCurrentIndex(position);
+        if (list->rowCount() == 0)
+            qFatal("no books listed");
     });
-    Bench::reportMs(out, QStringLiteral("list one author's books"), fillOne, 50);
+    Bench::reportMs(out, QStringLiteral("pick one author until the books are listed"), pickOne, 50);
     return 0;
 }

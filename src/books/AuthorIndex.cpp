@@ -1,12 +1,14 @@
 #include "books/AuthorIndex.h"
 
 #include "books/BookSelection.h"
+#include "books/TitleOrder.h"
 #include "storage/Cp1250.h"
 #include "storage/CzechCollator.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 QStringList AuthorIndex::build(const BaseState &base, const ProgressFn &progress)
@@ -19,9 +21,16 @@ QStringList AuthorIndex::build(const BaseState &base, const ProgressFn &progress
     seen.insert(Cp1250::toLower(CleanFixedBytes(Cp1250::encode(AllAuthorsEntry))));
 
     std::vector<QByteArray> taken; // in record order
+    int shownPercent = -1;
     for (int i = 0; i < n; ++i) {
-        if (progress && n >= 2)
-            progress(double(i) * 100.0 / double(n - 1));
+        if (progress && n >= 2) {
+            // The bar moves in whole steps; it hears of each one.
+            const double percent = double(i) * 100.0 / double(n - 1);
+            if (int(percent) != shownPercent) {
+                shownPercent = int(percent);
+                progress(percent);
+            }
+        }
         const BookRecord &book = base.books[i];
         QByteArray author = CleanFixedBytes(book.author);
         if (author.isEmpty() || isDeleted(book))
@@ -33,25 +42,26 @@ QStringList AuthorIndex::build(const BaseState &base, const ProgressFn &progress
         taken.push_back(std::move(author));
     }
 
-    struct Entry {
-        QString name;
-        QCollatorSortKey key;
-    };
+    // Sorted by letter weights, the collator asked only where they cannot
+    // decide; stable, so names it counts as equal keep their record order.
+    std::vector<TitleOrder::Weights> weights;
+    weights.reserve(taken.size());
+    for (const QByteArray &name : taken)
+        weights.push_back(TitleOrder::weigh(name));
+    std::vector<int> order(taken.size());
+    std::iota(order.begin(), order.end(), 0);
     const QCollator &collator = czechCollator();
-    std::vector<Entry> entries;
-    entries.reserve(taken.size());
-    for (const QByteArray &bytes : taken) {
-        QString name = Cp1250::decode(bytes);
-        QCollatorSortKey key = collator.sortKey(name);
-        entries.push_back({std::move(name), std::move(key)});
-    }
-    // Stable, so names the collator counts as equal keep their record order.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.key.compare(b.key) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        bool decided = false;
+        const int result = TitleOrder::compare(weights[std::size_t(a)], weights[std::size_t(b)], &decided);
+        if (decided)
+            return result < 0;
+        return collator.compare(Cp1250::decode(taken[std::size_t(a)]), Cp1250::decode(taken[std::size_t(b)])) < 0;
+    });
 
     QStringList names;
-    names.reserve(qsizetype(entries.size()));
-    for (Entry &entry : entries)
-        names.append(std::move(entry.name));
+    names.reserve(qsizetype(taken.size()));
+    for (int at : order)
+        names.append(Cp1250::decode(taken[std::size_t(at)]));
     return names;
 }

@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 
-// Sorts record titles in the shared Czech order without asking the collator
-// about every pair. Each title is turned once into its sequence of primary
-// letter weights (Czech alphabet with "ch" after "h"; case and the accents
-// that make no letter of their own do not count at this level) and the
-// sequence of its letters in lower case. Titles whose weights differ are
-// ordered by them, which is what the collator decides too; titles with the
-// same lower-case letters are equal to it. Only titles that differ in accents
+// Sorts record texts (titles, author names) in the shared Czech order without
+// asking the collator about every pair. Each text is turned once into its
+// sequence of primary letter weights (Czech alphabet with "ch" after "h";
+// case and the accents that make no letter of their own do not count at this
+// level) and the sequence of its letters in lower case. Texts whose weights differ are
+// ordered by them, which is what the collator decides too; texts with the
+// same lower-case letters are equal to it. Only texts that differ in accents
 // alone, or hold a character the table does not know, are left to the
 // collator.
 class TitleOrder {
