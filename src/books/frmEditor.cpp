@@ -7,10 +7,10 @@
 #include "shell/Shell.h"
 
 #include <QIcon>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QToolBar>
@@ -65,6 +65,9 @@ frmEditor::frmEditor(Shell &shell, QWidget *parent) : QWidget(parent, Qt::Window
     connect(m_text, &QPlainTextEdit::textChanged, this, &frmEditor::updateBar);
     connect(m_ok, &QPushButton::clicked, this, &frmEditor::cmdOk);
     connect(m_storno, &QPushButton::clicked, this, &frmEditor::cmdStorno);
+    // Esc closes from anywhere in the window, the text box included.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &frmEditor::cmdStorno);
 
     setMinimumSize(px(MinSideTwips), px(MinSideTwips));
     resize(px(6000), px(5400));
@@ -191,15 +194,6 @@ void frmEditor::cmdOk()
 void frmEditor::cmdStorno()
 {
     hide();
-}
-
-void frmEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdStorno();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void frmEditor::resizeEvent(QResizeEvent *event)

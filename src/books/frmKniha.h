@@ -48,6 +48,9 @@ public:
     void SaveItemMemory(QComboBox *control);
     // The author box's entries: the author index.
     void setAuthorNames(const QStringList &names);
+    // Gives the item's input control the tab position (0 upwards); called in
+    // the visible order.
+    void LayoutItemPanel(int item, int position);
 
     // "ukaž": the writer's record of the book's author.
     void UkazAutora();
@@ -100,7 +103,6 @@ private:
     QComboBox *makeCombo(int item, const QString &name, bool editable);
     QLineEdit *makeLine(int item, const QString &name);
     void resetControls();
-    void LayoutItemPanel(int item, int position);
     void applyFrame();
 
     // What a change of a control does: stores into the selected book.

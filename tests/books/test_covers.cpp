@@ -270,7 +270,10 @@ private Q_SLOTS:
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->text(), QStringLiteral("původní"));
         editor->textBox()->setPlainText(QStringLiteral("nová\npoznámka"));
-        editor->cmdStorno();
+        // Esc in the text box is "&Storno".
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        QTest::keyClick(editor->textBox(), Qt::Key_Escape);
         QVERIFY(!editor->isVisible());
         QCOMPARE(CleanFixed(book.note), QStringLiteral("původní"));
         QVERIFY(!run().state().BaseModified);
