@@ -108,7 +108,6 @@ void BaseOpener::refuse()
     windows.autor()->selectFirstWriter();
     windows.autor()->ShowWriter();
     windows.kniha()->ShowBook();
-    m_shell.progress().end();
     // No base is open, so nothing shown may be edited (ShowBook would allow it).
     state.EditingEnabled = false;
 }
@@ -116,7 +115,7 @@ void BaseOpener::refuse()
 void BaseOpener::damaged()
 {
     AppState &state = m_shell.state();
-    m_shell.progress().end();
+    m_shell.progress().closeAll();
     // Nothing of this base may be written on the way out: no save question,
     // no memo file.
     state.base.isOpen = false;

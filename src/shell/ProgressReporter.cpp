@@ -21,12 +21,13 @@ frmAkce *ProgressReporter::window() const
 
 void ProgressReporter::begin(const QString &action)
 {
-    if (!m_window)
+    ++m_depth;
+    if (!m_window) {
         m_window = std::make_unique<frmAkce>(m_parent);
+        m_window->show();
+    }
     m_window->setAction(action);
     m_window->setProgress(0);
-    m_window->show();
-    m_window->raise();
     processNonInputEvents();
     m_sincePump.start();
 }
@@ -48,6 +49,17 @@ void ProgressReporter::pump()
 
 void ProgressReporter::end()
 {
+    if (m_depth > 0)
+        --m_depth;
+    if (m_depth > 0)
+        return;
+    m_window.reset();
+    m_sincePump.invalidate();
+}
+
+void ProgressReporter::closeAll()
+{
+    m_depth = 0;
     m_window.reset();
     m_sincePump.invalidate();
 }

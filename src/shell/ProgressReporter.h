@@ -29,15 +29,20 @@ public:
     // Parent of the progress window (the main window), so it stays above it.
     void setParentWindow(QWidget *parent);
 
-    // Shows the window with the action text and an empty bar. A second
-    // begin() while one runs only changes the text and empties the bar.
+    // Shows the window with the action text and an empty bar. An operation
+    // started inside another (the author index inside an update) takes the
+    // same window over; it is discarded when the outermost one ends.
     void begin(const QString &action);
     // 100 × done ÷ total; also lets the event loop run when it is due.
     void setValue(double percent);
     // Lets the event loop run when it is due, without moving the bar.
     void pump();
-    // Discards the window; the next begin() starts with a fresh one.
+    // Ends the innermost operation; after the outermost the window is
+    // discarded and the next begin() starts with a fresh one.
     void end();
+
+    // Discards the window whatever runs (the program is ending).
+    void closeAll();
 
     bool isActive() const { return m_window != nullptr; }
     frmAkce *window() const;
@@ -64,4 +69,5 @@ private:
     QPointer<QWidget> m_parent;
     std::unique_ptr<frmAkce> m_window;
     QElapsedTimer m_sincePump;
+    int m_depth = 0;
 };

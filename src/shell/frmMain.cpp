@@ -5,6 +5,7 @@
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
 #include "shell/BaseSaver.h"
+#include "shell/ProgramFiles.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
@@ -382,8 +383,8 @@ void frmMain::showOptions()
 
 void frmMain::openManual()
 {
-    const QString manual = m_shell.state().ProgramFolder + QStringLiteral("manual.htm");
-    if (QFileInfo(manual).isFile() && m_openUrl(QUrl::fromLocalFile(manual)))
+    const QString manual = ProgramFiles::manualPath(m_shell.state().ProgramFolder);
+    if (!manual.isEmpty() && m_openUrl(QUrl::fromLocalFile(manual)))
         return;
     m_shell.dialogs().message(QStringLiteral("Při otevířání souboru došlo k chybě. Otevřete prosím soubor "
                                              "manual.htm ze složky programu ručně v prohlížeči."),
@@ -450,7 +451,7 @@ void frmMain::runClosingSteps()
     m_shell.opener().SaveDropLists();
 
     m_shell.windows().discardAll();
-    m_shell.progress().end();
+    m_shell.progress().closeAll();
     m_shell.dialogs().discardFolderDialog();
     delete m_debug.data();
     delete m_about.data();

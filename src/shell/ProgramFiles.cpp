@@ -1,0 +1,31 @@
+#include "shell/ProgramFiles.h"
+
+#include "storage/BaseFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ProgramFiles {
+
+namespace {
+
+const QString ManualName = QStringLiteral("manual.htm");
+
+} // namespace
+
+QStringList manualCandidates(const QString &programFolder)
+{
+    const QString program = withTrailingSeparator(programFolder);
+    return {program + ManualName, QDir::cleanPath(program + QStringLiteral("../share/svazkovna/") + ManualName)};
+}
+
+QString manualPath(const QString &programFolder)
+{
+    for (const QString &candidate : manualCandidates(programFolder)) {
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return {};
+}
+
+} // namespace ProgramFiles

@@ -1,0 +1,351 @@
+#include "ShellFixture.h"
+
+#include "TestSupport.h"
+#include "books/frmSeznam.h"
+#include "shell/AppVersion.h"
+#include "shell/BaseOpener.h"
+#include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
+#include "shell/ToolWindows.h"
+#include "shell/frmAbout.h"
+#include "shell/frmAkce.h"
+#include "shell/frmDebug.h"
+#include "shell/frmSelectFolder.h"
+#include "shell/frmSplash.h"
+#include "storage/BaseFolder.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+// The folder dialog, the progress window, the splash, the about and the
+// debug windows, and the dialog service's filter form.
+class TestDialogs : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ShellFixture> m_fx;
+    ScriptedDialogService &dialogs() { return m_fx->dialogs; }
+
+    static QLabel *label(QWidget *w, const char *name) { return w->findChild<QLabel *>(QLatin1String(name)); }
+
+private Q_SLOTS:
+    void init() { m_fx = std::make_unique<ShellFixture>(); }
+
+    void cleanup()
+    {
+        QCOMPARE(dialogs().pendingAnswers(), qsizetype(0));
+        m_fx.reset();
+    }
+
+    void folderDialogPanelFollowsTheFolder()
+    {
+        const QString base = m_fx->path(u"s bazi"_s);
+        const QString plain = m_fx->path(u"bez baze"_s);
+        TestBases::write(base, {}, {}, "139", u"Rodinná knihovna"_s, u"Eva Malá"_s);
+        QVERIFY(QDir().mkpath(plain));
+        frmSelectFolder dialog(dialogs());
+        QCOMPARE(dialog.intNavrat(), 0);
+        QCOMPARE(dialog.windowTitle(), u"Prosím vyberte složku"_s);
+        QLabel *name = label(&dialog, "lblJmenoBase");
+        QLabel *owner = label(&dialog, "lblVlastnik");
+        QLabel *none = label(&dialog, "lblNeni");
+
+        dialog.setCurrentFolder(base);
+        QCOMPARE(dialog.currentFolder(), base);
+        // As stored: padded with blanks to the field's width.
+        QCOMPARE(name->text(), u"Rodinná knihovna"_s.leftJustified(30));
+        QCOMPARE(owner->text(), u"Eva Malá"_s.leftJustified(30));
+        QVERIFY(none->isHidden());
+
+        dialog.setCurrentFolder(plain);
+        QVERIFY(name->text().isEmpty());
+        QVERIFY(owner->text().isEmpty());
+        QVERIFY(!none->isHidden());
+        QCOMPARE(none->text(), u"Vybraná složka neobsahuje databázi programu 'Svazkovna'"_s);
+
+        // A header that cannot be read leaves the labels as they were.
+        dialog.setCurrentFolder(base);
+        const QString broken = m_fx->path(u"rozbita"_s);
+        QVERIFY(QDir().mkpath(broken + u"/main.svd"_s));
+        dialog.setCurrentFolder(broken);
+        QCOMPARE(name->text(), u"Rodinná knihovna"_s.leftJustified(30));
+    }
+
+    void folderDialogButtons()
+    {
+        frmSelectFolder dialog(dialogs());
+        dialog.setCurrentFolder(m_fx->path(QString()));
+        dialog.cmdOk();
+        QCOMPARE(dialog.intNavrat(), 1);
+        QVERIFY(dialog.isHidden());
+        dialog.cmdZrusit();
+        QCOMPARE(dialog.intNavrat(), -1);
+        // Escape means nothing.
+        dialog.show();
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.intNavrat(), -1);
+    }
+
+    void folderDialogUnreadableRoot()
+    {
+        frmSelectFolder dialog(dialogs());
+        dialog.setCurrentFolder(m_fx->path(QString()));
+        const QString before = dialog.currentFolder();
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        QVERIFY(!dialog.chooseRoot(m_fx->path(u"nikde"_s)));
+        QCOMPARE(dialogs().last().text, u"Zařízení není připraveno..."_s);
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::None);
+        QCOMPARE(dialog.currentFolder(), before);
+    }
+
+    void folderDialogCreatesFolders_data()
+    {
+        QTest::addColumn<QVariant>("answer"); // QString, or invalid for a cancelled box
+        QTest::addColumn<bool>("created");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("new name") << QVariant(u"Moje knihovna"_s) << true << false;
+        QTest::newRow("empty name") << QVariant(QString()) << false << false;
+        QTest::newRow("cancelled") << QVariant() << false << false;
+        QTest::newRow("existing folder") << QVariant(u"uz je"_s) << false << true;
+        QTest::newRow("not a plain name") << QVariant(u"../venku"_s) << false << true;
+    }
+
+    void folderDialogCreatesFolders()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, created);
+        QFETCH(bool, error);
+        const QString parent = m_fx->path(u"koren"_s);
+        QVERIFY(QDir().mkpath(parent + u"/uz je"_s));
+        frmSelectFolder dialog(dialogs());
+        dialog.setCurrentFolder(parent);
+        dialogs().answerInput(answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt);
+        if (error)
+            dialogs().answerMessage(DialogService::Answer::Ok);
+        const QStringList before = QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        dialog.cmdVytvorit();
+        QCOMPARE(dialogs().shown().first().text, u"Napište prosím jméno nové složky"_s);
+        QCOMPARE(dialogs().shown().first().title, u"Nová složka"_s);
+        QCOMPARE(dialogs().shown().first().proposed, u"Moje knihovna"_s);
+        if (created)
+            QVERIFY(QFileInfo(parent + u'/' + answer.toString()).isDir());
+        else
+            QCOMPARE(QDir(parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot), before);
+        QVERIFY(!QFileInfo::exists(m_fx->path(u"venku"_s)));
+        if (error) {
+            QCOMPARE(dialogs().last().text, u"Při vytváření složky došlo k chybě!"_s);
+            QCOMPARE(dialogs().last().icon, DialogService::Icon::Error);
+        }
+        // The new folder is not selected.
+        QCOMPARE(dialog.currentFolder(), parent);
+    }
+
+    void progressBar_data()
+    {
+        QTest::addColumn<double>("percent");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("middle") << 42.4 << 42;
+        QTest::newRow("a little above 100") << 100.1 << 100;
+        QTest::newRow("far above") << 250.0 << 105;
+        QTest::newRow("below zero") << -3.0 << 0;
+    }
+
+    void progressBar()
+    {
+        QFETCH(double, percent);
+        QFETCH(int, shown);
+        ProgressReporter progress;
+        progress.begin(u"Ukládám databázi..."_s);
+        frmAkce *window = progress.window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->windowTitle(), u"Svazkovna"_s);
+        QCOMPARE(window->findChild<QLabel *>(u"lblAkce"_s)->text(), u"Ukládám databázi..."_s);
+        QCOMPARE(window->findChild<QProgressBar *>(u"pbBar"_s)->maximum(), 105);
+        progress.setValue(percent);
+        QCOMPARE(window->progressValue(), shown);
+        progress.end();
+        QVERIFY(!progress.isActive());
+        // The next use starts again with an empty bar.
+        progress.begin(u"Načítám databázi..."_s);
+        QCOMPARE(progress.window()->progressValue(), 0);
+        progress.end();
+    }
+
+    void progressInsideAnotherKeepsTheWindow()
+    {
+        ProgressReporter progress;
+        {
+            ProgressReporter::Scope outer(progress, u"Aktualizuji seznam"_s);
+            progress.setValue(50);
+            frmAkce *window = progress.window();
+            {
+                ProgressReporter::Scope inner(progress, u"Vytvářím index autorů..."_s);
+                QCOMPARE(progress.window(), window);
+                QCOMPARE(window->action(), u"Vytvářím index autorů..."_s);
+                QCOMPARE(window->progressValue(), 0);
+            }
+            QCOMPARE(progress.window(), window);
+        }
+        QVERIFY(!progress.isActive());
+    }
+
+    void progressLetsTheEventLoopRunAtMostEveryThirtyMs()
+    {
+        ProgressReporter progress;
+        progress.begin(u"Načítám databázi..."_s);
+        int delivered = 0;
+        QTimer::singleShot(0, [&delivered] { ++delivered; });
+        progress.setValue(1); // just began: not due yet
+        QCOMPARE(delivered, 0);
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() <= ProgressReporter::PumpIntervalMs) {
+        }
+        progress.setValue(2);
+        QCOMPARE(delivered, 1);
+        progress.end();
+    }
+
+    void splashClosesByItself()
+    {
+        frmSplash splash;
+        QCOMPARE(splash.timer()->interval(), 3000);
+        QVERIFY(splash.timer()->isSingleShot());
+        QVERIFY(splash.timer()->isActive());
+        QCOMPARE(label(&splash, "lblVerze")->text(), AppVersion::text());
+        QCOMPARE(AppVersion::text(), u"v1.3.9"_s);
+        QCOMPARE(splash.width(), ScreenMetrics::toPixels(6750));
+        QCOMPARE(splash.height(), ScreenMetrics::toPixels(4935));
+        splash.show();
+        splash.timer()->setInterval(1);
+        splash.timer()->start();
+        QTRY_VERIFY(!splash.isVisible());
+    }
+
+    void splashClosesOnAClick()
+    {
+        frmSplash splash;
+        splash.show();
+        QTest::mouseClick(label(&splash, "imgObrazek"), Qt::LeftButton);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void aboutTabsSwitchPanels()
+    {
+        frmAbout about;
+        QCOMPARE(about.windowTitle(), u"O aplikaci \"Svazkovna\""_s);
+        QCOMPARE(label(&about, "lblVerze")->text(), u"v1.3.9"_s);
+        about.show();
+        QVERIFY(about.panel(0)->isVisible());
+        QVERIFY(!about.panel(1)->isVisible());
+        about.tabs()->setCurrentIndex(1);
+        QVERIFY(!about.panel(0)->isVisible());
+        QVERIFY(about.panel(1)->isVisible());
+    }
+
+    void debugFillAddsGeneratedBooks()
+    {
+        const QString folder = m_fx->path(u"baze"_s);
+        TestBases::write(folder, {{u"Jedna"_s, u"A"_s}, {u"Dvě"_s, u"B"_s}, {u"Tři"_s, u"C"_s}});
+        m_fx->state.base.folder = folder;
+        QCOMPARE(m_fx->shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
+
+        frmDebug debug(*m_fx->shell);
+        QCOMPARE(debug.windowTitle(), u"Debug FORM"_s);
+        QCOMPARE(debug.findChild<QLineEdit *>(u"txtKolik"_s)->text(), u"100"_s);
+        QVERIFY(label(&debug, "Label6")->text().endsWith(u" sekund"_s));
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        debug.cmdNaplnit();
+        QCOMPARE(dialogs().last().title, u"DEBUG MODE"_s);
+        QCOMPARE(dialogs().last().text, u"HOTOVO"_s);
+
+        const BaseState &base = m_fx->state.base;
+        QCOMPARE(base.books.count(), 103);
+        QCOMPARE(m_fx->shell->windows().seznam()->rowCount(), 103);
+        QVERIFY(!m_fx->state.BaseModified);
+        for (int i = 3; i < 103; ++i) {
+            const QString title = CleanFixed(base.books[i].title);
+            QCOMPARE(title.size(), 10);
+            QVERIFY(title[0] >= u'a' && title[0] <= u'y');
+            QCOMPARE(title, QString(10, title[0]));
+            BookRecord onlyTitle;
+            onlyTitle.title = base.books[i].title;
+            QCOMPARE(base.books[i], onlyTitle);
+        }
+
+        // Every run of the program draws the same letters.
+        const QString firstRun = CleanFixed(base.books[3].title) + CleanFixed(base.books[4].title);
+        frmDebug again(*m_fx->shell);
+        again.findChild<QLineEdit *>(u"txtKolik"_s)->setText(u"2"_s);
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        again.cmdNaplnit();
+        QCOMPARE(CleanFixed(base.books[103].title) + CleanFixed(base.books[104].title), firstRun);
+
+        // The size display shows the book file of the open base.
+        again.showFileSize();
+        QCOMPARE(label(&again, "lblVelikost")->text(),
+                 QString::number(QFileInfo(folder + u"/base.svd"_s).size()));
+        QCOMPARE(label(&again, "lblSize")->text(), u"1867"_s);
+    }
+
+    void debugWithoutABase()
+    {
+        frmDebug debug(*m_fx->shell);
+        debug.showFileSize();
+        QVERIFY(label(&debug, "lblVelikost")->text().isEmpty());
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        debug.cmdNaplnit();
+        QCOMPARE(dialogs().last().title, u"DEBUG MODE"_s);
+        QCOMPARE(m_fx->state.base.books.count(), 0);
+    }
+
+    void fileDialogFilters_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("qt");
+        QTest::newRow("one") << "Stránka HTML|*.htm" << "Stránka HTML (*.htm)";
+        QTest::newRow("patterns") << "Obrázky|*.jpg;*.bmp|Vše|*.*" << "Obrázky (*.jpg *.bmp);;Vše (*.*)";
+        QTest::newRow("empty") << "" << "";
+    }
+
+    void fileDialogFilters()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, qt);
+        QCOMPARE(DialogService::qtFilter(filter), qt);
+    }
+
+    void scriptedServiceRecordsAndReportsUnanswered()
+    {
+        QStringList failures;
+        dialogs().setFailureHandler([&failures](const QString &what) { failures.append(what); });
+        // Untitled messages carry the program's name.
+        dialogs().answerMessage(DialogService::Answer::Yes);
+        QCOMPARE(dialogs().message(u"Otázka?"_s, {}, DialogService::Icon::Question, DialogService::Buttons::YesNo),
+                 DialogService::Answer::Yes);
+        QCOMPARE(dialogs().last().title, u"Svazkovna"_s);
+        // Nothing queued: reported, and the harmless answer is given.
+        QCOMPARE(dialogs().message(u"Znovu?"_s, u"T"_s, DialogService::Icon::None, DialogService::Buttons::RetryCancel),
+                 DialogService::Answer::Cancel);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.first().contains(u"Znovu?"_s));
+        // An answer of the wrong kind is reported too and stays for its own kind.
+        dialogs().answerFolder(u"/tmp"_s);
+        QVERIFY(!dialogs().input(u"Jméno"_s, u"T"_s));
+        QCOMPARE(failures.size(), 2);
+        QVERIFY(dialogs().chooseFolder(u"Složka"_s, true) == std::optional<QString>(u"/tmp"_s));
+        QVERIFY(dialogs().last().allowCreate);
+        QCOMPARE(failures.size(), 2);
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "test_dialogs.moc"
