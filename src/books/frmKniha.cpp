@@ -103,6 +103,9 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
             [this](int value) { m_container->move(-px(value), m_container->y()); });
     buildPanels();
     resetControls();
+    // A window made after the lists were read shows them; only a rebuild of
+    // the window empties them.
+    ShowDropLists();
     layoutContent();
 }
 
@@ -308,7 +311,6 @@ void frmKniha::resetControls()
     QStringList languages = ItemConversion::builtInLanguages();
     std::stable_sort(languages.begin(), languages.end(), czechLess);
     refillCombo(m_languageBox, languages);
-    m_shell.state().dropLists.clearAll();
     for (QComboBox *combo : m_remembered)
         refillCombo(combo, {});
     for (QComboBox *combo : {m_authorBox, m_genreBox, m_languageBox})
@@ -343,6 +345,9 @@ void frmKniha::ApplyVisibleItems()
     const bool shown = isVisible();
     state.EditingEnabled = false;
     resetControls();
+    // The rebuilt window's remembered lists start empty (LoadDropLists
+    // fills them again).
+    state.dropLists.clearAll();
     for (QFrame *panel : m_panels) {
         panel->hide();
         panel->setFrameShape(QFrame::NoFrame);

@@ -256,6 +256,14 @@ private Q_SLOTS:
         QCOMPARE(combo("txtEdice")->currentText(), QString());
     }
 
+    void listsReadBeforeTheWindowIsMadeSurvive()
+    {
+        const int box = RememberedLists::indexOfItem(Item::Collection);
+        run().state().dropLists.list(box) = QStringList{QStringLiteral("Kapka")};
+        QCOMPARE(entries(combo("txtEdice")), QStringList{QStringLiteral("Kapka")});
+        QCOMPARE(run().state().dropLists.list(box), QStringList{QStringLiteral("Kapka")});
+    }
+
     void builtInLists()
     {
         run().open();
