@@ -9,8 +9,11 @@
 #include <QFileInfo>
 
 CoverFiles::CoverFiles(const QString &baseFolder)
-    : m_folder(withTrailingSeparator(baseFolder) + BaseFiles::BookImagesFolder + QLatin1Char('/'))
 {
+    // Without a base folder there is no cover folder either (not one beside
+    // wherever the program happens to run).
+    if (!baseFolder.isEmpty())
+        m_folder = withTrailingSeparator(baseFolder) + BaseFiles::BookImagesFolder + QLatin1Char('/');
 }
 
 bool CoverFiles::isBareName(const QString &name)
@@ -21,7 +24,7 @@ bool CoverFiles::isBareName(const QString &name)
 
 QString CoverFiles::pathOf(const QString &name) const
 {
-    return isBareName(name) ? m_folder + name : QString();
+    return !m_folder.isEmpty() && isBareName(name) ? m_folder + name : QString();
 }
 
 bool CoverFiles::exists(const QString &name) const
@@ -55,9 +58,7 @@ bool CoverFiles::isInFolder(const QString &sourcePath, const QString &name) cons
 bool CoverFiles::copyIn(const QString &sourcePath, const QString &name) const
 {
     const QString target = pathOf(name);
-    if (target.isEmpty())
-        return false;
-    if (!QDir().mkpath(m_folder))
+    if (target.isEmpty() || !QDir().mkpath(m_folder))
         return false;
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))

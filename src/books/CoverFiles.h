@@ -10,7 +10,7 @@ class CoverFiles {
 public:
     explicit CoverFiles(const QString &baseFolder);
 
-    // The cover folder, ending with '/'.
+    // The cover folder, ending with '/'; empty without a base folder.
     QString folder() const { return m_folder; }
 
     static bool isBareName(const QString &name);

@@ -699,7 +699,7 @@ void frmKniha::cmdZmenitObrazek()
         if (answer == DialogService::Answer::Yes)
             covers.remove(current);
     }
-    if (!TestFolderWritable(covers.folder()))
+    if (!covers.folder().isEmpty() && !TestFolderWritable(covers.folder()))
         QDir().mkpath(covers.folder());
     if (!covers.isInFolder(picked, chosen) && !covers.copyIn(picked, chosen)) {
         dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se "

@@ -47,6 +47,8 @@ private Q_SLOTS:
         QVERIFY(!covers.copyIn(base + QStringLiteral("main.svd"), QStringLiteral("../x")));
         QVERIFY(QFile::exists(base + QStringLiteral("main.svd")));
         QVERIFY(covers.pathOf(QStringLiteral("..")).isEmpty());
+        // No base folder, no cover folder.
+        QVERIFY(CoverFiles(QString()).pathOf(QStringLiteral("obal.jpg")).isEmpty());
     }
 
     void copyReplacesAndCreatesFolder()
