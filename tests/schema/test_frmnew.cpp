@@ -6,6 +6,7 @@
 #include "schema/frmNew.h"
 #include "schema/frmNovaSablona.h"
 #include "shell/BaseOpener.h"
+#include "shell/ProgressReporter.h"
 #include "storage/BaseFolder.h"
 #include "storage/Cp1250.h"
 #include "storage/FixedText.h"
@@ -141,7 +142,7 @@ private Q_SLOTS:
 
         BaseHeader header;
         QVERIFY(readHeaderFile(folder + BaseFiles::HeaderFile, &header));
-        QCOMPARE(QByteArray(header.version.view()), QByteArray("139"));
+        QCOMPARE(header.version.view().toByteArray(), QByteArray("139"));
         QCOMPARE(CleanFixed(header.name), name.left(30));
         QCOMPARE(CleanFixed(header.owner), QStringLiteral("Eva"));
         QCOMPARE(TestSupport::readAll(folder + BaseFiles::ItemsFile), QByteArray(" 0 \r\n 1 \r\n 5 \r\n"));
@@ -336,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(f->shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
         QCOMPARE(f->state.base.books.count(), 3);
         QCOMPARE(CleanFixed(f->state.base.books[1].title), QStringLiteral("Krakatit"));
-        QCOMPARE(QByteArray(f->state.base.books[2].part.view()), QByteArray("0101"));
+        QCOMPARE(f->state.base.books[2].part.view().toByteArray(), QByteArray("0101"));
         QCOMPARE(f->state.base.writers.count(), 0);
     }
 
