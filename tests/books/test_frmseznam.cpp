@@ -1,6 +1,7 @@
 #include "BookWindowsFixture.h"
 
 #include "books/BookSelection.h"
+#include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"
 #include "storage/AppState.h"
 
@@ -69,6 +70,28 @@ private Q_SLOTS:
         QCOMPARE(entries(run().index()->authorList()), QStringList());
         QCOMPARE(run().list()->rowCount(), 0);
         QVERIFY(!run().state().EditingEnabled);
+    }
+
+    void openingABaseFillsTheBookWindows()
+    {
+        const QString folder = run().fx.path(QStringLiteral("disk"));
+        TestBases::write(folder, {{QStringLiteral("Zbabělci"), QStringLiteral("Josef Škvorecký")},
+                                  {QStringLiteral("Babička"), QStringLiteral("Božena Němcová")},
+                                  {QStringLiteral("Saturnin"), QStringLiteral("")}});
+        run().base().folder = folder;
+        QCOMPARE(run().fx.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
+        QCOMPARE(run().rowTexts(), (QStringList{QStringLiteral("Babička"), QStringLiteral("Saturnin"),
+                                                QStringLiteral("Zbabělci")}));
+        QCOMPARE(run().list()->selectedRow(), 0);
+        QCOMPARE(entries(run().list()->authorSelector()),
+                 (QStringList{AllAuthorsEntry, QStringLiteral("Božena Němcová"), QStringLiteral("Josef Škvorecký")}));
+        // The window was rebuilt for the items 0, 1 and 5 and shows no book.
+        QVERIFY(!run().state().EditingEnabled);
+        QVERIFY(!run().book()->panel(5)->isHidden());
+        QVERIFY(run().book()->panel(2)->isHidden());
+        QCOMPARE(run().book()->titleBox()->text(), QString());
+        run().book()->ShowBook();
+        QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Babička"));
     }
 
     void authorIndexFillsThreeListsAlike()
