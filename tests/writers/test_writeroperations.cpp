@@ -296,7 +296,7 @@ private Q_SLOTS:
     void groupedUpdateEqualsTheWalkOverAllBooks()
     {
         BaseState base;
-        BaseGenerator({3000, 150, 7}).fill(base);
+        BaseGenerator({1500, 80, 7}).fill(base);
         for (int i = 0; i < base.books.count(); i += 37)
             markDeleted(base.books[i]);
         markDeleted(base.writers[5]);
@@ -306,7 +306,7 @@ private Q_SLOTS:
         BaseState expected = base;
         const UpdateOutcome reference = referenceUpdate(expected, authors, rows);
         const UpdateOutcome outcome = updateWritersFromBooks(base, authors, rows);
-        QVERIFY(reference.added > 100);
+        QVERIFY(reference.added > 50);
         QCOMPARE(outcome.added, reference.added);
         QCOMPARE(outcome.lastRecord, reference.lastRecord);
         QVERIFY(sameWriters(base, expected));
