@@ -416,20 +416,21 @@ void frmExport::ExportDoXls()
 {
     const ExportOptions settings = options();
     ProgressReporter &progress = m_shell.progress();
-    progress.begin(ExportTexts::PreparingCaption);
-    XlsExporter exporter(m_shell.state().base, settings);
-    const QVector<int> rows = m_rows.rowRecords();
-    progress.begin(ExportTexts::WritingCaption);
-    const ExportResult result = exporter.ExportDoXls(rows, progress.progressFn());
+    ExportResult result;
+    bool opened = true;
+    {
+        ProgressReporter::Scope preparing(progress, ExportTexts::PreparingCaption);
+        XlsExporter exporter(m_shell.state().base, settings);
+        const QVector<int> rows = m_rows.rowRecords();
+        ProgressReporter::Scope writing(progress, ExportTexts::WritingCaption);
+        result = exporter.ExportDoXls(rows, progress.progressFn());
+        if (result.ok && m_open->isChecked())
+            opened = m_openFile(QUrl::fromLocalFile(QFileInfo(settings.resultFile).absoluteFilePath()));
+    }
     if (!result.ok) {
-        progress.end();
         reportFailure(result);
         return;
     }
-    bool opened = true;
-    if (m_open->isChecked())
-        opened = m_openFile(QUrl::fromLocalFile(QFileInfo(settings.resultFile).absoluteFilePath()));
-    progress.end();
     // The workbook is saved all the same when no program could show it.
     finishSuccessfully(result, opened ? QString()
                                       : QStringLiteral("Výsledný sešit se nepodařilo otevřít, protože nebyl "
