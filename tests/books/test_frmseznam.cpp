@@ -4,6 +4,7 @@
 #include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"
 #include "storage/AppState.h"
+#include "writers/frmAutor.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -334,6 +335,34 @@ private Q_SLOTS:
         QCOMPARE(run().list()->rowCount(), 3);
         QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Hordubal"));
         QCOMPARE(index->isVisible(), autoClose == 0);
+    }
+
+    void authorIndexShowsTheWriter()
+    {
+        addSample();
+        WriterRecord writer;
+        SetFixed(writer.name, u"Josef ŠKVORECKÝ");
+        run().base().writers.append(writer);
+        run().windows().autor()->setWriterRows({0});
+        run().open();
+        frmAutorList *index = run().index();
+        index->cmdShowAutor(); // nothing selected: nothing happens
+        QVERIFY(run().dialogs().shown().isEmpty());
+
+        index->authorList()->setCurrentIndex(index->authorList()->model()->index(1, 0)); // Josef Škvorecký
+        index->cmdShowAutor();
+        QVERIFY(run().dialogs().shown().isEmpty());
+        QCOMPARE(run().windows().autor()->selectedWriter(), 0);
+        QVERIFY(run().windows().autor()->isVisible());
+
+        // An author without a writer record: the offer to add one.
+        index->authorList()->setCurrentIndex(index->authorList()->model()->index(0, 0)); // Božena Němcová
+        run().dialogs().answerMessage(Answer::No);
+        index->cmdShowAutor();
+        QCOMPARE(run().dialogs().last().text, QStringLiteral("Autor nebyl v seznamu nalezen. Přejete si jeje přidat?"));
+        QCOMPARE(run().dialogs().last().title, QStringLiteral("Nenalezen"));
+        QCOMPARE(run().dialogs().last().icon, DialogService::Icon::None);
+        QCOMPARE(run().base().writers.count(), 1);
     }
 
     void authorIndexWindowPlacedBesideTheButton()
