@@ -52,3 +52,13 @@ void SchemaWindows::showBaseProperties()
     m_properties->raise();
     m_properties->activateWindow();
 }
+
+frmNew *SchemaWindows::newBaseWizard() const
+{
+    return m_wizard;
+}
+
+frmVlastnosti *SchemaWindows::baseProperties() const
+{
+    return m_properties;
+}

@@ -21,8 +21,8 @@ public:
     void showNewBaseWizard();
     void showBaseProperties();
 
-    frmNew *newBaseWizard() const { return m_wizard; }
-    frmVlastnosti *baseProperties() const { return m_properties; }
+    frmNew *newBaseWizard() const;
+    frmVlastnosti *baseProperties() const;
 
 private:
     Shell &m_shell;
