@@ -7,23 +7,31 @@
 
 ProgressReporter::ProgressReporter() = default;
 
-ProgressReporter::~ProgressReporter() = default;
+ProgressReporter::~ProgressReporter()
+{
+    closeAll();
+}
 
 void ProgressReporter::setParentWindow(QWidget *parent)
 {
     m_parent = parent;
 }
 
+bool ProgressReporter::isActive() const
+{
+    return !m_window.isNull();
+}
+
 frmAkce *ProgressReporter::window() const
 {
-    return m_window.get();
+    return m_window.data();
 }
 
 void ProgressReporter::begin(const QString &action)
 {
     ++m_depth;
     if (!m_window) {
-        m_window = std::make_unique<frmAkce>(m_parent);
+        m_window = new frmAkce(m_parent);
         m_window->show();
     }
     m_window->setAction(action);
@@ -53,14 +61,19 @@ void ProgressReporter::end()
         --m_depth;
     if (m_depth > 0)
         return;
-    m_window.reset();
-    m_sincePump.invalidate();
+    discardWindow();
 }
 
 void ProgressReporter::closeAll()
 {
     m_depth = 0;
-    m_window.reset();
+    discardWindow();
+}
+
+void ProgressReporter::discardWindow()
+{
+    delete m_window.data();
+    m_window = nullptr;
     m_sincePump.invalidate();
 }
 

@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
 
 class frmAkce;
 class QWidget;
@@ -44,7 +43,7 @@ public:
     // Discards the window whatever runs (the program is ending).
     void closeAll();
 
-    bool isActive() const { return m_window != nullptr; }
+    bool isActive() const;
     frmAkce *window() const;
 
     // setValue() as the core's progress callback.
@@ -66,8 +65,11 @@ public:
     };
 
 private:
+    void discardWindow();
+
     QPointer<QWidget> m_parent;
-    std::unique_ptr<frmAkce> m_window;
+    // A child of the main window, which may be discarded first.
+    QPointer<frmAkce> m_window;
     QElapsedTimer m_sincePump;
     int m_depth = 0;
 };

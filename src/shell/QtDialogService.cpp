@@ -23,7 +23,10 @@ QString shownText(const QString &text)
 
 QtDialogService::QtDialogService() = default;
 
-QtDialogService::~QtDialogService() = default;
+QtDialogService::~QtDialogService()
+{
+    discardFolderDialog();
+}
 
 QWidget *QtDialogService::parentWindow() const
 {
@@ -103,7 +106,7 @@ QString QtDialogService::showSaveFile(const QString &title, const QString &filte
 std::optional<QString> QtDialogService::showFolder(const QString &caption, bool allowCreate)
 {
     if (!m_folderDialog)
-        m_folderDialog = std::make_unique<frmSelectFolder>(*this, parentWindow());
+        m_folderDialog = new frmSelectFolder(*this, parentWindow());
     m_folderDialog->setWindowTitle(caption.isEmpty() ? QStringLiteral("Prosím vyberte složku") : caption);
     m_folderDialog->setCreateEnabled(allowCreate);
     m_folderDialog->exec();
@@ -114,5 +117,6 @@ std::optional<QString> QtDialogService::showFolder(const QString &caption, bool 
 
 void QtDialogService::discardFolderDialog()
 {
-    m_folderDialog.reset();
+    delete m_folderDialog.data();
+    m_folderDialog = nullptr;
 }

@@ -4,8 +4,6 @@
 
 #include <QPointer>
 
-#include <memory>
-
 class QWidget;
 class frmSelectFolder;
 
@@ -32,5 +30,6 @@ private:
     QWidget *parentWindow() const;
 
     QPointer<QWidget> m_parent;
-    std::unique_ptr<frmSelectFolder> m_folderDialog;
+    // Owned here, but a child of the main window, which may go first.
+    QPointer<frmSelectFolder> m_folderDialog;
 };
