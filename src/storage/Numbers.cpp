@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -85,9 +86,25 @@ double LeadingNumber(QStringView text)
     digits.truncate(mantissaEnd);
     if (digits.endsWith(u'e') || digits.endsWith(u'-') || digits.endsWith(u'+'))
         digits.chop(1);
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    return ok ? value : 0.0;
+    // Locale-independent; a number too large for a double becomes an
+    // infinity, which no caller can take for a small number.
+    const QByteArray latin = digits.toLatin1();
+    const char *first = latin.constData();
+    const char *last = first + latin.size();
+    const bool negative = *first == '-';
+    if (*first == '+' || *first == '-')
+        ++first;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    Q_UNUSED(end);
+    if (error == std::errc::result_out_of_range) {
+        const qsizetype mark = latin.indexOf('e');
+        const bool tiny = mark >= 0 && mark + 1 < latin.size() && latin.at(mark + 1) == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    } else if (error != std::errc()) {
+        value = 0.0;
+    }
+    return negative ? -value : value;
 }
 
 qint16 LeadingNumber16(QStringView text)
