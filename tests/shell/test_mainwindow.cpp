@@ -8,6 +8,7 @@
 #include "shell/ProgressReporter.h"
 #include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
+#include "shell/frmDebug.h"
 #include "shell/frmMain.h"
 #include "storage/BaseFolder.h"
 #include "storage/StorageMessages.h"
@@ -562,6 +563,20 @@ private Q_SLOTS:
         QVERIFY(m_main->hasEnded());
         QCOMPARE(ended.count(), 1);
         QVERIFY(QFile::exists(baseA() + u"/memoar.svd"_s));
+    }
+
+    void debugButtonsBelowTheBar()
+    {
+        startWithBaseA();
+        state().dropLists.remember(7, u"Kapka"_s);
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        m_main->findChild<QPushButton *>(u"cmdSaveMemory"_s)->click();
+        QCOMPARE(dialogs().last().text, u"OK"_s);
+        QVERIFY(TestSupport::readAll(baseA() + u"/memoar.svd"_s).contains("[txtEdice]\r\nKapka\r\n"));
+        m_main->findChild<QPushButton *>(u"cmdDebug"_s)->click();
+        QVERIFY(m_main->debugWindow()->isVisible());
+        // Out of sight below the bar.
+        QVERIFY(m_main->findChild<QWidget *>(u"picLadeni"_s)->y() >= m_main->height());
     }
 
     void minimizeAndRestore()
