@@ -10,6 +10,9 @@ if(SVAZKOVNA_WERROR)
   target_compile_options(svazkovna_strict INTERFACE -Werror)
 endif()
 if(SVAZKOVNA_SANITIZE)
+  # The standard library checks its own preconditions too (an index past a
+  # vector's end, front() of an empty container).
+  target_compile_definitions(svazkovna_strict INTERFACE _GLIBCXX_ASSERTIONS)
   target_compile_options(svazkovna_strict INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(svazkovna_strict INTERFACE -fsanitize=address,undefined)
