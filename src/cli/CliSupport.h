@@ -4,6 +4,8 @@
 #include "storage/BaseLoader.h"
 #include "storage/BaseState.h"
 
+class BaseLock;
+
 #include <QTextStream>
 
 // What every command that opens a base says when it cannot.
@@ -12,3 +14,13 @@
 int refuseUnopenable(const BaseState &base, QTextStream &err);
 int reportOpenFailure(const BaseLoader::OpenResult &result, QTextStream &err);
 QString saveFailureMessage(const WriteFailure &failure);
+
+// Takes the lock of a base folder a command is about to write. Success when
+// the command may go on: it holds the lock, or the folder cannot hold a lock
+// file (then nothing can be written there either, and the write says so).
+// A lock held by a running program is refused with its message.
+int lockForWriting(BaseLock &lock, QTextStream &err);
+
+// Refuses a folder that already holds files of a base (a new base would mix
+// with it); Command::Success when it holds none.
+int refuseExistingBase(const QString &folder, QTextStream &err, const QString &hint = {});
