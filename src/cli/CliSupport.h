@@ -4,9 +4,9 @@
 #include "storage/BaseLoader.h"
 #include "storage/BaseState.h"
 
-class BaseLock;
-
 #include <QTextStream>
+
+class BaseLock;
 
 // What every command that opens a base says when it cannot.
 
