@@ -2,6 +2,7 @@
 
 #include "cli/Command.h"
 #include "storage/BaseFolder.h"
+#include "storage/BaseLock.h"
 #include "storage/StorageMessages.h"
 
 int refuseUnopenable(const BaseState &base, QTextStream &err)
@@ -27,4 +28,23 @@ int reportOpenFailure(const BaseLoader::OpenResult &result, QTextStream &err)
 QString saveFailureMessage(const WriteFailure &failure)
 {
     return StorageMessages::saveFailure(failure);
+}
+
+int lockForWriting(BaseLock &lock, QTextStream &err)
+{
+    if (lock.tryLock() != BaseLock::Result::Held)
+        return Command::Success;
+    err << lock.heldMessage() << Qt::endl;
+    return Command::Failure;
+}
+
+int refuseExistingBase(const QString &folder, QTextStream &err, const QString &hint)
+{
+    const QStringList existing = baseFilesIn(folder);
+    if (existing.isEmpty())
+        return Command::Success;
+    err << StorageMessages::folderHoldsBase(folder, existing) << Qt::endl;
+    if (!hint.isEmpty())
+        err << hint << Qt::endl;
+    return Command::Failure;
 }

@@ -6,9 +6,21 @@
 
 #include <QTextStream>
 
+class BaseLock;
+
 // What every command that opens a base says when it cannot.
 
 // Refuses a folder without "main.svd"; Command::Success when it holds a base.
 int refuseUnopenable(const BaseState &base, QTextStream &err);
 int reportOpenFailure(const BaseLoader::OpenResult &result, QTextStream &err);
 QString saveFailureMessage(const WriteFailure &failure);
+
+// Takes the lock of a base folder a command is about to write. Success when
+// the command may go on: it holds the lock, or the folder cannot hold a lock
+// file (then nothing can be written there either, and the write says so).
+// A lock held by a running program is refused with its message.
+int lockForWriting(BaseLock &lock, QTextStream &err);
+
+// Refuses a folder that already holds files of a base (a new base would mix
+// with it); Command::Success when it holds none.
+int refuseExistingBase(const QString &folder, QTextStream &err, const QString &hint = {});

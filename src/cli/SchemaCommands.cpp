@@ -7,6 +7,8 @@
 #include "schema/SchemaMessages.h"
 #include "schema/TmdImporter.h"
 #include "storage/BaseFolder.h"
+#include "storage/BaseLock.h"
+#include "storage/StorageMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,15 +51,21 @@ int ImportTmdCommand::execute(const QStringList &args, QTextStream &out, QTextSt
     const QString folder = withTrailingSeparator(line.positional().at(1));
 
     const bool created = !QFileInfo::exists(folder) && QDir().mkpath(folder);
+    BaseLock lock(folder);
     // A refused file leaves nothing behind, not even the folder made for it.
     const auto refuse = [&](const QString &message) {
         err << message << Qt::endl;
+        lock.unlock();
         if (created)
             QDir().rmdir(folder);
         return Failure;
     };
+    if (lock.tryLock() == BaseLock::Result::Held)
+        return refuse(lock.heldMessage());
     if (BaseCreator::checkFolder(folder) != BaseCreator::FolderCheck::Ready)
         return refuse(SchemaMessages::folderMissing().text);
+    if (const QStringList existing = baseFilesIn(folder); !existing.isEmpty())
+        return refuse(StorageMessages::folderHoldsBase(folder, existing));
 
     // The records go first: until the older file is accepted nothing of the
     // folder is touched.

@@ -6,8 +6,11 @@
 #include "storage/BaseFolder.h"
 #include "storage/BaseGenerator.h"
 #include "storage/BaseLoader.h"
+#include "storage/BaseLock.h"
 #include "storage/ItemNames.h"
 #include "storage/Numbers.h"
+
+#include <QDir>
 
 namespace {
 
@@ -23,7 +26,9 @@ int usageError(const Command &command, const QString &why, QTextStream &err)
 
 int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const CommandLine line(args, {QStringLiteral("books"), QStringLiteral("writers"), QStringLiteral("seed")}, {});
+    const QString forceOption = QStringLiteral("force");
+    const CommandLine line(args, {QStringLiteral("books"), QStringLiteral("writers"), QStringLiteral("seed")},
+                           {forceOption});
     if (!line.isValid())
         return usageError(*this, line.error(), err);
     if (line.positional().size() != 1 || !line.isSet(QStringLiteral("books")))
@@ -35,9 +40,23 @@ int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStr
     options.seed = quint64(line.number(QStringLiteral("seed"), 1, &seedOk));
     if (!booksOk || !writersOk || !seedOk || options.books > 10'000'000 || options.writers > 10'000'000)
         return usageError(*this, QStringLiteral("Počty a semínko musí být nezáporná celá čísla."), err);
+    const QString folder = line.positional().first();
+    if (!QDir().mkpath(folder)) {
+        err << "Složku " << folder << " nelze vytvořit." << Qt::endl;
+        return Failure;
+    }
+    BaseLock lock(folder);
+    if (const int refused = lockForWriting(lock, err); refused != Success)
+        return refused;
+    if (!line.isSet(forceOption)) {
+        const int refused = refuseExistingBase(
+            folder, err, QStringLiteral("Volbou --force ji vygenerovaná báze přesto nahradí."));
+        if (refused != Success)
+            return refused;
+    }
     BaseGenerator generator(options);
     QString error;
-    if (!generator.writeBase(line.positional().first(), &error)) {
+    if (!generator.writeBase(folder, &error)) {
         err << error << Qt::endl;
         return Failure;
     }
@@ -101,6 +120,10 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     BaseState base;
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)
+        return refused;
+    // Held from reading to writing, so no save of the program falls in between.
+    BaseLock lock(base.folder);
+    if (const int refused = lockForWriting(lock, err); refused != Success)
         return refused;
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)

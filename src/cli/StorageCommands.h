@@ -7,8 +7,11 @@
 class GenerateCommand final : public Command {
 public:
     QString name() const override { return QStringLiteral("generate"); }
-    QString usage() const override { return QStringLiteral("DIR --books N [--writers M] [--seed S]"); }
-    QString summary() const override { return QStringLiteral("vytvoří bázi s vygenerovanými knihami a autory"); }
+    QString usage() const override { return QStringLiteral("DIR --books N [--writers M] [--seed S] [--force]"); }
+    QString summary() const override
+    {
+        return QStringLiteral("vytvoří bázi s vygenerovanými knihami a autory; složku s bází přepíše jen s --force");
+    }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };
 

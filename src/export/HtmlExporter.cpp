@@ -55,6 +55,25 @@ QString HtmlExporter::noteFolder(const QString &resultFile)
     return QFileInfo(resultFile).absolutePath() + QStringLiteral("/memo");
 }
 
+QStringList HtmlExporter::notePageFiles(const QVector<int> &records) const
+{
+    QStringList files;
+    const qsizetype noteColumns = m_options.notePages ? m_options.items.count(Item::Note) : 0;
+    if (noteColumns == 0)
+        return files;
+    // Counted as writeRow numbers them: one page per non-empty note cell.
+    QByteArray scratch;
+    for (int record : records) {
+        const BookRecord *book = exportedBook(m_base, record);
+        if (!book || visibleBytes(textItemBytes(*book, Item::Note), scratch).isEmpty())
+            continue;
+        for (qsizetype column = 0; column < noteColumns; ++column)
+            files.append(m_noteFolder + QStringLiteral("/memo") + QString::number(files.size()) +
+                         QStringLiteral(".htm"));
+    }
+    return files;
+}
+
 void HtmlExporter::appendHtmlBytes(QByteArray &out, QByteArrayView cp1250)
 {
     // Runs without a character to escape go in whole.

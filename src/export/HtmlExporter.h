@@ -30,6 +30,11 @@ public:
     // The folder the note pages go to for a result file.
     static QString noteFolder(const QString &resultFile);
 
+    // The note pages ExportDoHtml would write for these rows, in the order it
+    // writes them (full paths); empty without note pages. The wizard asks
+    // before replacing any of them.
+    QStringList notePageFiles(const QVector<int> &records) const;
+
     // Text as the page holds it: "&", "<" and ">" escaped, the rest in the
     // code page, a character the code page lacks as a numeric reference.
     static QByteArray htmlText(QStringView text);

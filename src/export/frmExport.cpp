@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -23,10 +24,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString HtmlExtension = QStringLiteral(".htm");
 const QString XlsExtension = QStringLiteral(".xls");
+// Longest first, so "knihy.html" loses its whole extension.
+const QString HtmlExtensions[] = {QStringLiteral(".html"), HtmlExtension};
 
 QPushButton *listButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent)
 {
@@ -41,7 +46,7 @@ QPushButton *listButton(const QString &name, const QString &caption, const QStri
 
 frmExport::frmExport(Shell &shell, const FilterTableModel &rows, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_shell(shell), m_rows(rows),
-      m_openFile([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+      m_openFile([](const QUrl &url) { return QDesktopServices::openUrl(url); }), m_htmlExtension(HtmlExtension)
 {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QStringLiteral("Export do Excelu/html"));
@@ -174,7 +179,7 @@ void frmExport::buildSecondPage()
     m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft Excel"), formatFrame);
     m_xls->setObjectName(QStringLiteral("optXls"));
     m_xls->setToolTip(QStringLiteral("Uloží databázi jako sešit aplikace Microsoft Excel XP"));
-    connect(m_html, &QRadioButton::toggled, this, &frmExport::applyFormat);
+    connect(m_html, &QRadioButton::toggled, this, &frmExport::formatChosen);
     auto *formatLayout = new QVBoxLayout(formatFrame);
     formatLayout->addWidget(m_html);
     formatLayout->addWidget(m_xls);
@@ -257,6 +262,39 @@ void frmExport::applyFormat()
     m_borderLabel->setEnabled(html);
     m_noteFrame->setEnabled(html);
     m_open->setEnabled(!html);
+}
+
+void frmExport::formatChosen()
+{
+    applyFormat();
+    const bool xls = m_xls->isChecked();
+    const QString name = m_resultFile->text();
+    if (xls) {
+        for (const QString &extension : HtmlExtensions) {
+            if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive)) {
+                m_htmlExtension = name.right(extension.size());
+                break;
+            }
+        }
+    }
+    // A workbook under the page's name would be written over the page.
+    m_resultFile->setText(resultNameForFormat(name, xls, m_htmlExtension));
+}
+
+QString frmExport::resultNameForFormat(const QString &name, bool xls, const QString &htmlExtension)
+{
+    const auto replaced = [&name](const QString &from, const QString &to) -> std::optional<QString> {
+        if (name.size() > from.size() && name.endsWith(from, Qt::CaseInsensitive))
+            return name.chopped(from.size()) + to;
+        return std::nullopt;
+    };
+    if (!xls)
+        return replaced(XlsExtension, htmlExtension).value_or(name);
+    for (const QString &extension : HtmlExtensions) {
+        if (const std::optional<QString> renamed = replaced(extension, XlsExtension))
+            return *renamed;
+    }
+    return name;
 }
 
 void frmExport::setAvailableItems(const QStringList &names)
@@ -351,10 +389,38 @@ void frmExport::nextOrFinish()
                                   ExportTexts::FailureTitle, DialogService::Icon::Error);
         return;
     }
+    if (!mayReplaceExisting())
+        return;
     if (m_html->isChecked())
         ExportDoHtml();
     else
         ExportDoXls();
+}
+
+bool frmExport::mayReplaceExisting()
+{
+    const ExportOptions settings = options();
+    QStringList files{settings.resultFile};
+    if (m_html->isChecked())
+        files += HtmlExporter(m_shell.state().base, settings).notePageFiles(m_rows.rowRecords());
+    QStringList existing;
+    for (const QString &file : std::as_const(files)) {
+        const QFileInfo info(file);
+        // A folder of that name cannot be replaced; the export reports it.
+        if (info.exists() && !info.isDir())
+            existing.append(QDir::toNativeSeparators(info.absoluteFilePath()));
+    }
+    if (existing.isEmpty())
+        return true;
+    // One question for the whole export: a page and its note pages belong together.
+    QString text = QStringLiteral("Soubor %1 již existuje. Přepsat?").arg(existing.first());
+    if (existing.size() > 1)
+        text += QStringLiteral("\r\n\r\nPřepíší se i další již existující stránky poznámek ve složce %1 "
+                               "(celkem %2).")
+                    .arg(QDir::toNativeSeparators(HtmlExporter::noteFolder(settings.resultFile)),
+                         QString::number(existing.size() - 1));
+    return m_shell.dialogs().message(text, {}, DialogService::Icon::Question, DialogService::Buttons::YesNo) ==
+           DialogService::Answer::Yes;
 }
 
 void frmExport::reject()

@@ -73,6 +73,10 @@ public:
     // "seznam" → "seznam.htm", "seznam.HTM" → "seznam.HTM.htm": a name that
     // does not end exactly in the format's extension gets it appended.
     static QString completedResultName(const QString &name, bool xls);
+    // The result name when the format changes: "knihy.html" → "knihy.xls"
+    // for the workbook, "knihy.xls" → "knihy" + htmlExtension back; the other
+    // format's extension counts in any case, any other name stays as it is.
+    static QString resultNameForFormat(const QString &name, bool xls, const QString &htmlExtension);
 
     // The opener "Po dokončení otevřít výsledný sešit" uses; tests put a
     // recorder here so nothing is launched.
@@ -82,6 +86,10 @@ private:
     void buildFirstPage();
     void buildSecondPage();
     void applyFormat();
+    void formatChosen();
+    // Asks before the export replaces files that exist (the page or workbook
+    // and the note pages); true when it may go on.
+    bool mayReplaceExisting();
     void showFirstPage();
     void finishSuccessfully(const ExportResult &result, const QString &notice = {});
     void reportFailure(const ExportResult &result);
@@ -108,6 +116,10 @@ private:
     QCheckBox *m_backLink = nullptr;
     QRadioButton *m_missing[4] = {};
     QLineEdit *m_ownMissing = nullptr;
+
+    // The HTML extension the name had before the workbook was chosen, so
+    // choosing HTML again gives the same name back.
+    QString m_htmlExtension;
 
     QPushButton *m_cancel = nullptr;
     QPushButton *m_next = nullptr;

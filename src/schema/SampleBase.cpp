@@ -4,6 +4,7 @@
 #include "schema/RequiredItems.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
+#include "storage/BaseLock.h"
 #include "storage/Cp1250.h"
 #include "storage/ItemNames.h"
 #include "storage/PartNumber.h"
@@ -262,6 +263,11 @@ bool build(const QString &sourcePath, const QString &folder, QString *error)
     base.folder = withTrailingSeparator(folder);
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("Složku %1 nelze vytvořit.").arg(folder);
+        return false;
+    }
+    BaseLock lock(folder);
+    if (lock.tryLock() == BaseLock::Result::Held) {
+        *error = lock.heldMessage();
         return false;
     }
     QVector<qint32> items(base.VisibleItems.begin(), base.VisibleItems.end());

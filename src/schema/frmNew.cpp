@@ -11,8 +11,10 @@
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 #include "storage/ItemNames.h"
+#include "storage/StorageMessages.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -363,6 +365,12 @@ void frmNew::cmdHotovo()
         SchemaMessageBox::show(dialogs, SchemaMessages::folderMissing());
         return;
     }
+    // One wrong folder pick must not mix the new base into a user's base.
+    if (const QStringList existing = baseFilesIn(folder); !existing.isEmpty()) {
+        dialogs.message(StorageMessages::folderHoldsBase(folder, existing), QStringLiteral("Chyba"),
+                        DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return;
+    }
     // A base whose files did not reach the disk must not be reported as made.
     const auto notWritten = [&dialogs] {
         dialogs.message(QStringLiteral("Soubory databáze se do zvolené složky nepodařilo zapsat. Zkuste prosím "
@@ -373,8 +381,12 @@ void frmNew::cmdHotovo()
         notWritten();
         return;
     }
-    if (m_importMode && OlderBaseImport(m_shell).run(folder) != OlderBaseImport::Result::Imported)
+    if (m_importMode && OlderBaseImport(m_shell).run(folder) != OlderBaseImport::Result::Imported) {
+        // The folder held no base before: the header written for the import
+        // goes again, so the user can pick the same folder once more.
+        QFile::remove(folder + BaseFiles::HeaderFile);
         return;
+    }
 
     const int row = selectedTemplate();
     const QVector<qint32> items = row >= 0 ? m_templates[row].items : QVector<qint32>();

@@ -23,6 +23,18 @@ bool holdsBase(const QString &folder)
     return QFileInfo(withTrailingSeparator(folder) + BaseFiles::HeaderFile).isFile();
 }
 
+QStringList baseFilesIn(const QString &folder)
+{
+    QStringList found;
+    const QString prefix = withTrailingSeparator(folder);
+    for (const QString &name : {BaseFiles::HeaderFile, BaseFiles::ItemsFile, BaseFiles::BookFile,
+                                BaseFiles::WriterFile, BaseFiles::MemoFile}) {
+        if (QFileInfo::exists(prefix + name))
+            found.append(name);
+    }
+    return found;
+}
+
 BaseHeader readHeader(QIODevice &device)
 {
     const QByteArray bytes = device.read(HeaderSize);

@@ -27,6 +27,12 @@ QString withTrailingSeparator(const QString &folder);
 // True when the folder holds "main.svd".
 bool holdsBase(const QString &folder);
 
+// The base files (main.svd, items.svd, base.svd, writers.svd, memoar.svd)
+// present in the folder, in that order; empty when it holds none. A new base
+// or an import must not go into a folder where this is not empty, or the
+// old base would end up mixed with the new one.
+QStringList baseFilesIn(const QString &folder);
+
 // Reads the 63 header bytes; a shorter file reads as if padded with NULs.
 BaseHeader readHeader(QIODevice &device);
 bool readHeaderFile(const QString &path, BaseHeader *header);

@@ -1,6 +1,9 @@
 #include "storage/StorageMessages.h"
 
 #include "storage/BaseFolder.h"
+#include "storage/FixedText.h"
+
+#include <QDir>
 
 namespace StorageMessages {
 
@@ -41,6 +44,26 @@ QString saveFailure(const WriteFailure &failure)
 QString notABase()
 {
     return QStringLiteral("Vybraná složka neobsahuje databázi programu 'Svazkovna', nebo je báze poškozená...");
+}
+
+QString folderHoldsBase(const QString &folder, const QStringList &found)
+{
+    QString name;
+    BaseHeader header;
+    if (found.contains(BaseFiles::HeaderFile)
+        && readHeaderFile(withTrailingSeparator(folder) + BaseFiles::HeaderFile, &header))
+        name = CleanFixed(header.name);
+    QString what;
+    if (!name.isEmpty())
+        what = QStringLiteral("je databáze '%1'").arg(name);
+    else if (found.size() == 1)
+        what = QStringLiteral("je soubor databáze %1").arg(found.first());
+    else
+        what = QStringLiteral("jsou soubory databáze (%1)").arg(found.join(QStringLiteral(", ")));
+    return QStringLiteral("Ve složce %1 již %2.\r\n\r\n"
+                          "Aby se stávající databáze nepřepsala, nelze do této složky založit novou ani do ní "
+                          "importovat. Vyberte prosím jinou, prázdnou složku.")
+        .arg(QDir::toNativeSeparators(folder), what);
 }
 
 } // namespace StorageMessages

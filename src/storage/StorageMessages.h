@@ -25,4 +25,9 @@ QString saveFailure(const WriteFailure &failure);
 // Title "Chyba": a folder that is not a base (or is damaged).
 QString notABase();
 
+// Title "Chyba": a new base or an import refused because the folder already
+// holds the files `found` (as baseFilesIn lists them). Names the base by the
+// name in its main.svd when that can be read, else by the files.
+QString folderHoldsBase(const QString &folder, const QStringList &found);
+
 } // namespace StorageMessages

@@ -6,7 +6,11 @@
 #include "shell/frmAkce.h"
 #include "storage/Cp1250.h"
 
+#include "TestSupport.h"
+
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -62,6 +66,13 @@ class TestFrmExport final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void cleanup()
+    {
+        if (m_run)
+            QCOMPARE(m_run->dialogs.pendingAnswers(), 0);
+        m_run.reset();
+    }
+
     void browseCompletesTheName_data();
     void browseCompletesTheName();
     void listButtonsAndDoubleClicks();
@@ -72,8 +83,22 @@ private Q_SLOTS:
     void workbookOpenedAfterwards_data();
     void workbookOpenedAfterwards();
     void tooLongTableIsRefused();
+    void formatSwitchChangesTheExtension_data();
+    void formatSwitchChangesTheExtension();
+    void workbookAfterPageKeepsThePage();
+    void replacingAsksFirst_data();
+    void replacingAsksFirst();
 
 private:
+    std::unique_ptr<WindowRun> m_run;
+
+    // One run per test; cleanup() checks that every scripted answer was used.
+    WindowRun &freshRun()
+    {
+        m_run = std::make_unique<WindowRun>();
+        return *m_run;
+    }
+
     // Three books in the filter centre, the wizard's items from the base.
     static void openBooks(WindowRun &run)
     {
@@ -108,7 +133,7 @@ void TestFrmExport::browseCompletesTheName()
     QFETCH(QString, answer);
     QFETCH(QString, result);
 
-    WindowRun run;
+    WindowRun &run = freshRun();
     const Wizard wizard{run.wizard()};
     wizard.option(xls ? u"optXls"_s : u"optHtml"_s)->setChecked(true);
     wizard.edit(u"txtVysledek"_s)->setText(u"dřívější.htm"_s);
@@ -122,7 +147,7 @@ void TestFrmExport::browseCompletesTheName()
 
 void TestFrmExport::listButtonsAndDoubleClicks()
 {
-    WindowRun run;
+    WindowRun &run = freshRun();
     run.open({book({{0, u"Alfa"_s}})}, {0, 13, 1, 5});
     const Wizard wizard{run.wizard()};
     const QStringList items{u"Jméno knihy"_s, u"Jméno autora"_s, u"Rok vydání"_s};
@@ -163,7 +188,7 @@ void TestFrmExport::listButtonsAndDoubleClicks()
 
 void TestFrmExport::formatSwitchAndMissingText()
 {
-    WindowRun run;
+    WindowRun &run = freshRun();
     const Wizard wizard{run.wizard()};
     QWidget *const htmlOnly[] = {wizard.edit(u"txtSirkaOkraje"_s), wizard.get<QLabel>(u"Label5"_s),
                                  wizard.get<QGroupBox>(u"frmPh"_s), wizard.check(u"chkMakeOdkaz"_s)};
@@ -203,7 +228,7 @@ void TestFrmExport::formatSwitchAndMissingText()
 
 void TestFrmExport::flowAndWhatSurvivesHiding()
 {
-    WindowRun run;
+    WindowRun &run = freshRun();
     openBooks(run);
     frmFiltr *filter = run.filtr();
     filter->headerClicked(0); // the table now runs Gama, Beta, Alfa
@@ -276,7 +301,7 @@ void TestFrmExport::failureStaysOnSecondPage_data()
 void TestFrmExport::failureStaysOnSecondPage()
 {
     QFETCH(bool, xls);
-    WindowRun run;
+    WindowRun &run = freshRun();
     openBooks(run);
     run.filtr()->cmdExport();
     const Wizard wizard{run.wizard()};
@@ -318,7 +343,7 @@ void TestFrmExport::workbookOpenedAfterwards()
     QFETCH(int, openings);
     QFETCH(int, messages);
 
-    WindowRun run;
+    WindowRun &run = freshRun();
     openBooks(run);
     run.filtr()->cmdExport();
     const Wizard wizard{run.wizard()};
@@ -357,7 +382,7 @@ void TestFrmExport::workbookOpenedAfterwards()
 
 void TestFrmExport::tooLongTableIsRefused()
 {
-    WindowRun run;
+    WindowRun &run = freshRun();
     run.open({book({{0, u"Alfa"_s}})});
     // One sheet holds 65,536 rows, four of them taken by the title and the names.
     const int rows = XlsExporter::MaxTableRows + 1;
@@ -376,6 +401,170 @@ void TestFrmExport::tooLongTableIsRefused()
     QVERIFY(!QFileInfo::exists(file));
     QVERIFY(!wizard.firstPageShown());
     QVERIFY(run.wizard()->isVisible());
+}
+
+void TestFrmExport::formatSwitchChangesTheExtension_data()
+{
+    QTest::addColumn<QString>("typed");   // with the page chosen
+    QTest::addColumn<QString>("workbook"); // after choosing the workbook
+    QTest::addColumn<QString>("page");     // after choosing the page again
+
+    QTest::newRow("html")            << u"/k/knihy.html"_s << u"/k/knihy.xls"_s << u"/k/knihy.html"_s;
+    QTest::newRow("htm")             << u"/k/knihy.htm"_s  << u"/k/knihy.xls"_s << u"/k/knihy.htm"_s;
+    QTest::newRow("capitals")        << u"/k/KNIHY.HTM"_s  << u"/k/KNIHY.xls"_s << u"/k/KNIHY.HTM"_s;
+    QTest::newRow("workbook typed")  << u"/k/knihy.xls"_s  << u"/k/knihy.xls"_s << u"/k/knihy.htm"_s;
+    QTest::newRow("no extension")    << u"/k/seznam"_s     << u"/k/seznam"_s    << u"/k/seznam"_s;
+    QTest::newRow("other extension") << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s;
+    QTest::newRow("folder like it")  << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s;
+    QTest::newRow("empty")           << QString()          << QString()         << QString();
+}
+
+void TestFrmExport::formatSwitchChangesTheExtension()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, workbook);
+    QFETCH(QString, page);
+
+    WindowRun &run = freshRun();
+    openBooks(run);
+    run.filtr()->cmdExport();
+    const Wizard wizard{run.wizard()};
+    QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
+    wizard.click(u"Command5"_s);
+    QLineEdit *name = wizard.edit(u"txtVysledek"_s);
+    QTest::keyClicks(name, typed);
+    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    QVERIFY(wizard.option(u"optXls"_s)->isChecked());
+    QCOMPARE(name->text(), workbook);
+    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
+    QCOMPARE(name->text(), page);
+}
+
+// The page first, then the workbook from the same wizard: both files stay.
+void TestFrmExport::workbookAfterPageKeepsThePage()
+{
+    WindowRun &run = freshRun();
+    openBooks(run);
+    run.filtr()->cmdExport();
+    const Wizard wizard{run.wizard()};
+    QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
+    wizard.click(u"Command1"_s);
+    wizard.click(u"Command5"_s);
+    const QString html = run.dir.filePath(u"knihy.html"_s);
+    QTest::keyClicks(wizard.edit(u"txtVysledek"_s), html);
+    run.dialogs.answerMessage(Answer::Ok);
+    wizard.click(u"Command5"_s);
+    QCOMPARE(run.dialogs.last().text, u"Výpis byl uložen do HTML souboru..."_s);
+    const QByteArray pageBytes = TestSupport::readAll(html);
+    QVERIFY(pageBytes.startsWith("<html>\r\n"));
+
+    run.filtr()->cmdExport();
+    wizard.click(u"Command5"_s);
+    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    const QString xls = run.dir.filePath(u"knihy.xls"_s);
+    QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xls);
+    run.dialogs.answerMessage(Answer::Ok);
+    wizard.click(u"Command5"_s);
+    QCOMPARE(run.dialogs.last().text, u"Výpis byl uložen Sešit aplikace Excel..."_s);
+    QCOMPARE(TestSupport::readAll(html), pageBytes);
+    QVERIFY(TestSupport::readAll(xls).startsWith("\xD0\xCF\x11\xE0"));
+}
+
+void TestFrmExport::replacingAsksFirst_data()
+{
+    QTest::addColumn<bool>("xls");
+    QTest::addColumn<bool>("notePages");
+    QTest::addColumn<QStringList>("existing"); // below the export folder
+    QTest::addColumn<int>("answer");           // -1: no question expected
+    QTest::addColumn<QString>("named");        // the file the question names
+    QTest::addColumn<int>("others");           // further existing files the question counts
+
+    const int yes = int(Answer::Yes), no = int(Answer::No);
+    const QString page = u"knihy.htm"_s, book = u"knihy.xls"_s;
+    const QString memo0 = u"memo/memo0.htm"_s, memo1 = u"memo/memo1.htm"_s;
+    QTest::newRow("page, no")              << false << false << QStringList{page} << no << page << 0;
+    QTest::newRow("page, yes")             << false << false << QStringList{page} << yes << page << 0;
+    QTest::newRow("workbook, no")          << true  << false << QStringList{book} << no << book << 0;
+    QTest::newRow("workbook, yes")         << true  << false << QStringList{book} << yes << book << 0;
+    QTest::newRow("note page only, no")    << false << true  << QStringList{memo1} << no << memo1 << 0;
+    QTest::newRow("page and notes, yes")   << false << true  << QStringList{page, memo0, memo1} << yes << page << 2;
+    QTest::newRow("page and notes, no")    << false << true  << QStringList{page, memo0, memo1} << no << page << 2;
+    QTest::newRow("notes not written")     << false << false << QStringList{memo0, memo1} << -1 << QString() << 0;
+    QTest::newRow("note beyond the count") << false << true  << QStringList{u"memo/memo2.htm"_s} << -1 << QString()
+                                           << 0;
+    QTest::newRow("other format's file")   << true  << false << QStringList{page} << -1 << QString() << 0;
+}
+
+void TestFrmExport::replacingAsksFirst()
+{
+    QFETCH(bool, xls);
+    QFETCH(bool, notePages);
+    QFETCH(QStringList, existing);
+    QFETCH(int, answer);
+    QFETCH(QString, named);
+    QFETCH(int, others);
+
+    WindowRun &run = freshRun();
+    // Two notes of three books: the note pages are memo0.htm and memo1.htm.
+    run.open({book({{0, u"Alfa"_s}, {1, u"Novák"_s}, {12, u"první"_s}}), book({{0, u"Beta"_s}}),
+              book({{0, u"Gama"_s}, {1, u"Dvořák"_s}, {12, u"druhá"_s}})},
+             {0, 1, 12});
+    run.filtr()->mnuNewAktual();
+    run.filtr()->cmdExport();
+    const Wizard wizard{run.wizard()};
+    QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
+    wizard.click(u"Command1"_s);
+    wizard.click(u"Command5"_s);
+    QTest::mouseClick(wizard.option(xls ? u"optXls"_s : u"optHtml"_s), Qt::LeftButton);
+    wizard.check(u"chkMakeOdkaz"_s)->setChecked(notePages);
+    const QString folder = run.dir.filePath(u"export"_s);
+    QTest::keyClicks(wizard.edit(u"txtVysledek"_s), folder + (xls ? u"/knihy.xls"_s : u"/knihy.htm"_s));
+
+    QVERIFY(QDir().mkpath(folder + u"/memo"_s));
+    QMap<QString, QByteArray> before;
+    for (const QString &file : existing) {
+        before.insert(file, "stary " + file.toUtf8());
+        TestSupport::writeAll(folder + u'/' + file, before[file]);
+    }
+    if (answer >= 0)
+        run.dialogs.answerMessage(Answer(answer));
+    if (answer != int(Answer::No))
+        run.dialogs.answerMessage(Answer::Ok);
+    QTest::mouseClick(wizard.button(u"Command5"_s), Qt::LeftButton);
+
+    if (answer >= 0) {
+        const auto &question = run.dialogs.shown().first();
+        QString text = u"Soubor %1 již existuje. Přepsat?"_s.arg(QDir::toNativeSeparators(folder + u'/' + named));
+        if (others > 0)
+            text += u"\r\n\r\nPřepíší se i další již existující stránky poznámek ve složce %1 (celkem %2)."_s.arg(
+                QDir::toNativeSeparators(folder + u"/memo"_s), QString::number(others));
+        QCOMPARE(question.text, text);
+        QCOMPARE(question.icon, Icon::Question);
+        QCOMPARE(question.buttons, DialogService::Buttons::YesNo);
+    }
+    const bool written = answer != int(Answer::No);
+    QCOMPARE(run.dialogs.shown().size(), (answer >= 0 ? 1 : 0) + (written ? 1 : 0));
+    if (!written) {
+        // Nothing written, the wizard still open where it was.
+        QMap<QString, QByteArray> after;
+        QDirIterator files(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            after.insert(QDir(folder).relativeFilePath(path), TestSupport::readAll(path));
+        }
+        QCOMPARE(after, before);
+        QVERIFY(run.wizard()->isVisible());
+        QVERIFY(!wizard.firstPageShown());
+        return;
+    }
+    QVERIFY(run.wizard()->isHidden());
+    const QString result = folder + (xls ? u"/knihy.xls"_s : u"/knihy.htm"_s);
+    QVERIFY(TestSupport::readAll(result).startsWith(xls ? QByteArray("\xD0\xCF\x11\xE0") : QByteArray("<html>")));
+    for (const QString &file : existing) {
+        const bool replaced = file == QFileInfo(result).fileName() || (notePages && file != u"memo/memo2.htm"_s);
+        QCOMPARE(TestSupport::readAll(folder + u'/' + file) != before[file], replaced);
+    }
 }
 
 QTEST_MAIN(TestFrmExport)

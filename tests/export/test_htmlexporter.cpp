@@ -76,6 +76,8 @@ private Q_SLOTS:
     void refusesAnUncreatableFile();
     void aFailedWriteKeepsTheOldPage();
     void aNoteFolderThatIsAFileFails();
+    void notePageFilesAreThePagesWritten_data();
+    void notePageFilesAreThePagesWritten();
 
 private:
     ExportResult run(const ExportOptions &options, const QVector<int> &rows, const AtomicFileFactory &factory = {})
@@ -315,6 +317,47 @@ void TestHtmlExporter::aNoteFolderThatIsAFileFails()
     QVERIFY(!result.ok);
     QCOMPARE(result.message, u"Soubor nelze vytvořit..."_s);
     QVERIFY(!QFileInfo::exists(o.resultFile));
+}
+
+void TestHtmlExporter::notePageFilesAreThePagesWritten_data()
+{
+    QTest::addColumn<QVector<int>>("items");
+    QTest::addColumn<QVector<int>>("rows");
+    QTest::addColumn<bool>("notePages");
+    QTest::addColumn<int>("pages");
+
+    const QVector<int> all{0, 1, 2, 3};
+    QTest::newRow("one note column")  << QVector<int>{Item::Title, Item::Note} << all << true << 2;
+    QTest::newRow("two note columns") << QVector<int>{Item::Note, Item::Title, Item::Note} << all << true << 4;
+    QTest::newRow("rows repeated")    << QVector<int>{Item::Note} << QVector<int>{2, 0, 2} << true << 3;
+    QTest::newRow("dead rows")        << QVector<int>{Item::Note} << QVector<int>{1, 9, -1} << true << 0;
+    QTest::newRow("no note column")   << QVector<int>{Item::Title} << all << true << 0;
+    QTest::newRow("links off")        << QVector<int>{Item::Note} << all << false << 0;
+}
+
+// The wizard asks about the pages it is told of: they must be the ones written.
+void TestHtmlExporter::notePageFilesAreThePagesWritten()
+{
+    QFETCH(QVector<int>, items);
+    QFETCH(QVector<int>, rows);
+    QFETCH(bool, notePages);
+    QFETCH(int, pages);
+    // A note of blanks only counts as none.
+    fill(m_base, {book({{0, u"A"_s}, {12, u"a"_s}}), book({{0, u"B"_s}, {12, u"   "_s}}),
+                  book({{0, u"C"_s}, {12, u"c"_s}}), book({{0, u"D"_s}})});
+    ExportOptions o = options(items);
+    o.notePages = notePages;
+    const QStringList announced = HtmlExporter(m_base, o).notePageFiles(rows);
+    QCOMPARE(announced.size(), pages);
+    QVERIFY(run(o, rows).ok);
+    QStringList written;
+    for (const QString &name : QDir(m_dir->filePath(u"memo"_s)).entryList(QDir::Files, QDir::Name))
+        written.append(QFileInfo(m_dir->filePath(u"memo/"_s + name)).absoluteFilePath());
+    QStringList expected;
+    for (const QString &file : announced)
+        expected.append(QFileInfo(file).absoluteFilePath());
+    expected.sort();
+    QCOMPARE(written, expected);
 }
 
 QTEST_GUILESS_MAIN(TestHtmlExporter)

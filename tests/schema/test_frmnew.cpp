@@ -121,7 +121,6 @@ private Q_SLOTS:
     // Folder typed without its separator, a 31-character name, the default-base box.
     void createsTheBaseFromTheTemplate()
     {
-        TestSupport::writeAll(newFolder() + QStringLiteral("/base.svd"), "books");
         child<QListWidget>("lstSeznamSablon")->setCurrentRow(1);
         fillSecondPage(newFolder());
         const QString name = QStringLiteral("Knihovna s velmi dlouhým jménem"); // 31 characters
@@ -146,9 +145,7 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(header.name), name.left(30));
         QCOMPARE(CleanFixed(header.owner), QStringLiteral("Eva"));
         QCOMPARE(TestSupport::readAll(folder + BaseFiles::ItemsFile), QByteArray(" 0 \r\n 1 \r\n 5 \r\n"));
-        // The book file of a base already there stays; nothing else is written.
-        QCOMPARE(TestSupport::readAll(folder + BaseFiles::BookFile), QByteArray("books"));
-        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 3);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
         QCOMPARE(f->settings->text(SettingsStore::Key::LoadBase), folder);
     }
 
@@ -190,6 +187,76 @@ private Q_SLOTS:
         QCOMPARE(int(f->dialogs.last().icon), icon);
         QVERIFY(wizard->isVisible());
         QVERIFY(wizard->onSecondPage());
+    }
+
+    // Typed and clicked as a user does; the base already there keeps every byte.
+    void refusesAFolderThatHoldsABase_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("named");
+        const QString named = QStringLiteral("je databáze 'Knihy po dědovi'");
+        QTest::newRow("base, template") << false << QStringList{BaseFiles::HeaderFile, BaseFiles::BookFile} << named;
+        QTest::newRow("base, import") << true << QStringList{BaseFiles::HeaderFile, BaseFiles::BookFile} << named;
+        QTest::newRow("writers and lists only")
+            << false << QStringList{BaseFiles::WriterFile, BaseFiles::MemoFile}
+            << QStringLiteral("jsou soubory databáze (writers.svd, memoar.svd)");
+        QTest::newRow("book file only, import") << true << QStringList{BaseFiles::BookFile}
+                                                << QStringLiteral("je soubor databáze base.svd");
+    }
+
+    void refusesAFolderThatHoldsABase()
+    {
+        QFETCH(bool, import);
+        QFETCH(QStringList, files);
+        QFETCH(QString, named);
+        const QString folder = newFolder() + u'/';
+        QMap<QString, QByteArray> before;
+        for (const QString &file : files) {
+            const QByteArray bytes = file == BaseFiles::HeaderFile
+                                         ? "139" + Cp1250::encode(u"Knihy po dědovi").leftJustified(30, ' ') + "Jan"
+                                         : file.toLatin1();
+            TestSupport::writeAll(folder + file, bytes);
+            before.insert(file, bytes);
+        }
+        wizard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(wizard.get()));
+        QTest::mouseClick(child<QPushButton>(import ? "cmbImport" : "Command1"), Qt::LeftButton);
+        QVERIFY(wizard->onSecondPage());
+        QTest::keyClicks(child<QLineEdit>("txtSlozka"), newFolder());
+        f->dialogs.answerMessage(DialogService::Answer::Ok);
+        QTest::mouseClick(child<QPushButton>("cmdHotovo"), Qt::LeftButton);
+
+        // Refused before anything is asked or written: no file dialog of the import.
+        QCOMPARE(f->dialogs.shown().size(), 1);
+        const auto &shown = f->dialogs.last();
+        QCOMPARE(shown.text, QStringLiteral("Ve složce %1 již %2.\r\n\r\nAby se stávající databáze nepřepsala, "
+                                            "nelze do této složky založit novou ani do ní importovat. Vyberte "
+                                            "prosím jinou, prázdnou složku.")
+                                 .arg(folder, named));
+        QCOMPARE(shown.title, QStringLiteral("Chyba"));
+        QCOMPARE(shown.icon, DialogService::Icon::Error);
+        QVERIFY(wizard->isVisible());
+        QVERIFY(wizard->onSecondPage());
+        QMap<QString, QByteArray> after;
+        for (const QString &file : QDir(folder).entryList(QDir::Files))
+            after.insert(file, TestSupport::readAll(folder + file));
+        QCOMPARE(after, before);
+        QCOMPARE(f->settings->stored(SettingsStore::Key::LoadBase), std::nullopt);
+
+        // An empty folder picked next is taken.
+        const QString other = f->path(QStringLiteral("jina"));
+        QVERIFY(QDir().mkpath(other));
+        QLineEdit *box = child<QLineEdit>("txtSlozka");
+        box->selectAll();
+        QTest::keyClicks(box, other);
+        QCOMPARE(box->text(), other);
+        if (import)
+            f->dialogs.answerFile(QString()); // the import's file dialog, cancelled
+        else
+            f->dialogs.answerMessage(DialogService::Answer::Ok);
+        QTest::mouseClick(child<QPushButton>("cmdHotovo"), Qt::LeftButton);
+        QCOMPARE(holdsBase(other), !import);
     }
 
     void pageOneNeedsATemplate()
@@ -367,7 +434,8 @@ private Q_SLOTS:
         QCOMPARE(messagesShown().mid(1), messages);
         QVERIFY(wizard->isVisible());
         QVERIFY(wizard->onSecondPage());
-        QVERIFY(!QFile::exists(newFolder() + u'/' + BaseFiles::ItemsFile));
+        // Nothing is left behind, so the same folder can be picked again.
+        QCOMPARE(QDir(newFolder()).entryList(QDir::Files), QStringList());
         QVERIFY(!f->shell->programEnded());
     }
 
@@ -390,7 +458,7 @@ private Q_SLOTS:
         QCOMPARE(shown[2].text, QStringLiteral("Program bude nyní ukončen. Prosím spusťte jej znovu..."));
         QCOMPARE(shown[2].title, QStringLiteral("Restart programu"));
         QVERIFY(f->shell->programEnded());
-        QVERIFY(!QFile::exists(newFolder() + u'/' + BaseFiles::ItemsFile));
+        QCOMPARE(QDir(newFolder()).entryList(QDir::Files), QStringList());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "schema/TmdImporter.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
+#include "storage/BaseLock.h"
 #include "storage/Cp1250.h"
 
 #include "TestSupport.h"
@@ -53,6 +54,10 @@ private Q_SLOTS:
     void importOptions();
     void importRefusals_data();
     void importRefusals();
+    void importRefusesAFolderWithABase_data();
+    void importRefusesAFolderWithABase();
+    void writingCommandsHonourTheLock_data();
+    void writingCommandsHonourTheLock();
     void usageErrors_data();
     void usageErrors();
     void sampleMatchesItsSource();
@@ -132,6 +137,72 @@ void TestSchemaCli::importRefusals()
     QVERIFY(result.out.isEmpty());
     // Nothing is left behind, not even the folder made for the base.
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestSchemaCli::importRefusesAFolderWithABase_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a base with a name") << QString() << QStringLiteral("je databáze 'Moje přečtené knihy'");
+    QTest::newRow("writers left alone") << BaseFiles::WriterFile << QStringLiteral("je soubor databáze writers.svd");
+    QTest::newRow("remembered lists") << BaseFiles::MemoFile << QStringLiteral("je soubor databáze memoar.svd");
+}
+
+void TestSchemaCli::importRefusesAFolderWithABase()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    const QString tmd = m_dir.filePath(QStringLiteral("do-plné.tmd"));
+    TestSupport::writeAll(tmd, olderFile("TM112", 4));
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    if (file.isEmpty()) {
+        // A base the import made before: a second import must not mix into it.
+        QCOMPARE(run({QStringLiteral("import-tmd"), tmd, folder}).code, 0);
+    } else {
+        TestSupport::writeAll(folder + file, "user's");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        before.insert(name, TestSupport::readAll(folder + name));
+
+    const Run refused = run({QStringLiteral("import-tmd"), tmd, folder});
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.startsWith(QStringLiteral("Ve složce %1 již %2.").arg(folder, named)),
+             qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    QMap<QString, QByteArray> after;
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        after.insert(name, TestSupport::readAll(folder + name));
+    QCOMPARE(after, before);
+}
+
+void TestSchemaCli::writingCommandsHonourTheLock_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("import-tmd") << QStringLiteral("import-tmd");
+    QTest::newRow("make-sample") << QStringLiteral("make-sample");
+}
+
+void TestSchemaCli::writingCommandsHonourTheLock()
+{
+    QFETCH(QString, command);
+    const QString tmd = m_dir.filePath(QStringLiteral("zamčená.tmd"));
+    TestSupport::writeAll(tmd, olderFile("TM112", 2));
+    QTemporaryDir dir;
+    const QStringList args{command, command == QStringLiteral("import-tmd") ? tmd : SampleSource, dir.path()};
+    {
+        BaseLock program(dir.path());
+        QCOMPARE(program.tryLock(), BaseLock::Result::Locked);
+        const Run refused = run(args);
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.startsWith(program.heldMessage()), qPrintable(refused.err));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{BaseLock::FileName});
+    }
+    // Once the program has closed the base, the command goes through and lets go.
+    QCOMPARE(run(args).code, 0);
+    QVERIFY(holdsBase(dir.path()));
+    QVERIFY(!QFileInfo::exists(dir.filePath(BaseLock::FileName)));
 }
 
 void TestSchemaCli::usageErrors_data()

@@ -1,10 +1,14 @@
 #include "cli/Commands.h"
 #include "storage/BaseFolder.h"
+#include "storage/BaseLock.h"
+#include "storage/Cp1250.h"
 #include "storage/RecordCodec.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -34,6 +38,34 @@ QByteArray folderBytes(const QString &folder)
     return all;
 }
 
+// Every file of a folder with its bytes, to prove a refused command wrote nothing.
+QMap<QString, QByteArray> folderContents(const QString &folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        contents.insert(name, TestSupport::readAll(folder + u'/' + name));
+    return contents;
+}
+
+Run generate(const QString &folder, const QString &books, const QStringList &more = {})
+{
+    return run(QStringList{QStringLiteral("generate"), folder, QStringLiteral("--books"), books} + more);
+}
+
+// The lock file a program leaves behind when it ends without releasing it:
+// the id of a process that has ended, this computer's name.
+void leaveStaleLock(const QString &folder)
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 pid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    TestSupport::writeAll(folder + u'/' + BaseLock::FileName,
+                          QByteArray::number(pid) + "\nsvazkovna\n" + QSysInfo::machineHostName().toUtf8() + '\n' +
+                              QSysInfo::machineUniqueId() + '\n');
+}
+
 } // namespace
 
 // The command-line companion's storage commands, run in-process.
@@ -48,6 +80,11 @@ private Q_SLOTS:
     void resaveKeepsEveryByte();
     void refusals_data();
     void refusals();
+    void generateRefusesAFolderWithABase_data();
+    void generateRefusesAFolderWithABase();
+    void generateForcedReplacesTheBase();
+    void writingCommandsHonourTheLock_data();
+    void writingCommandsHonourTheLock();
 
 private:
     QTemporaryDir m_dir;
@@ -167,6 +204,109 @@ void TestCli::refusals()
     const Run result = run(args);
     QCOMPARE(result.code, code);
     QVERIFY2(result.err.contains(message), qPrintable(result.err));
+}
+
+void TestCli::generateRefusesAFolderWithABase_data()
+{
+    QTest::addColumn<QByteArrayList>("files"); // name=bytes
+    QTest::addColumn<QString>("named");
+
+    const QByteArray header = "main.svd=139" + Cp1250::encode(u"Rodinná knihovna").leftJustified(30, ' ') +
+                              QByteArray(30, ' ');
+    QTest::newRow("a whole base") << QByteArrayList{header, "items.svd= 0 \r\n", "base.svd=", "writers.svd="}
+                                  << QStringLiteral("je databáze 'Rodinná knihovna'");
+    QTest::newRow("header without a name") << QByteArrayList{"main.svd=139", "writers.svd=w"}
+                                           << QStringLiteral("jsou soubory databáze (main.svd, writers.svd)");
+    QTest::newRow("writers only") << QByteArrayList{"writers.svd=w"} << QStringLiteral("je soubor databáze writers.svd");
+    QTest::newRow("remembered lists only") << QByteArrayList{"memoar.svd=m"}
+                                           << QStringLiteral("je soubor databáze memoar.svd");
+    QTest::newRow("books and items") << QByteArrayList{"items.svd= 0 \r\n", "base.svd=b"}
+                                     << QStringLiteral("jsou soubory databáze (items.svd, base.svd)");
+}
+
+void TestCli::generateRefusesAFolderWithABase()
+{
+    QFETCH(QByteArrayList, files);
+    QFETCH(QString, named);
+    QTemporaryDir dir;
+    for (const QByteArray &file : files) {
+        const qsizetype eq = file.indexOf('=');
+        TestSupport::writeAll(dir.filePath(QString::fromLatin1(file.left(eq))), file.mid(eq + 1));
+    }
+    const auto before = folderContents(dir.path());
+    const Run refused = generate(dir.path(), QStringLiteral("5"));
+    QCOMPARE(refused.code, 1);
+    QVERIFY2(refused.err.contains(QStringLiteral("Ve složce %1 již %2.").arg(dir.path(), named)),
+             qPrintable(refused.err));
+    QVERIFY(refused.err.contains(QStringLiteral("--force")));
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(folderContents(dir.path()), before);
+}
+
+void TestCli::generateForcedReplacesTheBase()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("přepsaná"));
+    QCOMPARE(generate(folder, QStringLiteral("300"), {QStringLiteral("--writers"), QStringLiteral("30")}).code, 0);
+    const QByteArray big = folderBytes(folder);
+    QCOMPARE(generate(folder, QStringLiteral("5")).code, 1);
+    QCOMPARE(folderBytes(folder), big);
+
+    QCOMPARE(generate(folder, QStringLiteral("5"), {QStringLiteral("--force")}).code, 0);
+    QCOMPARE(QFileInfo(folder + QStringLiteral("/writers.svd")).size(), 0);
+    const Run info = run({QStringLiteral("info"), folder});
+    QVERIFY(info.out.contains(QStringLiteral("books: 5\n")));
+    QVERIFY(!QFileInfo::exists(folder + u'/' + BaseLock::FileName));
+
+    const Run help = run({QStringLiteral("help")});
+    QVERIFY(help.out.contains(QStringLiteral("generate DIR --books N [--writers M] [--seed S] [--force]")));
+}
+
+void TestCli::writingCommandsHonourTheLock_data()
+{
+    QTest::addColumn<QStringList>("args"); // after the command, which gets the folder first
+    QTest::addColumn<bool>("base");        // the folder holds a base before the command
+
+    QTest::newRow("generate into an empty folder") << QStringList{QStringLiteral("generate"), QStringLiteral("--books"),
+                                                                  QStringLiteral("4")}
+                                                   << false;
+    QTest::newRow("generate --force") << QStringList{QStringLiteral("generate"), QStringLiteral("--books"),
+                                                     QStringLiteral("4"), QStringLiteral("--force")}
+                                      << true;
+    QTest::newRow("resave") << QStringList{QStringLiteral("resave")} << true;
+}
+
+void TestCli::writingCommandsHonourTheLock()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, base);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    if (base)
+        QCOMPARE(generate(folder, QStringLiteral("12"), {QStringLiteral("--writers"), QStringLiteral("2")}).code, 0);
+    QStringList command = args;
+    command.insert(1, folder);
+
+    // Held by a running program: refused with the lock's message, nothing written.
+    {
+        BaseLock program(folder);
+        QCOMPARE(program.tryLock(), BaseLock::Result::Locked);
+        const auto before = folderContents(folder);
+        const Run refused = run(command);
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.startsWith(program.heldMessage()), qPrintable(refused.err));
+        QVERIFY(refused.out.isEmpty());
+        QCOMPARE(folderContents(folder), before);
+        QVERIFY(program.isLocked());
+    }
+    QVERIFY(!QFileInfo::exists(folder + u'/' + BaseLock::FileName));
+
+    // Left behind by a program that ended: taken over, and released after.
+    leaveStaleLock(folder);
+    const Run done = run(command);
+    QCOMPARE(done.code, 0);
+    QVERIFY2(done.err.isEmpty(), qPrintable(done.err));
+    QVERIFY(!QFileInfo::exists(folder + u'/' + BaseLock::FileName));
+    QVERIFY(holdsBase(folder));
 }
 
 QTEST_GUILESS_MAIN(TestCli)
