@@ -742,8 +742,8 @@ void frmKniha::TestTitle()
 void frmKniha::EditNote()
 {
     // The editor belongs to the book shown now, whatever is shown when its
-    // text comes back.
-    if (m_shownRecord < 0)
+    // text comes back; a book that cannot be edited gets none.
+    if (m_shownRecord < 0 || !m_shell.state().EditingEnabled)
         return;
     m_noteRecord = m_shownRecord;
     noteEditor()->open(m_noteBox->toPlainText());
