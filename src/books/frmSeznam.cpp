@@ -94,7 +94,6 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
-    m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 
     m_status = new QStatusBar(content());
