@@ -222,15 +222,57 @@ void BookListModel::setText(int row, const QString &text)
 
 void BookListModel::keepRecords(const std::function<bool(int record)> &keep)
 {
+    // The rows that go, as contiguous runs in display order.
+    std::vector<std::pair<int, int>> runs;
+    for (int row = 0; row < count(); ++row) {
+        if (keep(m_rows[std::size_t(row)]))
+            continue;
+        if (!runs.empty() && runs.back().second + 1 == row)
+            runs.back().second = row;
+        else
+            runs.emplace_back(row, row);
+    }
+    if (runs.empty())
+        return;
+    for (const auto &run : runs) {
+        for (int row = run.first; row <= run.second; ++row)
+            m_ownTexts.remove(m_rows[std::size_t(row)]);
+    }
+    // The rows are removed where they stand, so the views keep the selection
+    // and the current row of every row that stays.
+    if (runs.size() <= MaxRemovalRuns) {
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+            beginRemoveRows({}, run->first, run->second);
+            m_rows.erase(m_rows.begin() + run->first, m_rows.begin() + run->second + 1);
+            endRemoveRows();
+        }
+        return;
+    }
+    // Many scattered runs are one change of the layout instead of thousands
+    // of removals the views react to one by one; the rows that stay carry
+    // their selection over all the same.
+    Q_EMIT layoutAboutToBeChanged();
+    std::vector<int> newRow(m_rows.size(), -1);
     std::vector<int> kept;
     kept.reserve(m_rows.size());
-    for (int record : m_rows) {
-        if (keep(record))
-            kept.push_back(record);
-        else
-            m_ownTexts.remove(record);
+    std::size_t next = 0;
+    for (int row = 0; row < count(); ++row) {
+        if (next < runs.size() && row >= runs[next].first) {
+            if (row == runs[next].second)
+                ++next;
+            continue;
+        }
+        newRow[std::size_t(row)] = int(kept.size());
+        kept.push_back(m_rows[std::size_t(row)]);
     }
-    beginResetModel();
     m_rows = std::move(kept);
-    endResetModel();
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &old : before) {
+        const int row = old.row() >= 0 && std::size_t(old.row()) < newRow.size() ? newRow[std::size_t(old.row())] : -1;
+        after.append(row < 0 ? QModelIndex() : index(row, old.column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged();
 }

@@ -46,10 +46,15 @@ public:
     // Changes a row's text where it stands; the row finds its sorted place at
     // the next fill.
     void setText(int row, const QString &text);
-    // Keeps the rows whose record passes the test, in their order.
+    // Keeps the rows whose record passes the test, in their order; the others
+    // are removed in place, so a row that stays keeps its selection.
     void keepRecords(const std::function<bool(int record)> &keep);
 
 private:
+    // Above this many separate runs of rows to remove, keepRecords changes
+    // the layout once instead of removing run by run.
+    static constexpr std::size_t MaxRemovalRuns = 64;
+
     QString titleOf(int record) const;
 
     const BaseState &m_base;

@@ -5,6 +5,7 @@
 #include "storage/Numbers.h"
 #include "storage/PartNumber.h"
 
+#include <array>
 #include <limits>
 
 namespace ItemConversion {
@@ -53,6 +54,21 @@ void store(BookRecord &book, int item, const QString &text)
         return;
     }
     }
+}
+
+int fieldWidth(int item)
+{
+    static const std::array<int, Item::Count> widths = [] {
+        std::array<int, Item::Count> list{};
+        BookRecord probe;
+        for (int i = 0; i < Item::Count; ++i) {
+            std::size_t width = 0;
+            fixedItemField(probe, i, &width);
+            list[std::size_t(i)] = int(width);
+        }
+        return list;
+    }();
+    return Item::isValid(item) ? widths[std::size_t(item)] : 0;
 }
 
 const QStringList &ratingEntries()

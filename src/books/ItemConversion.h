@@ -16,6 +16,9 @@ namespace ItemConversion {
 QString shown(const BookRecord &book, int item);
 // Stores a control's text into the item's field.
 void store(BookRecord &book, int item, const QString &text);
+// The characters a fixed-width text item keeps (the part number: both
+// halves); 0 for the rating, the pages and the copies.
+int fieldWidth(int item);
 
 // The rating list's entries " 1" … " 9".
 const QStringList &ratingEntries();

@@ -187,8 +187,10 @@ void frmEditor::saveFile()
 
 void frmEditor::cmdOk()
 {
+    m_keepOpen = false;
     Q_EMIT accepted(text());
-    hide();
+    if (!m_keepOpen)
+        hide();
 }
 
 void frmEditor::cmdStorno()

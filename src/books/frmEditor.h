@@ -35,6 +35,9 @@ public:
     void saveFile();
     void cmdOk();
     void cmdStorno();
+    // Called by a receiver of accepted that cannot take the text: the editor
+    // stays open with it.
+    void keepOpen() { m_keepOpen = true; }
 
     QPlainTextEdit *textBox() const { return m_text; }
     QProgressBar *bar() const { return m_bar; }
@@ -60,6 +63,7 @@ private:
     QPushButton *m_ok = nullptr;
     bool m_programText = false; // the program sets the text: no typing limit
     bool m_placed = false;
+    bool m_keepOpen = false;
     int m_pendingPosition = 0;
     int m_pendingAdded = 0;
 };

@@ -9,6 +9,7 @@
 #include "books/frmSeznam.h"
 #include "search/frmFiltr.h"
 #include "search/frmHledat.h"
+#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
@@ -34,6 +35,8 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -103,6 +106,8 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
             [this](int value) { m_container->move(-px(value), m_container->y()); });
     buildPanels();
     resetControls();
+    // Another base replaces the records: the note editor's book is gone.
+    connect(&m_shell.opener(), &BaseOpener::loadTimed, this, [this] { m_noteRecord = -1; });
     // A window made after the lists were read shows them; only a rebuild of
     // the window empties them.
     ShowDropLists();
@@ -135,6 +140,9 @@ QLineEdit *frmKniha::makeLine(int item, const QString &name)
     auto *box = new QLineEdit(panel);
     box->setObjectName(name);
     box->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(BookWindowLayout::PanelWidth - 1860), px(315));
+    // The box takes no more than the field keeps, so what is seen is stored.
+    if (const int width = ItemConversion::fieldWidth(item); width > 0)
+        box->setMaxLength(width);
     connect(box, &QLineEdit::textChanged, this, [this, item](const QString &text) { store(item, text); });
     m_controls[std::size_t(item)] = box;
     return box;
@@ -151,6 +159,8 @@ QComboBox *frmKniha::makeCombo(int item, const QString &name, bool editable)
         box->setInsertPolicy(QComboBox::NoInsert);
         // What is typed is what is stored: no completion may change it.
         box->setCompleter(nullptr);
+        if (const int width = ItemConversion::fieldWidth(item); width > 0)
+            box->lineEdit()->setMaxLength(width);
         connect(box, &QComboBox::editTextChanged, this, [this, item](const QString &text) { store(item, text); });
     }
     m_controls[std::size_t(item)] = box;
@@ -213,6 +223,9 @@ void frmKniha::buildPanels()
     m_partCountBox = new QLineEdit(part);
     m_partCountBox->setObjectName(QStringLiteral("txtCisloDiluCelkem"));
     m_partCountBox->setGeometry(px(BookWindowLayout::InputLeft + 900), px(30), px(600), px(315));
+    // Each half of the part number keeps two characters.
+    m_partBox->setMaxLength(2);
+    m_partCountBox->setMaxLength(2);
     connect(m_partBox, &QLineEdit::textChanged, this, &frmKniha::storePart);
     connect(m_partCountBox, &QLineEdit::textChanged, this, &frmKniha::storePart);
     m_controls[Item::Part] = m_partBox;
@@ -221,8 +234,15 @@ void frmKniha::buildPanels()
     m_noteBox = new QPlainTextEdit(note);
     m_noteBox->setObjectName(QStringLiteral("txtPoznamka"));
     m_noteBox->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(fullWidth), px(1215 - 60));
-    connect(m_noteBox, &QPlainTextEdit::textChanged, this,
-            [this] { store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText())); });
+    connect(m_noteBox->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+        m_noteInsertAt = position;
+        m_noteInserted = added;
+    });
+    connect(m_noteBox, &QPlainTextEdit::textChanged, this, [this] {
+        if (fitNoteBox())
+            return; // the cut is a change of its own, which stores
+        store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText()));
+    });
     auto *edit = new QPushButton(QStringLiteral("&Editace"), note);
     edit->setObjectName(QStringLiteral("Command1"));
     edit->setGeometry(px(BookWindowLayout::InputLeft - 1035), px(405), px(975), px(345));
@@ -317,10 +337,8 @@ void frmKniha::resetControls()
         combo->setEditText(QString());
     for (QComboBox *combo : m_remembered)
         combo->setEditText(QString());
-    setPreview(QImage());
-    m_missing->hide();
-    m_detail->setEnabled(false);
-    m_remove->setEnabled(true);
+    clearCover();
+    m_shownRecord = -1;
     m_quiet = false;
 }
 
@@ -392,6 +410,8 @@ void frmKniha::ApplyVisibleItems()
     m_shell.windows().filtr()->setColumns(m_itemLists.filterColumns);
     Q_EMIT itemListsChanged();
     setVisible(shown);
+    // The rebuilt window shows the book the list highlights.
+    ShowBook();
 }
 
 void frmKniha::applyFrame()
@@ -435,9 +455,17 @@ void frmKniha::ShowBook()
     frmSeznam *list = m_shell.windows().seznam();
     const int row = list->selectedRow();
     const int record = list->selectedRecord();
-    if (row < 0 || !state.base.books.isValidIndex(record))
+    if (row < 0 || !state.base.books.isValidIndex(record)) {
+        // No row is highlighted, so no book is shown either.
+        clearShown();
         return;
+    }
     list->list()->scrollTo(list->list()->model()->index(row, 0));
+    // From here on the window shows this book, even where a step below
+    // stops the showing; nothing of the book shown before stays in the
+    // cover panel.
+    m_shownRecord = record;
+    clearCover();
     const BookRecord &book = state.base.books[record];
     for (int item = 0; item < Item::Count; ++item) {
         switch (item) {
@@ -475,6 +503,40 @@ void frmKniha::ShowBook()
     if (!coverShown)
         return;
     state.EditingEnabled = true;
+}
+
+void frmKniha::followBookList()
+{
+    const int record = m_shell.windows().seznam()->selectedRecord();
+    if (record >= 0 && record == m_shownRecord)
+        return;
+    ShowBook();
+}
+
+void frmKniha::clearShown()
+{
+    m_shownRecord = -1;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    for (QWidget *control : m_controls) {
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            line->clear();
+        else if (auto *combo = qobject_cast<QComboBox *>(control); combo && combo->isEditable())
+            combo->setEditText(QString());
+    }
+    m_ratingBox->setCurrentIndex(-1);
+    m_partCountBox->clear();
+    m_noteBox->clear();
+    clearCover();
+    m_quiet = quiet;
+}
+
+void frmKniha::clearCover()
+{
+    setPreview(QImage());
+    m_missing->hide();
+    m_detail->setEnabled(false);
+    m_remove->setEnabled(false);
 }
 
 void frmKniha::showCover(const BookRecord &book, bool *ok)
@@ -523,12 +585,9 @@ void frmKniha::setPreview(const QImage &picture)
 BookRecord *frmKniha::targetBook()
 {
     AppState &state = m_shell.state();
-    if (m_quiet || !state.EditingEnabled)
+    if (m_quiet || !state.EditingEnabled || !state.base.books.isValidIndex(m_shownRecord))
         return nullptr;
-    const int record = m_shell.windows().seznam()->selectedRecord();
-    if (!state.base.books.isValidIndex(record))
-        return nullptr;
-    return &state.base.books[record];
+    return &state.base.books[m_shownRecord];
 }
 
 void frmKniha::store(int item, const QString &text)
@@ -539,7 +598,7 @@ void frmKniha::store(int item, const QString &text)
     ItemConversion::store(*book, item, text);
     m_shell.state().BaseModified = true;
     if (item == Item::Title)
-        m_shell.windows().seznam()->setSelectedText(ItemConversion::cleanText(text));
+        m_shell.windows().seznam()->setRecordText(m_shownRecord, ItemConversion::cleanText(text));
 }
 
 void frmKniha::storePart()
@@ -556,6 +615,45 @@ void frmKniha::storeRating(int index)
     if (index < 0)
         return;
     store(Item::Rating, m_ratingBox->itemText(index));
+}
+
+bool frmKniha::fitNoteBox()
+{
+    const QString text = m_noteBox->toPlainText();
+    const int inserted = m_noteInserted;
+    m_noteInserted = 0;
+    int excess = int(ItemConversion::noteForRecord(text).size()) - ItemConversion::fieldWidth(Item::Note);
+    if (excess <= 0)
+        return false;
+    // What was inserted last loses its end, as a one-line box refuses what
+    // goes beyond its length: a pasted text keeps its first characters.
+    // Without a known insertion the text's own end goes.
+    int end = int(text.size());
+    int start = 0;
+    if (inserted > 0 && m_noteInsertAt + inserted <= end) {
+        start = m_noteInsertAt;
+        end = m_noteInsertAt + inserted;
+    }
+    int from = end;
+    while (excess > 0 && from > start) {
+        --from;
+        excess -= text.at(from) == u'\n' ? 2 : 1;
+    }
+    QTextCursor cursor(m_noteBox->document());
+    cursor.beginEditBlock();
+    cursor.setPosition(from);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    if (excess > 0) {
+        // Cannot happen while every change is kept within the field; the
+        // text's end goes all the same.
+        cursor.movePosition(QTextCursor::End);
+        const int total = cursor.position();
+        cursor.setPosition(std::max(0, total - excess), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    cursor.endEditBlock();
+    return true;
 }
 
 // --- drop-down lists -----------------------------------------------------------
@@ -620,7 +718,7 @@ bool frmKniha::eventFilter(QObject *watched, QEvent *event)
 
 void frmKniha::UkazAutora()
 {
-    if (m_shell.windows().seznam()->selectedRow() < 0)
+    if (m_shownRecord < 0)
         return;
     m_shell.windows().autor()->showOrOfferWriter(m_authorBox->currentText(), frmAutor::NoWriters::Announce);
 }
@@ -643,15 +741,40 @@ void frmKniha::TestTitle()
 
 void frmKniha::EditNote()
 {
+    // The editor belongs to the book shown now, whatever is shown when its
+    // text comes back; a book that cannot be edited gets none.
+    if (m_shownRecord < 0 || !m_shell.state().EditingEnabled)
+        return;
+    m_noteRecord = m_shownRecord;
     noteEditor()->open(m_noteBox->toPlainText());
+}
+
+void frmKniha::takeEditedNote(const QString &text)
+{
+    AppState &state = m_shell.state();
+    const int record = m_noteRecord;
+    if (!state.base.books.isValidIndex(record) || isDeleted(state.base.books[record])) {
+        m_shell.dialogs().message(QStringLiteral("Kniha, pro kterou byla poznámka otevřena, byla mezitím smazána "
+                                                 "nebo byla otevřena jiná databáze. Poznámka nebyla uložena."),
+                                  QStringLiteral("Poznámka"), DialogService::Icon::Information);
+        // The text stays in the editor, where it can still be saved to a file.
+        m_editor->keepOpen();
+        return;
+    }
+    if (record == m_shownRecord) {
+        // The note box shows the book: its change stores the text.
+        m_noteBox->setPlainText(text);
+        return;
+    }
+    ItemConversion::store(state.base.books[record], Item::Note, ItemConversion::noteForRecord(text));
+    state.BaseModified = true;
 }
 
 frmEditor *frmKniha::noteEditor()
 {
     if (!m_editor) {
         m_editor = new frmEditor(m_shell, this);
-        // "&Ok" puts the text into the note box, whose change stores it.
-        connect(m_editor, &frmEditor::accepted, this, [this](const QString &text) { m_noteBox->setPlainText(text); });
+        connect(m_editor, &frmEditor::accepted, this, &frmKniha::takeEditedNote);
     }
     return m_editor;
 }
@@ -665,7 +788,7 @@ frmObrazek *frmKniha::pictureViewer()
 
 void frmKniha::cmdDetail()
 {
-    if (m_shell.windows().seznam()->selectedRow() < 0 || !m_detail->isEnabled())
+    if (m_shownRecord < 0 || !m_detail->isEnabled())
         return;
     frmObrazek *viewer = pictureViewer();
     viewer->setPicture(m_picture);
@@ -677,11 +800,9 @@ void frmKniha::cmdDetail()
 void frmKniha::cmdZmenitObrazek()
 {
     AppState &state = m_shell.state();
-    if (!state.EditingEnabled)
+    if (!state.EditingEnabled || !state.base.books.isValidIndex(m_shownRecord))
         return;
-    const int record = m_shell.windows().seznam()->selectedRecord();
-    if (!state.base.books.isValidIndex(record))
-        return;
+    const int record = m_shownRecord;
     DialogService &dialogs = m_shell.dialogs();
     const QString picked = dialogs.openFileName(
         QStringLiteral("Vybrat obrázek"),
@@ -691,16 +812,17 @@ void frmKniha::cmdZmenitObrazek()
     const CoverFiles covers(state.base.folder);
     const QString chosen = CoverFiles::storedName(picked);
     const QString current = CleanFixed(state.base.books[record].coverImage);
+    bool removeOld = false;
     if (!current.isEmpty() && current != chosen) {
         const DialogService::Answer answer =
             dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
                             DialogService::Icon::Question, DialogService::Buttons::YesNo);
-        // A name that is no bare file name is never deleted (it counts as missing).
-        if (answer == DialogService::Answer::Yes)
-            covers.remove(current);
+        removeOld = answer == DialogService::Answer::Yes;
     }
     if (!covers.folder().isEmpty() && !TestFolderWritable(covers.folder()))
         QDir().mkpath(covers.folder());
+    // The new picture comes in first: a failed copy leaves the old cover, its
+    // file and the record as they were.
     if (!covers.isInFolder(picked, chosen) && !covers.copyIn(picked, chosen)) {
         dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se "
                                        "přesvědčte, zda není disk, na kterém se databáze nachází prázdný, nebo "
@@ -708,8 +830,15 @@ void frmKniha::cmdZmenitObrazek()
                         QStringLiteral("Chyba"), DialogService::Icon::Error);
         return;
     }
-    SetFixed(state.base.books[record].coverImage, chosen);
+    BookRecord &book = state.base.books[record];
+    SetFixed(book.coverImage, chosen);
+    state.BaseModified = true;
+    // Only once the record names the new file may the old one go. A name
+    // that is no bare file name is never deleted (it counts as missing).
+    if (removeOld && CleanFixed(book.coverImage) != current)
+        covers.remove(current);
     setPreview(PictureLoader::load(covers.pathOf(chosen)));
+    m_missing->hide();
     m_detail->setEnabled(true);
     m_remove->setEnabled(true);
 }
@@ -717,9 +846,10 @@ void frmKniha::cmdZmenitObrazek()
 void frmKniha::cmdSmazat()
 {
     AppState &state = m_shell.state();
-    const int record = m_shell.windows().seznam()->selectedRecord();
-    if (!state.base.books.isValidIndex(record))
+    // Only a shown book that names an existing cover has one to remove.
+    if (!m_remove->isEnabled() || !state.base.books.isValidIndex(m_shownRecord))
         return;
+    const int record = m_shownRecord;
     const DialogService::Answer answer = m_shell.dialogs().message(
         QStringLiteral("Přejete si smazat starý obrázek z disku? (ano-obrázek bude smazán z disku, ne-obrázek "
                        "bude pouze odstraněn z tohoto nhledu)"),
@@ -728,9 +858,7 @@ void frmKniha::cmdSmazat()
     if (answer == DialogService::Answer::Yes)
         CoverFiles(state.base.folder).remove(CleanFixed(book.coverImage));
     SetFixed(book.coverImage, u"");
-    setPreview(QImage());
+    state.BaseModified = true;
     // The book names no cover now, as after showing a book without one.
-    m_missing->hide();
-    m_detail->setEnabled(false);
-    m_remove->setEnabled(false);
+    clearCover();
 }

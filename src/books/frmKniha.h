@@ -35,8 +35,15 @@ public:
     ~frmKniha() override;
 
     // Shows the book list's selected book; sets EditingEnabled when it
-    // succeeds, leaves it clear when it stops on the way.
+    // succeeds, leaves it clear when it stops on the way. With no row
+    // selected the window shows no book.
     void ShowBook();
+    // Called on every change of the book list's selection: shows the
+    // selected book unless it is the one shown.
+    void followBookList();
+    // The record index of the book the window shows (every edit goes there),
+    // -1 while it shows none.
+    int shownRecord() const { return m_shownRecord; }
     // Rebuilds the window for the base's visible items and derives the
     // search areas, filter columns and export items; it then shows no book
     // and its remembered lists are empty.
@@ -105,13 +112,21 @@ private:
     void resetControls();
     void applyFrame();
 
-    // What a change of a control does: stores into the selected book.
+    // Empties every box and the cover panel: no book is shown.
+    void clearShown();
+    void clearCover();
+    // What a change of a control does: stores into the shown book.
     BookRecord *targetBook();
     void store(int item, const QString &text);
     void storePart();
     void storeRating(int index);
 
     void showCover(const BookRecord &book, bool *ok);
+    // "&Ok" of the note editor: the text goes to the book it was opened for.
+    void takeEditedNote(const QString &text);
+    // Keeps the note box within the note field, a line break counting as
+    // the two characters it takes in the record; false when nothing was cut.
+    bool fitNoteBox();
     void setPreview(const QImage &picture);
     void refillCombo(QComboBox *box, const QStringList &entries);
 
@@ -119,6 +134,11 @@ private:
     // While set, changes of the controls are the program's own (lists being
     // refilled) and store nothing whatever EditingEnabled says.
     bool m_quiet = false;
+    int m_shownRecord = -1;
+    int m_noteRecord = -1; // the book the note editor was opened for
+    // Where the note box's last change inserted text, for fitNoteBox.
+    int m_noteInsertAt = 0;
+    int m_noteInserted = 0;
 
     QWidget *m_container = nullptr; // picCelek
     QScrollBar *m_scroll = nullptr; // Tahlo

@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -93,7 +94,6 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_model);
     m_list->header()->setStretchLastSection(true);
-    m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this);
 
     m_status = new QStatusBar(content());
@@ -116,16 +116,40 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
     connect(m_selector, &QComboBox::activated, this, &frmSeznam::onSelectorActivated);
     connect(m_browse, &QToolButton::clicked, this, &frmSeznam::cmdListuj);
-    connect(m_list, &QTreeView::clicked, this, &frmSeznam::showBook);
+    // The book window follows every change of the list's selection, however
+    // it comes about: a click of either button, a drag, the keys, a refill,
+    // a search or a deletion.
+    QItemSelectionModel *selection = m_list->selectionModel();
+    connect(selection, &QItemSelectionModel::selectionChanged, this, &frmSeznam::followSelection);
+    connect(selection, &QItemSelectionModel::currentChanged, this, &frmSeznam::followSelection);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmSeznam::followSelection);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &frmSeznam::followSelection);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &frmSeznam::followSelection);
+    // A click on a book that could not be shown (say, its cover was no
+    // picture) tries again.
+    connect(m_list, &QTreeView::clicked, this, [this] {
+        if (!m_shell.state().EditingEnabled)
+            showBook();
+    });
 
     layoutContent();
 }
 
-frmSeznam::~frmSeznam() = default;
+frmSeznam::~frmSeznam()
+{
+    // Nothing is shown any more while the list goes.
+    m_list->selectionModel()->disconnect(this);
+    m_model->disconnect(this);
+}
 
 void frmSeznam::showBook()
 {
     m_shell.windows().kniha()->ShowBook();
+}
+
+void frmSeznam::followSelection()
+{
+    m_shell.windows().kniha()->followBookList();
 }
 
 void frmSeznam::layoutContent()
@@ -168,10 +192,6 @@ void frmSeznam::resizeEvent(QResizeEvent *event)
 
 bool frmSeznam::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyRelease) {
-        showBook();
-        return false;
-    }
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         m_deleteAction->setEnabled(selectedRow() >= 0);
@@ -372,10 +392,10 @@ bool frmSeznam::selectRecord(int record)
 
 int frmSeznam::selectedRow() const
 {
-    const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid() || !m_list->selectionModel()->isSelected(current))
-        return -1;
-    return current.row();
+    // One row at most is selected. It is the selected row also while a press
+    // of the mouse has moved the current row but not yet the selection.
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 int frmSeznam::selectedRecord() const
@@ -383,9 +403,10 @@ int frmSeznam::selectedRecord() const
     return m_model->recordAt(selectedRow());
 }
 
-void frmSeznam::setSelectedText(const QString &text)
+void frmSeznam::setRecordText(int record, const QString &text)
 {
-    m_model->setText(selectedRow(), text);
+    const int selected = selectedRow();
+    m_model->setText(m_model->recordAt(selected) == record ? selected : m_model->rowOfRecord(record), text);
 }
 
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)

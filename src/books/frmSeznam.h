@@ -33,8 +33,8 @@ public:
     frmSeznam(Shell &shell, QWidget *parent = nullptr);
     ~frmSeznam() override;
 
-    // Refills the list for the selector and selects the first row; the
-    // caller shows the book.
+    // Refills the list for the selector and selects the first row, which the
+    // book window then shows.
     void FillBookList();
     // Adds a new book ("Nový záznam") and shows it.
     void cmdPridat();
@@ -62,8 +62,8 @@ public:
     bool selectRecord(int record);
     int selectedRecord() const; // -1 when no row is selected
     int selectedRow() const;
-    // The selected entry's text, for an edited title; it keeps its place.
-    void setSelectedText(const QString &text);
+    // The text of a record's row, for an edited title; it keeps its place.
+    void setRecordText(int record, const QString &text);
     BookListModel *model() const { return m_model; }
     QTreeView *list() const { return m_list; }
     QComboBox *authorSelector() const { return m_selector; }
@@ -84,6 +84,9 @@ private:
     void onSelectorActivated(int index);
     void reactToSelector();
     void showBook();
+    // Any change of the selection, the current row or the rows: the book
+    // window shows the selected book, or none when no row is selected.
+    void followSelection();
 
     Shell &m_shell;
     QLabel *m_authorLabel = nullptr;

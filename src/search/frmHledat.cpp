@@ -1,7 +1,7 @@
 #include "search/frmHledat.h"
 
+#include "books/BookListModel.h"
 #include "books/frmSeznam.h"
-#include "search/BookListRows.h"
 #include "search/BookSearch.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
@@ -120,15 +120,14 @@ void frmHledat::SearchBookList()
     // A caption only: the list is not refilled by it.
     books->setSelectorText(SearchResultsCaption);
 
-    QVector<int> records = bookListRecords(*books);
-    const qsizetype before = records.size();
-    search.narrow(m_shell.state().base, records);
-    if (records.size() == before)
-        return;
+    // The rows that do not match are removed where they stand: a row that
+    // stays keeps its selection, and the book window the book it shows.
+    const BaseState &base = m_shell.state().base;
     // Hidden while it is narrowed, so it is not redrawn row by row.
     QTreeView *list = books->list();
     const bool shown = !list->isHidden();
     list->hide();
-    books->setRows(records);
+    books->model()->keepRecords(
+        [&](int record) { return base.books.isValidIndex(record) && search.matches(base.books[record]); });
     list->setVisible(shown);
 }

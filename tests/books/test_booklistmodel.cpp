@@ -5,7 +5,9 @@
 #include "storage/Cp1250.h"
 #include "storage/CzechCollator.h"
 
+#include <QItemSelectionModel>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace BookFixture;
@@ -85,6 +87,40 @@ private Q_SLOTS:
         QVERIFY(!model.removeRows(2, 1));
         QCOMPARE(model.records(), (QVector<int>{3, 2}));
         QCOMPARE(model.recordAt(2), -1);
+    }
+
+    void keepingRowsKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("step"); // every step-th row stays
+        QTest::newRow("few runs removed one by one") << 50;
+        QTest::newRow("many runs as one layout change") << 2;
+    }
+
+    // A narrowed list removes rows where they stand: the selected row that
+    // stays is still selected and current, and no reset tells views to
+    // forget it.
+    void keepingRowsKeepsTheSelection()
+    {
+        QFETCH(int, step);
+        BaseState base;
+        QVector<int> records;
+        for (int i = 0; i < 300; ++i)
+            records.append(addBook(base, QStringLiteral("Kniha %1").arg(i, 3, 10, QChar(u'0'))));
+        BookListModel model(base);
+        model.setRecords(records);
+        QItemSelectionModel selection(&model);
+        const int chosen = 150; // a multiple of both steps
+        selection.setCurrentIndex(model.index(chosen), QItemSelectionModel::ClearAndSelect);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.keepRecords([step](int record) { return record % step == 0; });
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(model.count(), 300 / step);
+        QCOMPARE(selection.selectedRows().size(), 1);
+        QCOMPARE(model.recordAt(selection.selectedRows().first().row()), chosen);
+        QCOMPARE(model.recordAt(selection.currentIndex().row()), chosen);
+        // A selected row that goes leaves nothing selected.
+        model.keepRecords([chosen](int record) { return record != chosen; });
+        QVERIFY(selection.selectedRows().isEmpty());
     }
 
     // The weights decide only where the collator decides the same way.

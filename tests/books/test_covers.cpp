@@ -60,7 +60,12 @@ class TestCovers final : public QObject {
 
 private Q_SLOTS:
     void init() { m_run = std::make_unique<BookRun>(); }
-    void cleanup() { m_run.reset(); }
+    void cleanup()
+    {
+        // Every scripted answer was asked for.
+        QCOMPARE(run().dialogs().pendingAnswers(), qsizetype(0));
+        m_run.reset();
+    }
 
     void coverStep_data()
     {
@@ -160,7 +165,8 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(run().fx.path(QStringLiteral("stary.bmp"))));
         QVERIFY(button("cmdDetail")->isEnabled());
         QVERIFY(!run().book()->coverPicture().isNull());
-        QVERIFY(!run().state().BaseModified);
+        // A change of the record like any other: the next save writes it.
+        QVERIFY(run().state().BaseModified);
     }
 
     void failedCopyKeepsTheRecord()
@@ -170,7 +176,7 @@ private Q_SLOTS:
         TestSupport::writeAll(run().base().folder + QStringLiteral("BookImages"), "x");
         writePicture(run().fx.path(QStringLiteral("obal.bmp")), Qt::blue);
         run().dialogs().answerFile(run().fx.path(QStringLiteral("obal.bmp")));
-        run().dialogs().answerMessage(Answer::No);
+        run().dialogs().answerMessage(Answer::Yes); // the old one would go, once the new one is in
         run().dialogs().answerMessage(Answer::Ok);
         run().book()->cmdZmenitObrazek();
         const ScriptedDialogService::Shown &error = run().dialogs().last();
@@ -178,6 +184,7 @@ private Q_SLOTS:
         QCOMPARE(error.title, QStringLiteral("Chyba"));
         QCOMPARE(error.icon, DialogService::Icon::Error);
         QCOMPARE(CleanFixed(book.coverImage), QStringLiteral("stary.bmp"));
+        QVERIFY(!run().state().BaseModified);
     }
 
     void changeNeedsAShownBook()
@@ -196,11 +203,12 @@ private Q_SLOTS:
     void removeCover_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("answer"); // -1: the button is not offered
         QTest::addColumn<bool>("fileKept");
         QTest::newRow("yes") << "obal.bmp" << int(Answer::Yes) << false;
         QTest::newRow("no") << "obal.bmp" << int(Answer::No) << true;
-        QTest::newRow("outside the folder") << "../main.svd" << int(Answer::Yes) << true;
+        // A name outside the folder counts as missing: nothing to remove.
+        QTest::newRow("outside the folder") << "../main.svd" << -1 << true;
     }
 
     void removeCover()
@@ -211,16 +219,25 @@ private Q_SLOTS:
         writePicture(covers() + QStringLiteral("obal.bmp"), Qt::red);
         TestSupport::writeAll(run().base().folder + QStringLiteral("main.svd"), "hlavička");
         BookRecord &book = showWithCover(name);
-        run().dialogs().answerMessage(Answer(answer));
+        QCOMPARE(button("cmdSmazat")->isEnabled(), answer >= 0);
+        if (answer >= 0)
+            run().dialogs().answerMessage(Answer(answer));
         run().book()->cmdSmazat();
+        const QString file = name == QLatin1String("obal.bmp") ? covers() + name : run().base().folder + QStringLiteral("main.svd");
+        QCOMPARE(QFile::exists(file), fileKept);
+        if (answer < 0) {
+            QVERIFY(run().dialogs().shown().isEmpty());
+            QCOMPARE(CleanFixed(book.coverImage), name);
+            QVERIFY(!run().state().BaseModified);
+            return;
+        }
         const ScriptedDialogService::Shown &asked = run().dialogs().last();
         QVERIFY(asked.text.startsWith(QStringLiteral("Přejete si smazat starý obrázek z disku?")));
         QCOMPARE(asked.buttons, DialogService::Buttons::YesNo);
-        const QString file = name == QLatin1String("obal.bmp") ? covers() + name : run().base().folder + QStringLiteral("main.svd");
-        QCOMPARE(QFile::exists(file), fileKept);
         QCOMPARE(CleanFixed(book.coverImage), QString());
         QVERIFY(run().book()->coverPicture().isNull());
-        QVERIFY(!run().state().BaseModified);
+        QVERIFY(!button("cmdSmazat")->isEnabled());
+        QVERIFY(run().state().BaseModified);
     }
 
     void viewerShowsAndSaves_data()

@@ -1,18 +1,22 @@
 #include "BookWindowsFixture.h"
 
 #include "books/BookWindowLayout.h"
+#include "books/ItemConversion.h"
 #include "shell/ScriptedDialogService.h"
 #include "storage/AppState.h"
 #include "storage/ItemNames.h"
 #include "writers/frmAutor.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCursor>
 
 using Answer = DialogService::Answer;
 
@@ -61,7 +65,12 @@ class TestFrmKniha final : public QObject {
 
 private Q_SLOTS:
     void init() { m_run = std::make_unique<BookRun>(); }
-    void cleanup() { m_run.reset(); }
+    void cleanup()
+    {
+        // Every scripted answer was asked for.
+        QCOMPARE(run().dialogs().pendingAnswers(), qsizetype(0));
+        m_run.reset();
+    }
 
     void showingSetsNoModifiedMark()
     {
@@ -127,11 +136,11 @@ private Q_SLOTS:
         run().add(QStringLiteral("Gama"));
         run().open();
         run().pickRow(1);
-        const QString longTitle = QStringLiteral("Žluťoučký kůň ") + QString(50, u'x');
-        line("txtJmenoKnihy")->setText(longTitle);
-        QCOMPARE(CleanFixed(book.title), longTitle.left(50));
-        // The row shows the whole text and stays where it was.
-        QCOMPARE(run().rowTexts(), (QStringList{QStringLiteral("Alfa"), longTitle, QStringLiteral("Gama")}));
+        line("txtJmenoKnihy")->setText(QStringLiteral("Žluťoučký kůň"));
+        QCOMPARE(CleanFixed(book.title), QStringLiteral("Žluťoučký kůň"));
+        // The row shows the new title and stays where it was.
+        QCOMPARE(run().rowTexts(),
+                 (QStringList{QStringLiteral("Alfa"), QStringLiteral("Žluťoučký kůň"), QStringLiteral("Gama")}));
     }
 
     void rating()
@@ -185,18 +194,103 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(book.note), QStringLiteral("a\r\nb"));
     }
 
-    void rebuildStoresNothingUntilABookIsShown()
+    void rebuildShowsTheHighlightedBookAgain()
     {
         BookRecord &book = showSample();
         run().state().BaseModified = false;
         run().book()->ApplyVisibleItems();
+        QVERIFY(run().state().EditingEnabled);
+        QVERIFY(!run().state().BaseModified);
+        QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("Krakatit"));
+        QCOMPARE(combo("txtVydavatelstvi")->currentText(), QStringLiteral("Aventinum"));
+        combo("txtVydavatelstvi")->setEditText(QStringLiteral("Jiné"));
+        QCOMPARE(CleanFixed(book.publisher), QStringLiteral("Jiné"));
+
+        // With no row highlighted the rebuilt window shows no book and
+        // stores nothing.
+        run().state().BaseModified = false;
+        run().list()->list()->clearSelection();
+        QCOMPARE(run().book()->shownRecord(), -1);
+        run().book()->ApplyVisibleItems();
         QVERIFY(!run().state().EditingEnabled);
         QCOMPARE(line("txtJmenoKnihy")->text(), QString());
         line("txtJmenoKnihy")->setText(QStringLiteral("Jiný"));
-        combo("txtVydavatelstvi")->setEditText(QStringLiteral("Jiné"));
         QCOMPARE(CleanFixed(book.title), QStringLiteral("Krakatit"));
-        QCOMPARE(CleanFixed(book.publisher), QStringLiteral("Aventinum"));
         QVERIFY(!run().state().BaseModified);
+    }
+
+    void boxesKeepWithinTheirField_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("paste"); // else typed
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        // Typed texts stay in ASCII, which is what the key simulation knows.
+        const QString typedTitle = QStringLiteral("Zlutoucky kun ") + QString(60, u'x');
+        const QString pastedTitle = QStringLiteral("Žluťoučký kůň ") + QString(60, u'x');
+        QTest::newRow("title typed") << "txtJmenoKnihy" << int(Item::Title) << false << typedTitle
+                                     << typedTitle.left(50);
+        QTest::newRow("title pasted") << "txtJmenoKnihy" << int(Item::Title) << true << pastedTitle
+                                      << pastedTitle.left(50);
+        QTest::newRow("year typed") << "txtRok" << int(Item::Year) << false << "abc1999" << "abc1";
+        QTest::newRow("accession pasted") << "txtEdicniCislo" << int(Item::AccessionNumber) << true << "1234567"
+                                          << "123456";
+        QTest::newRow("language typed") << "cmbJazyk" << int(Item::Language) << false << "staroanglicky a latinsky"
+                                        << "staroanglicky a";
+        QTest::newRow("binding pasted") << "txtDruhVazby" << int(Item::Binding) << true
+                                        << "pevná vazba s přebalem" << "pevná vazba s p";
+        const QString many = QString(100, u'7');
+        QTest::newRow("copies: no limit") << "txtPocetVytisku" << int(Item::Copies) << true << many << many;
+    }
+
+    // A box takes at most what its field keeps, while typing and pasting,
+    // so the box shows what is stored.
+    void boxesKeepWithinTheirField()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, item);
+        QFETCH(bool, paste);
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        BookRecord &book = showSample();
+        QWidget *widget = run().book()->findChild<QWidget *>(control);
+        QVERIFY(widget);
+        auto *box = qobject_cast<QLineEdit *>(widget);
+        if (!box)
+            box = qobject_cast<QComboBox *>(widget)->lineEdit();
+        box->clear();
+        if (paste) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(box, text);
+        }
+        QCOMPARE(box->text(), kept);
+        QCOMPARE(ItemConversion::shown(book, item), kept);
+    }
+
+    void noteBoxKeepsWithinItsField()
+    {
+        BookRecord &book = showSample();
+        QPlainTextEdit *note = run().book()->noteBox();
+        note->setPlainText(QStringLiteral("abc"));
+        note->moveCursor(QTextCursor::End);
+        // A line break takes two characters of the record.
+        QGuiApplication::clipboard()->setText(u'\n' + QString(1100, u'y'));
+        QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
+        const QString kept = QStringLiteral("abc\n") + QString(1019, u'y');
+        QCOMPARE(note->toPlainText(), kept);
+        QCOMPARE(CleanFixed(book.note), QStringLiteral("abc\r\n") + QString(1019, u'y'));
+        // A full note takes nothing more; what stands after the cursor stays.
+        note->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(note, QStringLiteral("zz"));
+        QCOMPARE(note->toPlainText(), kept);
+        // Room made by deleting is filled again.
+        QTest::keyClick(note, Qt::Key_Delete);
+        QTest::keyClicks(note, QStringLiteral("zz"));
+        QCOMPARE(note->toPlainText(), QStringLiteral("zbc\n") + QString(1019, u'y'));
+        QCOMPARE(CleanFixed(book.note).size(), 1024);
     }
 
     void rememberedListsGrowOncePerValue()

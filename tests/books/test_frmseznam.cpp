@@ -61,7 +61,12 @@ class TestFrmSeznam final : public QObject {
 
 private Q_SLOTS:
     void init() { m_run = std::make_unique<BookRun>(); }
-    void cleanup() { m_run.reset(); }
+    void cleanup()
+    {
+        // Every scripted answer was asked for.
+        QCOMPARE(run().dialogs().pendingAnswers(), qsizetype(0));
+        m_run.reset();
+    }
 
     void emptyBase()
     {
@@ -86,13 +91,13 @@ private Q_SLOTS:
         QCOMPARE(run().list()->selectedRow(), 0);
         QCOMPARE(entries(run().list()->authorSelector()),
                  (QStringList{AllAuthorsEntry, QStringLiteral("Božena Němcová"), QStringLiteral("Josef Škvorecký")}));
-        // The window was rebuilt for the items 0, 1 and 5 and shows no book.
-        QVERIFY(!run().state().EditingEnabled);
+        // The window was rebuilt for the items 0, 1 and 5 and shows the
+        // highlighted book, ready for editing.
         QVERIFY(!run().book()->panel(5)->isHidden());
         QVERIFY(run().book()->panel(2)->isHidden());
-        QCOMPARE(run().book()->titleBox()->text(), QString());
-        run().book()->ShowBook();
+        QVERIFY(run().state().EditingEnabled);
         QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Babička"));
+        QCOMPARE(run().book()->shownRecord(), run().list()->selectedRecord());
     }
 
     void authorIndexFillsThreeListsAlike()
@@ -254,12 +259,11 @@ private Q_SLOTS:
     void deleteNeedsAShownBook()
     {
         addSample();
-        run().open(); // the window is rebuilt: nothing shown
-        run().list()->cmdSmazat();
-        QCOMPARE(run().list()->rowCount(), 6);
-        // A shown book whose row is gone from the list is not deleted either.
-        run().pickRow(0);
+        run().open();
+        // A row no longer highlighted shows no book, so nothing is deleted.
         run().list()->list()->clearSelection();
+        QCOMPARE(run().book()->shownRecord(), -1);
+        QVERIFY(!run().state().EditingEnabled);
         run().list()->cmdSmazat();
         QCOMPARE(run().list()->rowCount(), 6);
         QVERIFY(!run().state().BaseModified);

@@ -16,6 +16,7 @@
 #include "storage/AppState.h"
 
 #include <QSettings>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -39,8 +40,11 @@ struct WindowRun {
     }
     ~WindowRun()
     {
+        const qsizetype unused = dialogs.pendingAnswers();
         shell.reset();
         ScreenMetrics::clearOverride();
+        // Every scripted answer was asked for.
+        QCOMPARE(unused, qsizetype(0));
     }
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;
