@@ -788,6 +788,8 @@ QBrush MetafileCanvas::makeBrush()
         if (brush.pattern.isNull())
             return QBrush(brush.color);
         if (brush.monochrome) {
+            // Coloured afresh at each use, as the colours may have changed.
+            spend(qint64(brush.pattern.width()) * brush.pattern.height());
             QImage tile = brush.pattern.convertToFormat(QImage::Format_Mono);
             tile.setColorTable({m_state.textColor.rgb(), m_state.backgroundColor.rgb()});
             result = QBrush(tile.convertToFormat(QImage::Format_RGB32));
@@ -1052,9 +1054,12 @@ void MetafileCanvas::polyDraw(const QPolygonF &points, QByteArrayView kinds)
     }
     m_state.currentPosition = current;
     if (m_pathOpen) {
-        if (m_path.elementCount() == 0)
-            m_path.moveTo(path.elementAt(0));
-        m_path.connectPath(path);
+        // A first move starts a figure of its own; lines go on from the
+        // current figure.
+        if (m_path.elementCount() == 0 || (static_cast<quint8>(kinds[0]) & ~CloseFigure) == MoveTo)
+            m_path.addPath(path);
+        else
+            m_path.connectPath(path);
         spend(points.size());
         return;
     }
@@ -1071,7 +1076,8 @@ void MetafileCanvas::fillRegion(const Region &region, const Brush *brush)
     // Rectangles of a region never cancel each other out.
     path.setFillRule(Qt::WindingFill);
     const QRectF bounds = transform().mapRect(path.boundingRect());
-    if (!admit(bounds, region.rects.size()) || !preparePainter(false))
+    // The drawing mode applies as to any other fill.
+    if (!admit(bounds, region.rects.size()) || !preparePainter(true))
         return;
     const Brush kept = m_state.brush;
     if (brush)

@@ -954,8 +954,30 @@ void TestMetafile::hostileRecords_data()
                + record(37, Le().u32(5).bytes())
                + record(4, Le().raw(bounds.bytes()).u32(2).i32(INT_MIN).i32(0).i32(INT_MAX).i32(1).bytes())
                + record(37, Le().u32(0x80000008u).bytes());
+    QTest::newRow("gradient claiming 2^32 vertices")
+        << record(118, Le().raw(bounds.bytes()).u32(0xFFFFFFFFu).u32(1).u32(2).zeros(32).bytes());
+    QTest::newRow("gradient naming vertices it lacks")
+        << record(118, Le().raw(bounds.bytes()).u32(1).u32(2).u32(2).i32(0).i32(0).zeros(8)
+                           .u32(0).u32(7).u32(0xFFFFFFFFu).u32(0).u32(0).u32(0).bytes());
+    QTest::newRow("poly draw claiming 2^31 points")
+        << record(56, Le().raw(bounds.bytes()).u32(0x7FFFFFFF).i32(0).i32(0).u8(6).bytes());
+    QTest::newRow("poly draw of unknown point kinds")
+        << record(92, Le().raw(bounds.bytes()).u32(2).i16(0).i16(0).i16(90).i16(90).u8(0x06).u8(0x55).bytes());
+    QTest::newRow("region to fill claiming 2^31 rectangles")
+        << record(71, Le().raw(bounds.bytes()).u32(48).u32(0x80000004u).u32(32).u32(1).u32(0x7FFFFFFF).u32(0)
+                          .i32(0).i32(0).i32(10).i32(10).i32(0).i32(0).i32(10).i32(10).bytes());
+    QTest::newRow("bitmap band beyond its bitmap") << [] {
+        EmfBuilder e(QSize(96, 96));
+        const auto [info, bits] = splitDib(quadrantDib());
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), info, bits, 5, 0xFFFFFFFFu);
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), info, bits.left(3), 1, 0xFFFFFFFFu);
+        const QByteArray file = e.bytes();
+        return file.mid(88, file.size() - 88 - 20);
+    }();
     QTest::newRow("records shorter than their kind") << record(43, {}) + record(84, {}) + record(81, {})
-                                                            + record(82, Le().u32(3).bytes()) + record(36, {});
+                                                            + record(82, Le().u32(3).bytes()) + record(36, {})
+                                                            + record(56, {}) + record(71, {}) + record(116, {})
+                                                            + record(118, {}) + record(49, {}) + record(48, {});
 }
 
 void TestMetafile::hostileRecords()
