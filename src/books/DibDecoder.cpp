@@ -145,17 +145,17 @@ QRgb premultipliedPixel(int r, int g, int b, int a)
     return qRgba(std::min(r, a), std::min(g, a), std::min(b, a), a);
 }
 
-std::vector<QRgb> readPalette(const Header &h, QByteArrayView info)
+std::vector<QRgb> readPalette(const Header &h, QByteArrayView info, const QList<QRgb> &logicalPalette)
 {
     const RecordBytes r(info);
     std::vector<QRgb> palette(256, qRgb(0, 0, 0));
     const qint64 count = std::min<qint64>(h.colorCount, 256);
+    const QList<QRgb> &logical = logicalPalette.isEmpty() ? DibDecoder::defaultPalette() : logicalPalette;
     for (qint64 i = 0; i < count; ++i) {
         const qint64 at = h.tableOffset + i * h.entrySize;
         if (h.entrySize == 2) {
-            // Palette indexes without the palette: shown as a grey ramp.
-            const int v = r.u16(at) & 0xFF;
-            palette[size_t(i)] = qRgb(v, v, v);
+            // The table names entries of the logical palette in use.
+            palette[size_t(i)] = logical[r.u16(at) % logical.size()] | 0xFF000000u;
         } else {
             palette[size_t(i)] = qRgb(r.u8(at + 2), r.u8(at + 1), r.u8(at));
         }
@@ -306,9 +306,11 @@ DibDecoder::Dib DibDecoder::decode(QByteArrayView info, QByteArrayView bits, con
     const std::optional<Header> header = parseHeader(info, options.paletteIndexes);
     if (!header || header->infoSize > info.size())
         return {};
-    const Header &h = *header;
+    Header h = *header;
     if (h.compression == Jpeg || h.compression == Png)
         return decodeEmbedded(h, bits, options);
+    if (options.bandRows > 0 && options.bandRows < h.height)
+        h.height = options.bandRows;
     if (h.width * h.height > std::min(options.maxPixels, MaxPixels))
         return {};
 
@@ -318,7 +320,7 @@ DibDecoder::Dib DibDecoder::decode(QByteArrayView info, QByteArrayView bits, con
     QImage image(int(h.width), int(h.height), format);
     if (image.isNull())
         return {};
-    const std::vector<QRgb> palette = readPalette(h, info);
+    const std::vector<QRgb> palette = readPalette(h, info, options.logicalPalette);
     const bool decoded = rle ? decodeRle(h, bits, palette, image)
                              : decodeRows(h, bits, palette, options.keepAlpha, image);
     if (!decoded)
@@ -346,6 +348,23 @@ qint64 DibDecoder::claimedPixels(QByteArrayView info)
 {
     const std::optional<Header> header = parseHeader(info, false);
     return header ? header->width * header->height : 0;
+}
+
+qint64 DibDecoder::claimedHeight(QByteArrayView info)
+{
+    const std::optional<Header> header = parseHeader(info, false);
+    return header ? header->height : 0;
+}
+
+const QList<QRgb> &DibDecoder::defaultPalette()
+{
+    static const QList<QRgb> colours = {
+        qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+        qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240),
+        qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),
+        qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
+    };
+    return colours;
 }
 
 bool DibDecoder::looksLikeHeader(QByteArrayView bytes)

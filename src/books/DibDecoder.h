@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QList>
 
 // Decodes the device-independent bitmaps that metafiles and raw ".dib" files
 // carry: every size in the header is checked against the bytes at hand and
@@ -15,6 +16,12 @@ public:
         // The colour table holds 16-bit indexes into a logical palette
         // instead of colours.
         bool paletteIndexes = false;
+        // The logical palette those indexes point into (an index past its end
+        // wraps round); empty: the system's default palette.
+        QList<QRgb> logicalPalette;
+        // Rows of a band of the bitmap: the pixels hold only this many rows
+        // although the header names the whole height; 0: all rows.
+        qint64 bandRows = 0;
         // Keep the fourth byte of 32-bit pixels as premultiplied alpha
         // (alpha-blended bitmaps); otherwise it is ignored as in a plain blit.
         bool keepAlpha = false;
@@ -38,6 +45,10 @@ public:
     // The number of pixels the header claims (0 when it is no valid header),
     // so a caller can refuse or account for a bitmap before decoding it.
     static qint64 claimedPixels(QByteArrayView info);
+    // The twenty colours of the system's default logical palette.
+    static const QList<QRgb> &defaultPalette();
+    // The height the header names, in rows (0 when it is no valid header).
+    static qint64 claimedHeight(QByteArrayView info);
     // Whether the bytes start with a header size this decoder knows.
     static bool looksLikeHeader(QByteArrayView bytes);
 };

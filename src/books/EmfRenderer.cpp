@@ -59,8 +59,10 @@ enum Type : quint32 {
     Arc = 45,
     Chord = 46,
     Pie = 47,
+    SelectPalette = 48,
     CreatePalette = 49,
     LineTo = 54,
+    PolyDraw = 56,
     SetArcDirection = 57,
     BeginPath = 59,
     EndPath = 60,
@@ -70,6 +72,8 @@ enum Type : quint32 {
     StrokePath = 64,
     SelectClipPath = 67,
     AbortPath = 68,
+    FillRgn = 71,
+    PaintRgn = 74,
     ExtSelectClipRgn = 75,
     BitBlt = 76,
     StretchBlt = 77,
@@ -85,10 +89,13 @@ enum Type : quint32 {
     PolylineTo16 = 89,
     PolyPolyline16 = 90,
     PolyPolygon16 = 91,
+    PolyDraw16 = 92,
     CreateMonoBrush = 93,
     CreateDibPatternBrushPt = 94,
     ExtCreatePen = 95,
     AlphaBlend = 114,
+    TransparentBlt = 116,
+    GradientFill = 118,
 };
 
 struct Frame {
@@ -229,6 +236,32 @@ std::optional<QRegion> regionAt(const RecordBytes &r, qint64 sizeAt, qint64 data
     return unite(0, rects.size());
 }
 
+// A region to fill, in logical units: its rectangles, or its bounds when
+// it has too many.
+std::optional<MetafileCanvas::Region> logicalRegionAt(const RecordBytes &r, qint64 sizeAt, qint64 dataAt)
+{
+    const qint64 size = r.u32(sizeAt);
+    if (size < 32 || !r.has(dataAt, size))
+        return std::nullopt;
+    const qint64 count = r.u32(dataAt + 8);
+    auto rect = [&](qint64 at) {
+        const qreal left = r.i32(at), top = r.i32(at + 4), right = r.i32(at + 8), bottom = r.i32(at + 12);
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    };
+    MetafileCanvas::Region region;
+    if (count > MaxRegionRects || !r.has(dataAt + 32, count * 16)) {
+        region.rects.append(rect(dataAt + 16));
+        return region;
+    }
+    region.rects.reserve(count);
+    for (qint64 i = 0; i < count; ++i) {
+        const QRectF one = rect(dataAt + 32 + 16 * i);
+        if (one.width() > 0 && one.height() > 0)
+            region.rects.append(one);
+    }
+    return region;
+}
+
 MetafileCanvas::Font logFont(const RecordBytes &r, qint64 at)
 {
     MetafileCanvas::Font font;
@@ -257,7 +290,10 @@ public:
 
 private:
     void stockObject(quint32 index);
+    static std::optional<MetafileCanvas::Brush> stockBrush(quint32 index);
     void text(const RecordBytes &r, bool wide);
+    void polyDraw(const RecordBytes &r, bool small);
+    void gradientFill(const RecordBytes &r);
     void create(quint32 index, MetafileCanvas::Object object);
     MetafileCanvas::Brush patternBrush(const RecordBytes &r);
 
@@ -271,37 +307,43 @@ void Player::create(quint32 index, MetafileCanvas::Object object)
         m_canvas.putObject(index, std::move(object));
 }
 
-void Player::stockObject(quint32 index)
+std::optional<MetafileCanvas::Brush> Player::stockBrush(quint32 index)
 {
-    MetafileCanvas &c = m_canvas;
     MetafileCanvas::Brush brush;
-    MetafileCanvas::Pen pen;
     switch (index) {
     case 0:
     case 18:
         brush.color = Qt::white;
-        c.selectBrush(brush);
-        break;
+        return brush;
     case 1:
         brush.color = QColor(0xC0, 0xC0, 0xC0);
-        c.selectBrush(brush);
-        break;
+        return brush;
     case 2:
         brush.color = QColor(0x80, 0x80, 0x80);
-        c.selectBrush(brush);
-        break;
+        return brush;
     case 3:
         brush.color = QColor(0x40, 0x40, 0x40);
-        c.selectBrush(brush);
-        break;
+        return brush;
     case 4:
         brush.color = Qt::black;
-        c.selectBrush(brush);
-        break;
+        return brush;
     case 5:
         brush.style = 1;
-        c.selectBrush(brush);
-        break;
+        return brush;
+    default:
+        return std::nullopt;
+    }
+}
+
+void Player::stockObject(quint32 index)
+{
+    MetafileCanvas &c = m_canvas;
+    MetafileCanvas::Pen pen;
+    if (const auto brush = stockBrush(index)) {
+        c.selectBrush(*brush);
+        return;
+    }
+    switch (index) {
     case 6:
         pen.color = Qt::white;
         c.selectPen(pen);
@@ -323,6 +365,9 @@ void Player::stockObject(quint32 index)
     case 17:
         c.selectFont(MetafileCanvas::Font());
         break;
+    case 15: // the default palette
+        c.selectPalette({});
+        break;
     default:
         break;
     }
@@ -343,6 +388,7 @@ MetafileCanvas::Brush Player::patternBrush(const RecordBytes &r)
         m_canvas.spend(claimed);
         DibDecoder::Options options;
         options.paletteIndexes = r.u32(12) == 1;
+        options.logicalPalette = m_canvas.palette();
         brush.pattern = DibDecoder::decode(info, r.slice(offBits, sizeBits), options).image;
     }
     return brush;
@@ -360,26 +406,84 @@ void Player::text(const RecordBytes &r, bool wide)
         return;
     constexpr quint32 GlyphIndexes = 0x0010;
     constexpr quint32 VerticalAdvances = 0x2000;
-    QString text;
-    // Glyph numbers belong to the original font, which is not here: only
-    // the background of such text is drawn.
-    if (!(options & GlyphIndexes)) {
-        if (wide) {
-            text.reserve(chars);
-            for (qint64 i = 0; i < chars; ++i)
-                text.append(QChar(char16_t(r.u16(offString + 2 * i))));
-        } else {
-            text = MetafileCanvas::ansiText(r.slice(offString, chars), m_canvas.fontCharset());
-        }
-    }
     QList<qreal> advances;
     const qint64 step = (options & VerticalAdvances) ? 8 : 4;
-    if (offDx != 0 && r.has(offDx, chars * step) && text.size() == chars) {
+    if (offDx != 0 && r.has(offDx, chars * step)) {
         advances.reserve(chars);
         for (qint64 i = 0; i < chars; ++i)
             advances.append(r.i32(offDx + step * i));
     }
+    if (options & GlyphIndexes) {
+        // Glyph numbers of the font, one a character slot.
+        QList<quint32> glyphs;
+        glyphs.reserve(chars);
+        for (qint64 i = 0; i < chars; ++i)
+            glyphs.append(wide ? r.u16(offString + 2 * i) : r.u8(offString + i));
+        m_canvas.glyphText(reference, glyphs, advances, options, rect);
+        return;
+    }
+    QString text;
+    if (wide) {
+        text.reserve(chars);
+        for (qint64 i = 0; i < chars; ++i)
+            text.append(QChar(char16_t(r.u16(offString + 2 * i))));
+        text = m_canvas.fontWideText(text);
+    } else {
+        text = m_canvas.fontText(r.slice(offString, chars));
+    }
+    if (advances.size() != text.size())
+        advances.clear();
     m_canvas.text(reference, text, advances, options, rect);
+}
+
+void Player::polyDraw(const RecordBytes &r, bool small)
+{
+    const qint64 count = r.u32(24);
+    const auto list = points(r, 28, count, small);
+    if (!list)
+        return;
+    const qint64 kindsAt = 28 + count * (small ? 4 : 8);
+    if (!r.has(kindsAt, count))
+        return;
+    m_canvas.polyDraw(*list, r.slice(kindsAt, count));
+}
+
+void Player::gradientFill(const RecordBytes &r)
+{
+    // Rectangles blended left to right (0) or top to bottom, or triangles.
+    constexpr quint32 RectVertical = 1, Triangle = 2;
+    const qint64 vertexCount = r.u32(24);
+    const qint64 shapeCount = r.u32(28);
+    const quint32 mode = r.u32(32);
+    constexpr qint64 VertexSize = 16;
+    const qint64 shapeSize = mode == Triangle ? 12 : 8;
+    if (mode > Triangle || !r.has(36, vertexCount * VertexSize)
+        || !r.has(36 + vertexCount * VertexSize, shapeCount * shapeSize))
+        return;
+    auto point = [&](qint64 i) { return pointL(r, 36 + i * VertexSize); };
+    auto color = [&](qint64 i) {
+        const qint64 at = 36 + i * VertexSize + 8;
+        return QColor(r.u16(at) >> 8, r.u16(at + 2) >> 8, r.u16(at + 4) >> 8);
+    };
+    const qint64 shapesAt = 36 + vertexCount * VertexSize;
+    for (qint64 s = 0; s < shapeCount && !m_canvas.exhausted(); ++s) {
+        const qint64 at = shapesAt + s * shapeSize;
+        if (mode == Triangle) {
+            const qint64 a = r.u32(at), b = r.u32(at + 4), c = r.u32(at + 8);
+            if (a >= vertexCount || b >= vertexCount || c >= vertexCount) {
+                m_canvas.spend(1);
+                continue;
+            }
+            m_canvas.gradientTriangle(QPolygonF({point(a), point(b), point(c)}), {color(a), color(b), color(c)});
+        } else {
+            const qint64 a = r.u32(at), b = r.u32(at + 4);
+            if (a >= vertexCount || b >= vertexCount) {
+                m_canvas.spend(1);
+                continue;
+            }
+            m_canvas.gradientRect(QRectF(point(a), point(b)), color(a), color(b), mode == RectVertical);
+        }
+    }
 }
 
 void Player::play(quint32 type, const RecordBytes &r)
@@ -483,6 +587,10 @@ void Player::play(quint32 type, const RecordBytes &r)
         pen.color = colorRef(r.u32(40));
         if (r.u32(36) == 1) // a hollow brush draws nothing
             pen.style = (pen.style & ~0x0Fu) | 5;
+        // A cosmetic pen is one pixel wide whatever the mapping.
+        constexpr quint32 Geometric = 0x00010000;
+        if (!(pen.style & Geometric))
+            pen.width = 0;
         create(r.u32(8), pen);
         break;
     }
@@ -498,9 +606,26 @@ void Player::play(quint32 type, const RecordBytes &r)
     case CreateDibPatternBrushPt:
         create(r.u32(8), patternBrush(r));
         break;
-    case CreatePalette:
-        create(r.u32(8), MetafileCanvas::Other{});
+    case CreatePalette: {
+        // Entries of red, green, blue and flags.
+        const qint64 count = r.u16(14);
+        MetafileCanvas::Palette palette;
+        if (r.has(16, count * 4)) {
+            palette.colors.reserve(count);
+            for (qint64 i = 0; i < count; ++i)
+                palette.colors.append(qRgb(r.u8(16 + 4 * i), r.u8(17 + 4 * i), r.u8(18 + 4 * i)));
+        }
+        create(r.u32(8), palette);
         break;
+    }
+    case SelectPalette: {
+        const quint32 index = r.u32(8);
+        if (index & 0x80000000u)
+            stockObject(index & 0x7FFFFFFFu);
+        else if (const auto *palette = c.paletteAt(index))
+            c.selectPalette(palette->colors);
+        break;
+    }
     case ExtCreateFontIndirectW:
         create(r.u32(8), logFont(r, 12));
         break;
@@ -609,10 +734,45 @@ void Player::play(quint32 type, const RecordBytes &r)
         const qreal width = r.i32(40), height = r.i32(44);
         const QRectF dest(r.i32(24), r.i32(28), width, height);
         const QRectF source(r.i32(32), r.i32(36), width, height);
-        if (const auto dib = dibAt(r, 48, 64, source, false))
+        if (auto dib = dibAt(r, 48, 64, source, false)) {
+            dib->startScan = r.u32(68);
+            dib->scanCount = r.u32(72);
             c.dib(dest, *dib, 0x00CC0020);
+        }
         break;
     }
+    case TransparentBlt: {
+        const QRectF dest(r.i32(24), r.i32(28), r.i32(32), r.i32(36));
+        const QRectF source(r.i32(44), r.i32(48), r.i32(100), r.i32(104));
+        if (const auto dib = dibAt(r, 84, 80, source, true))
+            c.transparentDib(dest, *dib, colorRef(r.u32(40)).rgb());
+        break;
+    }
+    case GradientFill:
+        gradientFill(r);
+        break;
+    case FillRgn:
+    case PaintRgn: {
+        const auto region = logicalRegionAt(r, 24, type == FillRgn ? 32 : 28);
+        if (!region)
+            break;
+        if (type == PaintRgn) {
+            c.fillRegion(*region, nullptr);
+            break;
+        }
+        const quint32 index = r.u32(28);
+        if (index & 0x80000000u) {
+            if (const auto brush = stockBrush(index & 0x7FFFFFFFu))
+                c.fillRegion(*region, &*brush);
+        } else if (const auto *brush = c.brushAt(index)) {
+            c.fillRegion(*region, brush);
+        }
+        break;
+    }
+    case PolyDraw:
+    case PolyDraw16:
+        polyDraw(r, type == PolyDraw16);
+        break;
     case BitBlt:
     case StretchBlt: {
         const QRectF dest(r.i32(24), r.i32(28), r.i32(32), r.i32(36));

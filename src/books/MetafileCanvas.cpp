@@ -1,10 +1,15 @@
 #include "books/MetafileCanvas.h"
 
 #include "books/DibDecoder.h"
-#include "storage/Cp1250.h"
+#include "books/MetafileText.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QRawFont>
+#include <QtEndian>
 #include <QtMath>
 
 #include <algorithm>
@@ -18,13 +23,6 @@ namespace {
 constexpr qreal CoordinateLimit = 1 << 22;
 constexpr size_t MaxSavedStates = 1024;
 constexpr int MaxObjects = 65536;
-
-// Western code page bytes 0x80–0x9F; the rest of the page is Latin-1.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 bool finite(const QTransform &t)
 {
@@ -340,7 +338,7 @@ void MetafileCanvas::selectObject(quint32 index)
     else if (const auto *font = std::get_if<Font>(&object))
         selectFont(*font);
     else if (const auto *region = std::get_if<Region>(&object))
-        selectClipLogicalRect(region->rect);
+        selectClipLogicalRegion(*region);
 }
 
 void MetafileCanvas::deleteObject(quint32 index)
@@ -357,6 +355,26 @@ void MetafileCanvas::deleteObject(quint32 index)
 bool MetafileCanvas::isRegion(quint32 index) const
 {
     return index < m_objects.size() && std::holds_alternative<Region>(m_objects[index]);
+}
+
+const MetafileCanvas::Brush *MetafileCanvas::brushAt(quint32 index) const
+{
+    return index < m_objects.size() ? std::get_if<Brush>(&m_objects[index]) : nullptr;
+}
+
+const MetafileCanvas::Region *MetafileCanvas::regionAt(quint32 index) const
+{
+    return index < m_objects.size() ? std::get_if<Region>(&m_objects[index]) : nullptr;
+}
+
+const MetafileCanvas::Palette *MetafileCanvas::paletteAt(quint32 index) const
+{
+    return index < m_objects.size() ? std::get_if<Palette>(&m_objects[index]) : nullptr;
+}
+
+void MetafileCanvas::selectPalette(const QList<QRgb> &colors)
+{
+    m_state.palette = colors;
 }
 
 void MetafileCanvas::selectPen(const Pen &pen)
@@ -377,6 +395,16 @@ void MetafileCanvas::selectFont(const Font &font)
 int MetafileCanvas::fontCharset() const
 {
     return m_state.font.charset;
+}
+
+QString MetafileCanvas::fontText(QByteArrayView bytes) const
+{
+    return MetafileText::decode(bytes, m_state.font.charset, m_state.font.face);
+}
+
+QString MetafileCanvas::fontWideText(const QString &text) const
+{
+    return MetafileText::wide(text, m_state.font.charset, m_state.font.face);
 }
 
 // --- attributes ------------------------------------------------------------
@@ -526,6 +554,34 @@ void MetafileCanvas::selectClipLogicalRect(const std::optional<QRectF> &rect)
     }
     if (mappingValid())
         changeClip(QRegion(deviceRect(*rect)), RegionCopy);
+}
+
+QRegion MetafileCanvas::imageRegion(const Region &region)
+{
+    QList<QRect> rects;
+    rects.reserve(region.rects.size());
+    for (const QRectF &r : region.rects) {
+        const QRect device = deviceRect(r);
+        if (!device.isEmpty())
+            rects.append(device);
+    }
+    spend(rects.size());
+    // Unite in halves so that many rectangles stay cheap.
+    std::function<QRegion(qsizetype, qsizetype)> unite = [&](qsizetype from, qsizetype to) -> QRegion {
+        if (to <= from)
+            return QRegion();
+        if (to - from == 1)
+            return QRegion(rects[from]);
+        const qsizetype middle = from + (to - from) / 2;
+        return unite(from, middle).united(unite(middle, to));
+    };
+    return unite(0, rects.size());
+}
+
+void MetafileCanvas::selectClipLogicalRegion(const Region &region)
+{
+    if (mappingValid())
+        changeClip(imageRegion(region), RegionCopy);
 }
 
 // --- painting helpers ------------------------------------------------------
@@ -731,7 +787,15 @@ QBrush MetafileCanvas::makeBrush()
     case 6:
         if (brush.pattern.isNull())
             return QBrush(brush.color);
-        result = QBrush(brush.pattern);
+        if (brush.monochrome) {
+            // Coloured afresh at each use, as the colours may have changed.
+            spend(qint64(brush.pattern.width()) * brush.pattern.height());
+            QImage tile = brush.pattern.convertToFormat(QImage::Format_Mono);
+            tile.setColorTable({m_state.textColor.rgb(), m_state.backgroundColor.rgb()});
+            result = QBrush(tile.convertToFormat(QImage::Format_RGB32));
+        } else {
+            result = QBrush(brush.pattern);
+        }
         break;
     default:
         return QBrush(brush.color);
@@ -949,6 +1013,141 @@ void MetafileCanvas::setPixel(QPointF point, QColor color)
     m_painter->fillRect(bounds, color);
 }
 
+void MetafileCanvas::polyDraw(const QPolygonF &points, QByteArrayView kinds)
+{
+    constexpr quint8 CloseFigure = 0x01, LineTo = 0x02, BezierTo = 0x04, MoveTo = 0x06;
+    if (points.isEmpty() || kinds.size() != points.size())
+        return;
+    QPainterPath path(m_state.currentPosition);
+    QPointF figureStart = m_state.currentPosition;
+    QPointF current = m_state.currentPosition;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const auto kind = static_cast<quint8>(kinds[i]);
+        switch (kind & ~CloseFigure) {
+        case MoveTo:
+            path.moveTo(points[i]);
+            figureStart = points[i];
+            break;
+        case LineTo:
+            path.lineTo(points[i]);
+            break;
+        case BezierTo:
+            // Three points make a curve, all three marked as Bézier points.
+            if (i + 2 >= points.size() || (static_cast<quint8>(kinds[i + 1]) & ~CloseFigure) != BezierTo
+                || (static_cast<quint8>(kinds[i + 2]) & ~CloseFigure) != BezierTo) {
+                spend(points.size());
+                return;
+            }
+            path.cubicTo(points[i], points[i + 1], points[i + 2]);
+            i += 2;
+            break;
+        default:
+            // The original system refuses the whole call.
+            spend(points.size());
+            return;
+        }
+        current = points[i];
+        if ((kind & CloseFigure) && (kind & ~CloseFigure) != MoveTo) {
+            path.closeSubpath();
+            current = figureStart;
+        }
+    }
+    m_state.currentPosition = current;
+    if (m_pathOpen) {
+        // A first move starts a figure of its own; lines go on from the
+        // current figure.
+        if (m_path.elementCount() == 0 || (static_cast<quint8>(kinds[0]) & ~CloseFigure) == MoveTo)
+            m_path.addPath(path);
+        else
+            m_path.connectPath(path);
+        spend(points.size());
+        return;
+    }
+    drawPath(path, false, true);
+}
+
+void MetafileCanvas::fillRegion(const Region &region, const Brush *brush)
+{
+    if (m_pathOpen || region.rects.isEmpty())
+        return;
+    QPainterPath path;
+    for (const QRectF &r : region.rects)
+        path.addRect(r.normalized());
+    // Rectangles of a region never cancel each other out.
+    path.setFillRule(Qt::WindingFill);
+    const QRectF bounds = transform().mapRect(path.boundingRect());
+    // The drawing mode applies as to any other fill.
+    if (!admit(bounds, region.rects.size()) || !preparePainter(true))
+        return;
+    const Brush kept = m_state.brush;
+    if (brush)
+        m_state.brush = *brush;
+    const QBrush fill = makeBrush();
+    m_state.brush = kept;
+    if (fill.style() != Qt::NoBrush)
+        m_painter->fillPath(path, fill);
+}
+
+void MetafileCanvas::gradientRect(const QRectF &rect, QColor from, QColor to, bool vertical)
+{
+    const QRectF r = rect.normalized();
+    if (m_pathOpen || r.isEmpty())
+        return;
+    if (!admit(transform().mapRect(r), 0) || !preparePainter(false))
+        return;
+    // The colours run from the first corner to the second one.
+    const QPointF start = rect.topLeft();
+    const QPointF end = vertical ? QPointF(rect.left(), rect.bottom()) : QPointF(rect.right(), rect.top());
+    QLinearGradient gradient(start, end);
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    m_painter->fillRect(r, gradient);
+}
+
+void MetafileCanvas::gradientTriangle(const QPolygonF &corners, const QList<QColor> &colors)
+{
+    if (m_pathOpen || corners.size() != 3 || colors.size() != 3)
+        return;
+    const QTransform &t = transform();
+    const QPolygonF device = t.map(corners);
+    const QRectF bounds = device.boundingRect();
+    if (!admit(bounds, 3))
+        return;
+    const QRect area = bounds.toAlignedRect().intersected(imageRect());
+    if (area.isEmpty() || !preparePainter(false))
+        return;
+    const QPointF a = device[0], b = device[1], c = device[2];
+    const qreal denominator = (b.y() - c.y()) * (a.x() - c.x()) + (c.x() - b.x()) * (a.y() - c.y());
+    if (denominator == 0 || !std::isfinite(denominator))
+        return;
+    // Each pixel centre inside the triangle mixes the corners' colours by
+    // its distances to them.
+    QImage shade(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (shade.isNull())
+        return;
+    shade.fill(Qt::transparent);
+    for (int y = 0; y < area.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(shade.scanLine(y));
+        const qreal py = area.top() + y + 0.5;
+        for (int x = 0; x < area.width(); ++x) {
+            const qreal px = area.left() + x + 0.5;
+            const qreal wa = ((b.y() - c.y()) * (px - c.x()) + (c.x() - b.x()) * (py - c.y())) / denominator;
+            const qreal wb = ((c.y() - a.y()) * (px - c.x()) + (a.x() - c.x()) * (py - c.y())) / denominator;
+            const qreal wc = 1 - wa - wb;
+            if (wa < 0 || wb < 0 || wc < 0)
+                continue;
+            auto mix = [&](auto channel) {
+                return std::clamp(qRound(wa * channel(colors[0]) + wb * channel(colors[1]) + wc * channel(colors[2])),
+                                  0, 255);
+            };
+            row[x] = qRgb(mix([](const QColor &q) { return q.red(); }), mix([](const QColor &q) { return q.green(); }),
+                          mix([](const QColor &q) { return q.blue(); }));
+        }
+    }
+    m_painter->resetTransform();
+    m_painter->drawImage(area.topLeft(), shade);
+}
+
 // --- paths -----------------------------------------------------------------
 
 void MetafileCanvas::beginPath()
@@ -1083,8 +1282,7 @@ void MetafileCanvas::drawImageChecked(const QRectF &dest, const QImage &image, c
     m_painter->setOpacity(1);
 }
 
-void MetafileCanvas::drawDib(const QRectF &dest, const DibSource &source, quint32 rop, int constantAlpha,
-                             bool pixelAlpha)
+void MetafileCanvas::drawDib(const QRectF &dest, const DibSource &source, const DibBlend &blend)
 {
     if (m_pathOpen || exhausted())
         return;
@@ -1099,32 +1297,67 @@ void MetafileCanvas::drawDib(const QRectF &dest, const DibSource &source, quint3
         return;
     DibDecoder::Options options;
     options.paletteIndexes = source.paletteIndexes;
-    options.keepAlpha = pixelAlpha;
+    options.logicalPalette = m_state.palette;
+    options.keepAlpha = blend.pixelAlpha;
     options.maxPixels = m_maxBitmapPixels;
+    QRectF rect = source.rect;
+    qint64 bandRows = 0;
+    if (source.scanCount > 0) {
+        // A band: rows startScan and on, the rest of the bitmap is not here.
+        const qint64 height = DibDecoder::claimedHeight(source.info);
+        if (source.startScan < 0 || source.startScan >= height)
+            return;
+        bandRows = std::min(source.scanCount, height - source.startScan);
+        options.bandRows = bandRows;
+    }
     const DibDecoder::Dib decoded = DibDecoder::decode(source.info, source.bits, options);
     if (decoded.image.isNull())
         return;
-    QRectF rect = source.rect;
-    if (decoded.bottomUp && !source.rectFromTop)
+    if (bandRows > 0) {
+        // Source rows count from the bitmap's first row; the band image is
+        // top-down and starts at the band's last row of a bottom-up bitmap.
+        if (decoded.bottomUp)
+            rect.moveTop(qreal(source.startScan + bandRows) - rect.top() - rect.height());
+        else
+            rect.moveTop(rect.top() - qreal(source.startScan));
+    } else if (decoded.bottomUp && !source.rectFromTop) {
         rect.moveTop(decoded.image.height() - rect.top() - rect.height());
-    if (constantAlpha >= 0)
-        alphaBitmap(dest, decoded.image, rect, constantAlpha);
-    else
-        bitmap(dest, decoded.image, rect, rop);
+    }
+    if (blend.transparentColor) {
+        QImage keyed = decoded.image.convertToFormat(QImage::Format_ARGB32);
+        const QRgb key = *blend.transparentColor | 0xFF000000u;
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto *row = reinterpret_cast<QRgb *>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x) {
+                if ((row[x] | 0xFF000000u) == key)
+                    row[x] = 0;
+            }
+        }
+        drawImageChecked(dest, keyed, rect, QPainter::CompositionMode_SourceOver, 1);
+    } else if (blend.constantAlpha >= 0) {
+        alphaBitmap(dest, decoded.image, rect, blend.constantAlpha);
+    } else {
+        bitmap(dest, decoded.image, rect, blend.rop);
+    }
 }
 
 void MetafileCanvas::dib(const QRectF &dest, const DibSource &source, quint32 rop)
 {
     const RopKind kind = rasterOperation(rop).kind;
     if (kind == RopKind::Source)
-        drawDib(dest, source, rop, -1, false);
+        drawDib(dest, source, DibBlend{rop, -1, false, std::nullopt});
     else
         patternBlt(dest, rop);
 }
 
 void MetafileCanvas::alphaDib(const QRectF &dest, const DibSource &source, int constantAlpha, bool pixelAlpha)
 {
-    drawDib(dest, source, 0, std::clamp(constantAlpha, 0, 255), pixelAlpha);
+    drawDib(dest, source, DibBlend{0x00CC0020, std::clamp(constantAlpha, 0, 255), pixelAlpha, std::nullopt});
+}
+
+void MetafileCanvas::transparentDib(const QRectF &dest, const DibSource &source, QRgb transparentColor)
+{
+    drawDib(dest, source, DibBlend{0x00CC0020, -1, false, transparentColor});
 }
 
 void MetafileCanvas::bitmap(const QRectF &dest, const QImage &image, const QRectF &source, quint32 rop)
@@ -1190,23 +1423,20 @@ bool MetafileCanvas::fontsAvailable()
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
-QString MetafileCanvas::ansiText(QByteArrayView bytes, int charset)
-{
-    constexpr int Default = 1;
-    constexpr int EastEurope = 238;
-    if (charset == Default || charset == EastEurope)
-        return Cp1250::decode(bytes);
-    QString text;
-    text.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<uchar>(c);
-        text.append(byte >= 0x80 && byte < 0xA0 ? QChar(Cp1252High[byte - 0x80]) : QChar(char16_t(byte)));
-    }
-    return text;
-}
-
 void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qreal> &advances, quint32 options,
                           const QRectF &rect)
+{
+    drawText(reference, text, {}, advances, options, rect);
+}
+
+void MetafileCanvas::glyphText(QPointF reference, const QList<quint32> &glyphs, const QList<qreal> &advances,
+                               quint32 options, const QRectF &rect)
+{
+    drawText(reference, {}, glyphs, advances, options, rect);
+}
+
+void MetafileCanvas::drawText(QPointF reference, const QString &text, const QList<quint32> &glyphs,
+                              const QList<qreal> &advances, quint32 options, const QRectF &rect)
 {
     if (m_pathOpen)
         return;
@@ -1217,7 +1447,9 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
     }
     if (options & TextOpaque)
         fillDeviceRect(rect, QBrush(m_state.backgroundColor), QPainter::CompositionMode_SourceOver);
-    if (text.isEmpty())
+    const bool byGlyph = !glyphs.isEmpty();
+    const qsizetype count = byGlyph ? glyphs.size() : text.size();
+    if (count == 0)
         return;
 
     constexpr quint32 UpdateCurrentPosition = 1;
@@ -1231,7 +1463,7 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
     const qreal maxSide = std::max(imageRect().width(), imageRect().height());
     qreal pixels = logFont.height == 0 ? 16 : std::abs(logFont.height) * yScale;
     if (!std::isfinite(pixels) || pixels < 0.5 || pixels > 4 * maxSide) {
-        spend(text.size());
+        spend(count);
         return;
     }
 
@@ -1260,20 +1492,43 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
         ascent = metrics->ascent();
         descent = metrics->descent();
     }
+    // Glyph numbers belong to the font named; a stand-in font numbers its
+    // glyphs otherwise, so they are drawn only from the font itself.
+    QRawFont rawFont;
+    if (byGlyph && canDraw && !logFont.face.isEmpty()
+        && QFontInfo(font).family().compare(logFont.face, Qt::CaseInsensitive) == 0)
+        rawFont = QRawFont::fromFont(font);
+    QList<quint32> glyphIndexes;
+    if (rawFont.isValid()) {
+        // A number past the font's glyphs is drawn as its missing glyph.
+        const QByteArray maxp = rawFont.fontTable("maxp");
+        const quint32 glyphCount = maxp.size() >= 6 ? qFromBigEndian<quint16>(maxp.constData() + 4) : 0xFFFFu;
+        glyphIndexes = glyphs;
+        for (quint32 &glyph : glyphIndexes) {
+            if (glyph >= glyphCount)
+                glyph = 0;
+        }
+    }
 
     QList<qreal> offsets; // where each character starts, in image pixels
     qreal width = 0;
-    if (advances.size() == text.size()) {
-        offsets.reserve(text.size());
+    if (advances.size() == count) {
+        offsets.reserve(count);
         for (const qreal advance : advances) {
             offsets.append(width);
             width += advance * xScale;
         }
+    } else if (!glyphIndexes.isEmpty()) {
+        offsets.reserve(count);
+        for (const QPointF &advance : rawFont.advancesForGlyphIndexes(glyphIndexes)) {
+            offsets.append(width);
+            width += advance.x();
+        }
     } else {
-        width = metrics ? metrics->horizontalAdvance(text) : text.size() * pixels * 0.5;
+        width = metrics && !byGlyph ? metrics->horizontalAdvance(text) : count * pixels * 0.5;
     }
     if (!std::isfinite(width) || std::abs(width) > CoordinateLimit) {
-        spend(text.size());
+        spend(count);
         return;
     }
 
@@ -1308,7 +1563,7 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
     if (updateCp && xScale > 0)
         m_state.currentPosition.rx() += width / xScale;
     // Glyphs cost more the larger they are, seen or not.
-    if (!admit(bounds, qint64(text.size()) * qint64(std::max<qreal>(16, pixels))) || !preparePainter(false) || !canDraw)
+    if (!admit(bounds, qint64(count) * qint64(std::max<qreal>(16, pixels))) || !preparePainter(false) || !canDraw)
         return;
 
     QPainter &p = *m_painter;
@@ -1321,7 +1576,21 @@ void MetafileCanvas::text(QPointF reference, const QString &text, const QList<qr
         p.fillRect(box, m_state.backgroundColor);
     p.setFont(font);
     p.setPen(m_state.textColor);
-    if (offsets.isEmpty()) {
+    if (byGlyph) {
+        if (!glyphIndexes.isEmpty()) {
+            QList<QPointF> positions;
+            positions.reserve(count);
+            for (qsizetype i = 0; i < count; ++i)
+                positions.append(QPointF(x + offsets[i], baseline));
+            QGlyphRun run;
+            run.setRawFont(rawFont);
+            run.setGlyphIndexes(glyphIndexes);
+            run.setPositions(positions);
+            run.setUnderline(logFont.underline);
+            run.setStrikeOut(logFont.strikeOut);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
+    } else if (offsets.isEmpty()) {
         p.drawText(QPointF(x, baseline), text);
     } else {
         for (qsizetype i = 0; i < text.size(); ++i)

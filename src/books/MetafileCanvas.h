@@ -31,6 +31,9 @@ public:
         QColor color = Qt::white;
         quint32 hatch = 0;
         QImage pattern;
+        // A one-bit pattern of the old kind: its 0 bits take the text colour
+        // and its 1 bits the background colour of the moment it is used.
+        bool monochrome = false;
     };
     struct Font {
         qreal height = 0; // logical units; negative: the character height
@@ -42,13 +45,18 @@ public:
         int charset = 1;
         QString face;
     };
-    // A region object, kept as the rectangle it covers.
+    // A region object: rectangles in logical units, right and bottom edges
+    // outside.
     struct Region {
-        QRectF rect;
+        QList<QRectF> rects;
     };
-    // Palettes and other objects that take a slot but draw nothing.
+    // A logical palette, the colours bitmaps of palette indexes point into.
+    struct Palette {
+        QList<QRgb> colors;
+    };
+    // Objects that take a slot but draw nothing.
     struct Other {};
-    using Object = std::variant<std::monostate, Pen, Brush, Font, Region, Other>;
+    using Object = std::variant<std::monostate, Pen, Brush, Font, Region, Palette, Other>;
 
     enum MapMode {
         MapText = 1,
@@ -105,10 +113,20 @@ public:
     void selectObject(quint32 index);
     void deleteObject(quint32 index);
     bool isRegion(quint32 index) const;
+    const Brush *brushAt(quint32 index) const;
+    const Region *regionAt(quint32 index) const;
+    const Palette *paletteAt(quint32 index) const;
+    // The palette the bitmaps of palette indexes use; empty: the default one.
+    void selectPalette(const QList<QRgb> &colors);
+    const QList<QRgb> &palette() const { return m_state.palette; }
     void selectPen(const Pen &pen);
     void selectBrush(const Brush &brush);
     void selectFont(const Font &font);
     int fontCharset() const;
+    // Text of the 8-bit records, read in the character set of the font.
+    QString fontText(QByteArrayView bytes) const;
+    // Wide text as the font shows it.
+    QString fontWideText(const QString &text) const;
 
     // Attributes.
     void setTextColor(QColor color);
@@ -128,6 +146,7 @@ public:
     void offsetClip(QPointF delta);
     void selectClipRegion(const std::optional<QRegion> &deviceRegion, int mode);
     void selectClipLogicalRect(const std::optional<QRectF> &rect);
+    void selectClipLogicalRegion(const Region &region);
 
     // Drawing, in logical units.
     void moveTo(QPointF point);
@@ -144,6 +163,16 @@ public:
     void polyBezier(const QPolygonF &points);
     void polyBezierTo(const QPolygonF &points);
     void setPixel(QPointF point, QColor color);
+    // Lines and curves by point kinds: move, line or Bézier point, each
+    // possibly closing its figure. Bad kinds draw nothing.
+    void polyDraw(const QPolygonF &points, QByteArrayView kinds);
+    // A region filled with a brush, or the current one.
+    void fillRegion(const Region &region, const Brush *brush);
+    // Colours blended between the corners of a rectangle, left to right or
+    // top to bottom.
+    void gradientRect(const QRectF &rect, QColor from, QColor to, bool vertical);
+    // Colours blended over a triangle from its three corners.
+    void gradientTriangle(const QPolygonF &corners, const QList<QColor> &colors);
 
     void beginPath();
     void endPath();
@@ -164,11 +193,18 @@ public:
         // records count it from the bitmap's first row, the bottom one of a
         // bottom-up bitmap.
         bool rectFromTop = false;
+        // A band of a bitmap drawn in parts: the pixels hold rows
+        // startScan to startScan + scanCount - 1, counted from the first
+        // row; scanCount 0: the whole bitmap.
+        qint64 startScan = 0;
+        qint64 scanCount = 0;
     };
     void setMaxBitmapPixels(qint64 pixels) { m_maxBitmapPixels = pixels; }
     void dib(const QRectF &dest, const DibSource &source, quint32 rop);
     // constantAlpha 0–255; pixelAlpha: the bitmap's own premultiplied alpha.
     void alphaDib(const QRectF &dest, const DibSource &source, int constantAlpha, bool pixelAlpha);
+    // A bitmap whose pixels of one colour are left out.
+    void transparentDib(const QRectF &dest, const DibSource &source, QRgb transparentColor);
 
     // source: in the top-down pixels of image; negative sizes mirror.
     void bitmap(const QRectF &dest, const QImage &image, const QRectF &source, quint32 rop);
@@ -179,8 +215,10 @@ public:
     // may be empty. rect is used by the opaque and clipped options.
     void text(QPointF reference, const QString &text, const QList<qreal> &advances, quint32 options,
               const QRectF &rect);
-    // Text of the 8-bit records, read in the code page of the font's set.
-    static QString ansiText(QByteArrayView bytes, int charset);
+    // Text given as glyph numbers of the font. They belong to that very
+    // font: when it is not installed, only the background is drawn.
+    void glyphText(QPointF reference, const QList<quint32> &glyphs, const QList<qreal> &advances, quint32 options,
+                   const QRectF &rect);
 
     // Options of the text records.
     static constexpr quint32 TextOpaque = 0x0002;
@@ -207,6 +245,7 @@ private:
         QTransform world;
         QPointF currentPosition{0, 0};
         std::optional<QRegion> clip; // image pixels
+        QList<QRgb> palette;
     };
     enum class RopKind { Source, Pattern, Constant, Nothing };
     struct Rop {
@@ -233,7 +272,16 @@ private:
     void drawPath(const QPainterPath &path, bool fill, bool stroke);
     void addToPath(const QPainterPath &path);
     void fillDeviceRect(const QRectF &logical, const QBrush &brush, QPainter::CompositionMode mode);
-    void drawDib(const QRectF &dest, const DibSource &source, quint32 rop, int constantAlpha, bool pixelAlpha);
+    struct DibBlend {
+        quint32 rop = 0x00CC0020;
+        int constantAlpha = -1; // 0–255 blends
+        bool pixelAlpha = false;
+        std::optional<QRgb> transparentColor;
+    };
+    void drawDib(const QRectF &dest, const DibSource &source, const DibBlend &blend);
+    void drawText(QPointF reference, const QString &text, const QList<quint32> &glyphs, const QList<qreal> &advances,
+                  quint32 options, const QRectF &rect);
+    QRegion imageRegion(const Region &region);
     void drawImageChecked(const QRectF &dest, const QImage &image, const QRectF &source,
                           QPainter::CompositionMode mode, qreal opacity);
     static bool fontsAvailable();

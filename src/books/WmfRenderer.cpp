@@ -2,6 +2,7 @@
 
 #include "books/DibDecoder.h"
 #include "books/MetafileCanvas.h"
+#include "books/MetafileText.h"
 #include "books/RecordBytes.h"
 
 #include <optional>
@@ -11,6 +12,8 @@ namespace {
 constexpr quint32 PlaceableKey = 0x9AC6CDD7;
 constexpr qint64 PlaceableSize = 22;
 constexpr qint64 HeaderSize = 18;
+// Regions of more rectangles than this are taken as their bounds.
+constexpr qint64 MaxRegionRects = 4096;
 
 enum Function : quint16 {
     Eof = 0x0000,
@@ -22,6 +25,7 @@ enum Function : quint16 {
     SetPolyFillMode = 0x0106,
     SetStretchBltMode = 0x0107,
     RestoreDc = 0x0127,
+    PaintRegion = 0x012B,
     SelectClipRegion = 0x012C,
     SelectObject = 0x012D,
     SetTextAlign = 0x012E,
@@ -36,6 +40,8 @@ enum Function : quint16 {
     LineTo = 0x0213,
     MoveTo = 0x0214,
     OffsetClipRegion = 0x0220,
+    FillRegion = 0x0228,
+    SelectPalette = 0x0234,
     CreatePenIndirect = 0x02FA,
     CreateFontIndirect = 0x02FB,
     CreateBrushIndirect = 0x02FC,
@@ -130,6 +136,37 @@ std::optional<QPolygonF> pointsAt(const RecordBytes &p, qint64 at, qint64 count)
     return points;
 }
 
+// A region object: bands of rows, each with its spans of columns (right
+// edges outside).
+MetafileCanvas::Region region(const RecordBytes &p)
+{
+    constexpr qint64 ScansAt = 22;
+    const qint64 scans = p.u16(10);
+    MetafileCanvas::Region result;
+    qint64 at = ScansAt;
+    for (qint64 s = 0; s < scans && p.has(at, 6); ++s) {
+        const qint64 coordinates = p.u16(at);
+        const qreal top = p.i16(at + 2), bottom = p.i16(at + 4);
+        if (!p.has(at + 6, coordinates * 2 + 2) || result.rects.size() + coordinates / 2 > MaxRegionRects) {
+            result.rects.clear();
+            break;
+        }
+        for (qint64 i = 0; i + 1 < coordinates; i += 2) {
+            const qreal left = p.i16(at + 6 + 2 * i), right = p.i16(at + 8 + 2 * i);
+            if (right > left && bottom > top)
+                result.rects.append(QRectF(QPointF(left, top), QPointF(right, bottom)));
+        }
+        at += 6 + coordinates * 2 + 2;
+    }
+    if (result.rects.isEmpty() && scans != 0) {
+        // Scans that do not fit: the region is taken as its bounds.
+        const qreal left = p.i16(14), top = p.i16(16), right = p.i16(18), bottom = p.i16(20);
+        if (right > left && bottom > top)
+            result.rects.append(QRectF(QPointF(left, top), QPointF(right, bottom)));
+    }
+    return result;
+}
+
 // The records played, in file order, until the end record, a record that
 // does not fit the file, or the work budget runs out.
 template<typename Visit>
@@ -157,8 +194,9 @@ private:
     void text(QPointF reference, QByteArrayView bytes, quint32 options, const QRectF &rect,
               const RecordBytes &p, qint64 advancesAt);
     void dib(const QRectF &dest, QByteArrayView packed, bool paletteIndexes, const QRectF &source, bool fromTop,
-             quint32 rop);
+             quint32 rop, qint64 startScan = 0, qint64 scanCount = 0);
     MetafileCanvas::Brush patternBrush(QByteArrayView packed, bool paletteIndexes);
+    MetafileCanvas::Brush bitmapBrush(const RecordBytes &p);
 
     MetafileCanvas &m_canvas;
 };
@@ -172,11 +210,11 @@ void Player::text(QPointF reference, QByteArrayView bytes, quint32 options, cons
         for (qsizetype i = 0; i < bytes.size(); ++i)
             advances.append(p.i16(advancesAt + 2 * i));
     }
-    m_canvas.text(reference, MetafileCanvas::ansiText(bytes, m_canvas.fontCharset()), advances, options, rect);
+    m_canvas.text(reference, m_canvas.fontText(bytes), advances, options, rect);
 }
 
 void Player::dib(const QRectF &dest, QByteArrayView packed, bool paletteIndexes, const QRectF &source,
-                 bool fromTop, quint32 rop)
+                 bool fromTop, quint32 rop, qint64 startScan, qint64 scanCount)
 {
     const qint64 infoSize = DibDecoder::packedInfoSize(packed, paletteIndexes);
     if (infoSize == 0)
@@ -187,6 +225,8 @@ void Player::dib(const QRectF &dest, QByteArrayView packed, bool paletteIndexes,
     dib.paletteIndexes = paletteIndexes;
     dib.rect = source;
     dib.rectFromTop = fromTop;
+    dib.startScan = startScan;
+    dib.scanCount = scanCount;
     m_canvas.dib(dest, dib, rop);
 }
 
@@ -201,8 +241,50 @@ MetafileCanvas::Brush Player::patternBrush(QByteArrayView packed, bool paletteIn
         m_canvas.spend(claimed);
         DibDecoder::Options options;
         options.paletteIndexes = paletteIndexes;
+        options.logicalPalette = m_canvas.palette();
         brush.pattern = DibDecoder::decodePacked(packed, options).image;
     }
+    return brush;
+}
+
+// A pattern of an old device-dependent bitmap: a header, a reserved block and
+// rows of pixels from the top, each of a whole number of 16-bit words.
+MetafileCanvas::Brush Player::bitmapBrush(const RecordBytes &p)
+{
+    constexpr qint64 BitsAt = 32;
+    MetafileCanvas::Brush brush;
+    brush.style = 3;
+    brush.color = Qt::black;
+    const qint64 width = p.i16(2), height = p.i16(4), rowBytes = p.i16(6);
+    const int planes = p.u8(8), bitsPerPixel = p.u8(9);
+    // Patterns are small tiles; a huge one is no pattern.
+    if (width < 1 || height < 1 || width * height > 1024 * 1024 || planes != 1
+        || (bitsPerPixel != 1 && bitsPerPixel != 24 && bitsPerPixel != 32)
+        || rowBytes < (width * bitsPerPixel + 7) / 8 || !p.has(BitsAt, rowBytes * height))
+        return brush;
+    m_canvas.spend(width * height);
+    QImage tile(int(width), int(height), bitsPerPixel == 1 ? QImage::Format_Mono : QImage::Format_RGB32);
+    if (tile.isNull())
+        return brush;
+    for (qint64 y = 0; y < height; ++y) {
+        const qint64 row = BitsAt + y * rowBytes;
+        if (bitsPerPixel == 1) {
+            for (qint64 x = 0; x < width; ++x)
+                tile.setPixel(int(x), int(y), (p.u8(row + x / 8) >> (7 - x % 8)) & 1);
+            continue;
+        }
+        auto *line = reinterpret_cast<QRgb *>(tile.scanLine(int(y)));
+        const qint64 step = bitsPerPixel / 8;
+        for (qint64 x = 0; x < width; ++x) {
+            const qint64 at = row + x * step;
+            line[x] = qRgb(p.u8(at + 2), p.u8(at + 1), p.u8(at));
+        }
+    }
+    if (bitsPerPixel == 1) {
+        tile.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        brush.monochrome = true;
+    }
+    brush.pattern = tile;
     return brush;
 }
 
@@ -361,38 +443,48 @@ void Player::play(quint16 function, const RecordBytes &p)
             QByteArrayView face = p.bytes().sliced(18).first(std::min<qsizetype>(32, p.size() - 18));
             if (const qsizetype end = face.indexOf('\0'); end >= 0)
                 face = face.first(end);
-            font.face = MetafileCanvas::ansiText(face, 1);
+            font.face = MetafileText::decode(face, MetafileText::Default, {});
         }
         c.createObject(font);
         break;
     }
-    case DibCreatePatternBrush: {
-        const quint16 style = p.u16(0);
-        MetafileCanvas::Brush brush;
-        if (style == 3) {
-            // An old device-dependent bitmap: shown as a plain dark fill.
-            brush.style = 0;
-            brush.color = Qt::gray;
-        } else {
-            brush = patternBrush(p.bytes().sliced(std::min<qsizetype>(4, p.size())), p.u16(2) == 1);
+    case DibCreatePatternBrush:
+        // Both the plain and the device-independent pattern styles carry a
+        // device-independent bitmap here.
+        c.createObject(patternBrush(p.bytes().sliced(std::min<qsizetype>(4, p.size())), p.u16(2) == 1));
+        break;
+    case CreatePatternBrush:
+        c.createObject(bitmapBrush(p));
+        break;
+    case CreatePalette: {
+        // Entries of red, green, blue and flags.
+        const qint64 count = p.u16(2);
+        MetafileCanvas::Palette palette;
+        if (p.has(4, count * 4)) {
+            palette.colors.reserve(count);
+            for (qint64 i = 0; i < count; ++i)
+                palette.colors.append(qRgb(p.u8(4 + 4 * i), p.u8(5 + 4 * i), p.u8(6 + 4 * i)));
         }
-        c.createObject(brush);
+        c.createObject(palette);
         break;
     }
-    case CreatePatternBrush: {
-        MetafileCanvas::Brush brush;
-        brush.color = Qt::gray;
-        c.createObject(brush);
+    case SelectPalette:
+        if (const auto *palette = c.paletteAt(p.u16(0)))
+            c.selectPalette(palette->colors);
         break;
-    }
-    case CreatePalette:
-        c.createObject(MetafileCanvas::Other{});
+    case CreateRegion:
+        c.createObject(region(p));
         break;
-    case CreateRegion: {
-        const qreal left = p.i16(14), top = p.i16(16), right = p.i16(18), bottom = p.i16(20);
-        c.createObject(MetafileCanvas::Region{QRectF(QPointF(left, top), QPointF(right, bottom))});
+    case FillRegion:
+        if (const auto *area = c.regionAt(p.u16(0))) {
+            if (const auto *brush = c.brushAt(p.u16(2)))
+                c.fillRegion(*area, brush);
+        }
         break;
-    }
+    case PaintRegion:
+        if (const auto *area = c.regionAt(p.u16(0)))
+            c.fillRegion(*area, nullptr);
+        break;
     case TextOut: {
         const qint64 length = p.i16(0);
         const qint64 padded = length + length % 2;
@@ -453,7 +545,7 @@ void Player::play(quint16 function, const RecordBytes &p)
         const QRectF source(p.i16(8), p.i16(6), width, height);
         const QRectF dest(p.i16(16), p.i16(14), width, height);
         if (p.has(18, 0))
-            dib(dest, p.bytes().sliced(18), p.u16(0) == 1, source, false, 0x00CC0020);
+            dib(dest, p.bytes().sliced(18), p.u16(0) == 1, source, false, 0x00CC0020, p.u16(4), p.u16(2));
         break;
     }
     default:

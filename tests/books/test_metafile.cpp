@@ -4,6 +4,8 @@
 #include "test_metafile_builders.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QtTest>
 
 using namespace MetafileFixtures;
@@ -70,6 +72,48 @@ QByteArray quadrantDib()
     return packedDib(quadrants(), DibKind::Bpp24);
 }
 
+// Two colours in a checker: red, green over green, red.
+QImage checker()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.setPixel(0, 0, Red);
+    image.setPixel(1, 0, Green);
+    image.setPixel(0, 1, Green);
+    image.setPixel(1, 1, Red);
+    return image;
+}
+
+// A logical palette holding the test colours among others.
+const QList<QRgb> LogicalPalette = {qRgb(10, 20, 30), Yellow, Blue, qRgb(90, 80, 70), Green, Red, White, Black};
+
+bool near(QRgb a, QRgb b, int tolerance)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance
+        && std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+// The family fonts without a name resolve to here.
+QString installedFamily()
+{
+    return QFontInfo(QFont()).family();
+}
+
+QList<quint16> units(const QString &text)
+{
+    QList<quint16> list;
+    for (const QChar ch : text)
+        list.append(ch.unicode());
+    return list;
+}
+
+QList<quint16> units(const QByteArray &bytes)
+{
+    QList<quint16> list;
+    for (const char c : bytes)
+        list.append(quint8(c));
+    return list;
+}
+
 } // namespace
 
 class TestMetafile : public QObject {
@@ -87,11 +131,17 @@ private Q_SLOTS:
     void alphaBlend_data();
     void alphaBlend();
     void filledRectangleAndEllipse();
+    void drawnAsRecorded_data();
+    void drawnAsRecorded();
+    void cosmeticPen_data();
+    void cosmeticPen();
     void mapping_data();
     void mapping();
     void deviceContext();
     void text_data();
     void text();
+    void textAsCharacters_data();
+    void textAsCharacters();
     void truncated_data();
     void truncated();
     void unknownRecordsAreSkipped_data();
@@ -240,6 +290,52 @@ void TestMetafile::bitmapRecords_data()
                e.stretchDibits(QRect(0, 0, 2, 2), QRectF(0, 0, 2, 2), packedDib(quadrants(), DibKind::Rle8));
            })
         << whole;
+
+    // A bitmap sent in bands of one row, its bottom row first.
+    const auto [quadrantInfo, quadrantBits] = splitDib(dib);
+    const QByteArray bottomRow = quadrantBits.left(8);
+    const QByteArray topRow = quadrantBits.mid(8, 8);
+    auto wmfBand = [&](quint16 startScan, const QByteArray &row) {
+        return Le().u16(0).u16(1).u16(startScan).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0).raw(quadrantInfo).raw(row).bytes();
+    };
+    QTest::newRow("wmf SetDIBitsToDevice in bands")
+        << WmfBuilder().placeable(QRect(0, 0, 2, 2), 1).record(0x0D33, wmfBand(0, bottomRow)).record(0x0D33, wmfBand(1, topRow)).bytes()
+        << whole;
+    QTest::newRow("emf SETDIBITSTODEVICE in bands") << emf([&](EmfBuilder &e) {
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), quadrantInfo, topRow, 1, 1);
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), quadrantInfo, bottomRow, 0, 1);
+    }) << whole;
+
+    // Colour tables of indexes into the selected logical palette.
+    auto paletteEmf = [&](const QImage &picture, int bpp) {
+        return emf([&](EmfBuilder &e) {
+            const auto [info, bits] = paletteIndexDib(picture, bpp, LogicalPalette);
+            e.createPalette(3, LogicalPalette).selectPalette(3);
+            e.stretchDibits(QRect(0, 0, 2, 2), QRect(0, 0, 2, 2), info, bits, 1);
+        });
+    };
+    QTest::newRow("emf palette indexes, 1 bit") << paletteEmf(checker(), 1) << QList<QRgb>{Red, Green, Green, Red};
+    QTest::newRow("emf palette indexes, 4 bits") << paletteEmf(quadrants(), 4) << whole;
+    QTest::newRow("emf palette indexes, 8 bits") << paletteEmf(quadrants(), 8) << whole;
+    QTest::newRow("wmf palette indexes, 8 bits") << [&] {
+        const auto [info, bits] = paletteIndexDib(quadrants(), 8, LogicalPalette);
+        WmfBuilder wmf;
+        wmf.placeable(QRect(0, 0, 2, 2), 1).createPalette(LogicalPalette).record(0x0234, Le().u16(0).bytes());
+        return wmf.record(0x0F43, Le().u32(copy).u16(1).i16(2).i16(2).i16(0).i16(0).i16(2).i16(2).i16(0).i16(0)
+                                      .raw(info).raw(bits).bytes())
+            .bytes();
+    }() << whole;
+
+    // Green is the colour left out: the black below shows through.
+    QTest::newRow("emf TRANSPARENTBLT") << emf([&](EmfBuilder &e) {
+        e.noPen().createBrush(1, Black).select(1).rectangle(QRect(0, 0, 2, 2));
+        Le le;
+        le.i32(0).i32(0).i32(1).i32(1).i32(0).i32(0).i32(2).i32(2).u32(colorRef(Green));
+        le.i32(0).i32(0).f32(1).f32(0).f32(0).f32(1).f32(0).f32(0).u32(0).u32(0);
+        le.u32(108).u32(quint32(quadrantInfo.size())).u32(quint32(108 + quadrantInfo.size()));
+        le.u32(quint32(quadrantBits.size())).i32(2).i32(2).raw(quadrantInfo).raw(quadrantBits);
+        e.record(116, le.bytes());
+    }) << QList<QRgb>{Red, Black, Blue, Yellow};
 }
 
 void TestMetafile::bitmapRecords()
@@ -341,6 +437,154 @@ void TestMetafile::filledRectangleAndEllipse()
     QCOMPARE(pixel(image, 144, 2), QColor(Blue));   // top of the ellipse
     QCOMPARE(pixel(image, 100, 4), QColor(White));  // corner of its box, outside the curve
     QCOMPARE(pixel(image, 188, 92), QColor(White));
+}
+
+void TestMetafile::drawnAsRecorded_data()
+{
+    QTest::addColumn<QByteArray>("file"); // a 192 × 96 picture
+    QTest::addColumn<QList<QPoint>>("points");
+    QTest::addColumn<QList<QRgb>>("colours"); // within a few levels, for blends
+
+    const QRect whole(0, 0, 192, 96);
+    auto wmf = [] {
+        WmfBuilder builder;
+        builder.placeable(QRect(0, 0, 192, 96), 96).noPen(0);
+        return builder;
+    };
+
+    // Pattern brushes repeat their tile from the picture's corner.
+    QTest::newRow("wmf pattern brush of a bitmap, plain pattern style") << [&] {
+        WmfBuilder b = wmf();
+        b.record(0x0142, Le().u16(3).u16(0).raw(quadrantDib()).bytes()).select(1).rectangle(whole);
+        return b.bytes();
+    }() << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {100, 50}} << QList<QRgb>{Red, Green, Blue, Yellow, Red};
+    // A one-bit tile of the old kind: 0 bits in the text colour, 1 bits in
+    // the background colour.
+    QTest::newRow("wmf pattern brush of an old bitmap") << [&] {
+        WmfBuilder b = wmf();
+        b.record(0x0209, Le().u32(colorRef(Red)).bytes()).record(0x0201, Le().u32(colorRef(Blue)).bytes());
+        Le brush;
+        brush.i16(0).i16(2).i16(2).i16(2).u8(1).u8(1).u32(0).zeros(18);
+        brush.u8(0x40).u8(0).u8(0x80).u8(0);
+        b.record(0x01F9, brush.bytes()).select(1).rectangle(whole);
+        return b.bytes();
+    }() << QList<QPoint>{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {100, 50}} << QList<QRgb>{Red, Blue, Blue, Red, Red};
+
+    // A region of two rectangles with a gap between them.
+    const QList<QRect> twoParts = {QRect(0, 0, 48, 96), QRect(144, 48, 48, 48)};
+    const QList<QPoint> partProbes = {{24, 48}, {96, 48}, {168, 72}, {168, 24}};
+    QTest::newRow("wmf clip region") << [&] {
+        WmfBuilder b = wmf();
+        b.createRegion(twoParts).record(0x012C, Le().u16(1).bytes());
+        b.createBrush(Blue).select(2).rectangle(whole);
+        return b.bytes();
+    }() << partProbes << QList<QRgb>{Blue, White, Blue, White};
+    QTest::newRow("wmf fill region") << [&] {
+        WmfBuilder b = wmf();
+        b.createRegion(twoParts).createBrush(Green).record(0x0228, Le().u16(1).u16(2).bytes());
+        return b.bytes();
+    }() << partProbes << QList<QRgb>{Green, White, Green, White};
+    QTest::newRow("emf fill region") << [&] {
+        EmfBuilder e(QSize(192, 96));
+        e.createBrush(2, Green);
+        const QByteArray data = regionData(twoParts);
+        e.record(71, Le().i32(0).i32(0).i32(191).i32(95).u32(quint32(data.size())).u32(2).raw(data).bytes());
+        return e.bytes();
+    }() << partProbes << QList<QRgb>{Green, White, Green, White};
+
+    // Moves, lines and a Bézier curve (straight here) closing a figure.
+    QTest::newRow("emf poly draw, filled as a path") << [&] {
+        EmfBuilder e(QSize(192, 96));
+        e.noPen().createBrush(1, Red).select(1).record(59, {});
+        Le le;
+        le.i32(0).i32(0).i32(191).i32(95).u32(6);
+        for (const QPoint p : {QPoint(20, 10), QPoint(170, 10), QPoint(170, 80), QPoint(120, 80), QPoint(70, 80),
+                               QPoint(20, 80)})
+            le.i32(p.x()).i32(p.y());
+        le.u8(0x06).u8(0x02).u8(0x02).u8(0x04).u8(0x04).u8(0x05);
+        e.record(56, le.bytes()).record(60, {}).record(62, {});
+        return e.bytes();
+    }() << QList<QPoint>{{30, 20}, {160, 70}, {96, 45}, {10, 45}, {180, 45}} << QList<QRgb>{Red, Red, Red, White, White};
+    QTest::newRow("emf poly draw 16, stroked") << [&] {
+        EmfBuilder e(QSize(192, 96));
+        e.createPen(1, Blue, 0, 5).select(1);
+        Le le;
+        le.i32(0).i32(0).i32(191).i32(95).u32(4);
+        for (const QPoint p : {QPoint(20, 10), QPoint(170, 10), QPoint(170, 80), QPoint(20, 80)})
+            le.i16(qint16(p.x())).i16(qint16(p.y()));
+        le.u8(0x06).u8(0x02).u8(0x02).u8(0x03);
+        e.record(92, le.bytes());
+        return e.bytes();
+    }() << QList<QPoint>{{96, 10}, {170, 45}, {96, 80}, {20, 45}, {96, 45}} << QList<QRgb>{Blue, Blue, Blue, Blue, White};
+
+    // Gradients: red to blue across, then down; a triangle of three colours.
+    auto gradient = [](quint32 mode, const QList<std::pair<QPoint, QRgb>> &vertices, const QList<quint32> &shape) {
+        EmfBuilder e(QSize(192, 96));
+        Le le;
+        le.i32(0).i32(0).i32(191).i32(95).u32(quint32(vertices.size())).u32(1).u32(mode);
+        for (const auto &[p, c] : vertices)
+            le.i32(p.x()).i32(p.y()).u16(quint16(qRed(c) << 8)).u16(quint16(qGreen(c) << 8)).u16(quint16(qBlue(c) << 8)).u16(0);
+        for (const quint32 index : shape)
+            le.u32(index);
+        e.record(118, le.bytes());
+        return e.bytes();
+    };
+    QTest::newRow("emf gradient, across") << gradient(0, {{QPoint(0, 0), Red}, {QPoint(192, 96), Blue}}, {0, 1})
+                                           << QList<QPoint>{{0, 48}, {96, 10}, {191, 90}}
+                                           << QList<QRgb>{Red, qRgb(128, 0, 127), Blue};
+    QTest::newRow("emf gradient, down") << gradient(1, {{QPoint(0, 0), Red}, {QPoint(192, 96), Blue}}, {0, 1})
+                                         << QList<QPoint>{{10, 0}, {180, 48}, {96, 95}}
+                                         << QList<QRgb>{Red, qRgb(128, 0, 127), Blue};
+    QTest::newRow("emf gradient, triangle")
+        << gradient(2, {{QPoint(0, 0), Red}, {QPoint(192, 0), Green}, {QPoint(0, 96), Blue}}, {0, 1, 2})
+        << QList<QPoint>{{1, 1}, {185, 1}, {1, 94}, {150, 80}} << QList<QRgb>{Red, Green, Blue, White};
+}
+
+void TestMetafile::drawnAsRecorded()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<QPoint>, points);
+    QFETCH(QList<QRgb>, colours);
+
+    const QImage image = MetafileReader::render(file);
+    QCOMPARE(image.size(), QSize(192, 96));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const QRgb got = image.pixel(points[i]);
+        QVERIFY2(near(got, colours[i], 10), qPrintable(QStringLiteral("at %1,%2: %3 instead of %4")
+                                                          .arg(points[i].x())
+                                                          .arg(points[i].y())
+                                                          .arg(got, 8, 16)
+                                                          .arg(colours[i], 8, 16)));
+    }
+}
+
+void TestMetafile::cosmeticPen_data()
+{
+    QTest::addColumn<quint32>("style");
+    QTest::addColumn<int>("width");
+
+    // One logical unit is ten pixels.
+    QTest::newRow("cosmetic pen stays one pixel") << 0x00000000u << 1;
+    QTest::newRow("geometric pen scales") << 0x00010000u << 10;
+}
+
+void TestMetafile::cosmeticPen()
+{
+    QFETCH(quint32, style);
+    QFETCH(int, width);
+
+    EmfBuilder emf(QSize(200, 100));
+    emf.logicalSize(20, 10);
+    Le pen;
+    pen.u32(1).u32(0).u32(0).u32(0).u32(0).u32(style).u32(1).u32(0).u32(colorRef(Black)).u32(0).u32(0);
+    emf.record(95, pen.bytes()).select(1).moveTo(QPoint(1, 5)).lineTo(QPoint(19, 5));
+
+    const QImage image = MetafileReader::render(emf.bytes());
+    QCOMPARE(image.size(), QSize(200, 100));
+    int inked = 0;
+    for (int y = 0; y < image.height(); ++y)
+        inked += qGray(image.pixel(100, y)) < 128 ? 1 : 0;
+    QCOMPARE(inked, width);
 }
 
 void TestMetafile::mapping_data()
@@ -498,6 +742,73 @@ void TestMetafile::text()
     QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
 }
 
+void TestMetafile::textAsCharacters_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("reference"); // the same text, wide
+
+    const QString family = installedFamily();
+    // 40 pixels high at (10, 20) of a 192 × 96 picture, 30 pixels a character.
+    auto emf = [&](quint8 charset, const QString &face, bool wide, const QList<quint16> &text, quint32 options = 0) {
+        EmfBuilder e(QSize(192, 96));
+        e.font(1, -40, charset, face).select(1).record(18, Le().u32(1).bytes());
+        e.extTextOut(wide, QPoint(10, 20), text, options, 30);
+        return e.bytes();
+    };
+    auto reference = [&](const QString &face, const QString &text) { return emf(0, face, true, units(text)); };
+
+    QTest::newRow("emf Cyrillic") << emf(204, family, false, units(QByteArray("\xC6\xE8\xE2"))) << reference(family, u"Жив"_qs);
+    QTest::newRow("emf Greek") << emf(161, family, false, units(QByteArray("\xC1\xE2\xE3"))) << reference(family, u"Αβγ"_qs);
+    QTest::newRow("emf Turkish") << emf(162, family, false, units(QByteArray("\xD0\xDD\xDE"))) << reference(family, u"ĞİŞ"_qs);
+    QTest::newRow("emf Symbol") << emf(2, QStringLiteral("Symbol"), false, units(QByteArray("abp")))
+                                << reference(QStringLiteral("Symbol"), u"αβπ"_qs);
+    QTest::newRow("emf Symbol, wide private codes")
+        << emf(2, QStringLiteral("Symbol"), true, {0xF061, 0xF062, 0xF070}) << reference(QStringLiteral("Symbol"), u"αβπ"_qs);
+
+    // The glyph numbers of the installed font.
+    const QString word = QStringLiteral("Kniha");
+    QFont font(family);
+    font.setPixelSize(40);
+    QList<quint16> glyphs;
+    for (const quint32 glyph : QRawFont::fromFont(font).glyphIndexesForString(word))
+        glyphs.append(quint16(glyph));
+    constexpr quint32 GlyphIndexes = 0x0010;
+    QTest::newRow("emf glyph numbers") << emf(0, family, true, glyphs, GlyphIndexes) << reference(family, word);
+
+    // The same in the old format, each character placed by its advance.
+    auto wmf = [&](quint8 charset, const QByteArray &text) {
+        WmfBuilder w;
+        w.placeable(QRect(0, 0, 192, 96), 96).font(-40, charset, family).select(0).record(0x0102, Le().u16(1).bytes());
+        Le le;
+        le.i16(20).i16(10).i16(qint16(text.size())).u16(0).raw(text);
+        if (text.size() % 2)
+            le.u8(0);
+        for (qsizetype i = 0; i < text.size(); ++i)
+            le.i16(30);
+        return w.record(0x0A32, le.bytes()).bytes();
+    };
+    QTest::newRow("wmf Cyrillic") << wmf(204, QByteArray("\xC6\xE8\xE2")) << reference(family, u"Жив"_qs);
+    QTest::newRow("wmf Greek") << wmf(161, QByteArray("\xC1\xE2\xE3")) << reference(family, u"Αβγ"_qs);
+}
+
+void TestMetafile::textAsCharacters()
+{
+    if (QFontDatabase::families().isEmpty())
+        QSKIP("no fonts on this machine");
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, reference);
+
+    const QImage image = MetafileReader::render(file);
+    const QImage expected = MetafileReader::render(reference);
+    QCOMPARE(image.size(), QSize(192, 96));
+    int inked = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            inked += qGray(expected.pixel(x, y)) < 128 ? 1 : 0;
+    QVERIFY2(inked > 100, qPrintable(QString::number(inked)));
+    QCOMPARE(image, expected);
+}
+
 void TestMetafile::truncated_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -643,8 +954,30 @@ void TestMetafile::hostileRecords_data()
                + record(37, Le().u32(5).bytes())
                + record(4, Le().raw(bounds.bytes()).u32(2).i32(INT_MIN).i32(0).i32(INT_MAX).i32(1).bytes())
                + record(37, Le().u32(0x80000008u).bytes());
+    QTest::newRow("gradient claiming 2^32 vertices")
+        << record(118, Le().raw(bounds.bytes()).u32(0xFFFFFFFFu).u32(1).u32(2).zeros(32).bytes());
+    QTest::newRow("gradient naming vertices it lacks")
+        << record(118, Le().raw(bounds.bytes()).u32(1).u32(2).u32(2).i32(0).i32(0).zeros(8)
+                           .u32(0).u32(7).u32(0xFFFFFFFFu).u32(0).u32(0).u32(0).bytes());
+    QTest::newRow("poly draw claiming 2^31 points")
+        << record(56, Le().raw(bounds.bytes()).u32(0x7FFFFFFF).i32(0).i32(0).u8(6).bytes());
+    QTest::newRow("poly draw of unknown point kinds")
+        << record(92, Le().raw(bounds.bytes()).u32(2).i16(0).i16(0).i16(90).i16(90).u8(0x06).u8(0x55).bytes());
+    QTest::newRow("region to fill claiming 2^31 rectangles")
+        << record(71, Le().raw(bounds.bytes()).u32(48).u32(0x80000004u).u32(32).u32(1).u32(0x7FFFFFFF).u32(0)
+                          .i32(0).i32(0).i32(10).i32(10).i32(0).i32(0).i32(10).i32(10).bytes());
+    QTest::newRow("bitmap band beyond its bitmap") << [] {
+        EmfBuilder e(QSize(96, 96));
+        const auto [info, bits] = splitDib(quadrantDib());
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), info, bits, 5, 0xFFFFFFFFu);
+        e.setDibitsToDevice(QPoint(0, 0), QRect(0, 0, 2, 2), info, bits.left(3), 1, 0xFFFFFFFFu);
+        const QByteArray file = e.bytes();
+        return file.mid(88, file.size() - 88 - 20);
+    }();
     QTest::newRow("records shorter than their kind") << record(43, {}) + record(84, {}) + record(81, {})
-                                                            + record(82, Le().u32(3).bytes()) + record(36, {});
+                                                            + record(82, Le().u32(3).bytes()) + record(36, {})
+                                                            + record(56, {}) + record(71, {}) + record(116, {})
+                                                            + record(118, {}) + record(49, {}) + record(48, {});
 }
 
 void TestMetafile::hostileRecords()

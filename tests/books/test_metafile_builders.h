@@ -203,6 +203,66 @@ inline std::pair<QByteArray, QByteArray> splitDib(const QByteArray &packed)
     return {packed.left(infoSize), packed.mid(infoSize)};
 }
 
+// A bitmap whose colour table holds indexes into a logical palette: header
+// and table apart from the pixels. Each colour of the picture is found in
+// the palette.
+inline std::pair<QByteArray, QByteArray> paletteIndexDib(const QImage &picture, int bpp, const QList<QRgb> &palette)
+{
+    const int w = picture.width();
+    const int h = picture.height();
+    // Table entry i points at palette entry table[i]; the order is turned
+    // round so that a table read as colours cannot pass by chance.
+    QList<int> table;
+    std::map<QRgb, int> entry;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = picture.pixel(x, y) | 0xFF000000u;
+            if (!entry.count(c)) {
+                entry[c] = int(table.size());
+                table.append(int(palette.indexOf(c)));
+            }
+        }
+    }
+    const int stride = ((w * bpp + 31) / 32) * 4;
+    QByteArray bits;
+    for (int row = 0; row < h; ++row) {
+        const int y = h - 1 - row;
+        QByteArray line(stride, '\0');
+        for (int x = 0; x < w; ++x) {
+            const int i = entry.at(picture.pixel(x, y) | 0xFF000000u);
+            if (bpp == 1)
+                line[x / 8] = char(line[x / 8] | (i << (7 - x % 8)));
+            else if (bpp == 4)
+                line[x / 2] = char(line[x / 2] | (x % 2 == 0 ? i << 4 : i));
+            else
+                line[x] = char(i);
+        }
+        bits.append(line);
+    }
+    Le le;
+    le.u32(40).i32(w).i32(h).u16(1).u16(quint16(bpp)).u32(0);
+    le.u32(quint32(bits.size())).i32(3780).i32(3780).u32(quint32(table.size())).u32(0);
+    for (const int i : table)
+        le.u16(quint16(i));
+    if (table.size() % 2)
+        le.u16(0); // keeps the pixels on a 32-bit boundary
+    return {le.bytes(), bits};
+}
+
+// A region's data: header and rectangles (right and bottom edges outside).
+inline QByteArray regionData(const QList<QRect> &rects)
+{
+    QRect bounds;
+    for (const QRect &r : rects)
+        bounds |= r;
+    Le le;
+    le.u32(32).u32(1).u32(quint32(rects.size())).u32(quint32(rects.size() * 16));
+    le.i32(bounds.left()).i32(bounds.top()).i32(bounds.right() + 1).i32(bounds.bottom() + 1);
+    for (const QRect &r : rects)
+        le.i32(r.left()).i32(r.top()).i32(r.right() + 1).i32(r.bottom() + 1);
+    return le.bytes();
+}
+
 // A picture of four colours in two rows: red, green over blue, yellow.
 inline QImage quadrants()
 {
@@ -264,6 +324,47 @@ public:
                                   .i16(qint16(r.top()))
                                   .i16(qint16(r.left()))
                                   .bytes());
+    }
+    WmfBuilder &font(qint16 height, quint8 charset, const QString &face)
+    {
+        Le le;
+        le.i16(height).i16(0).i16(0).i16(0).i16(400).u8(0).u8(0).u8(0).u8(charset).zeros(4);
+        QByteArray name = face.toLatin1().left(31);
+        name.append(QByteArray(32 - name.size(), '\0'));
+        return record(0x02FB, le.raw(name).bytes());
+    }
+    WmfBuilder &textOut(QPoint at, const QByteArray &text)
+    {
+        Le le;
+        le.i16(qint16(text.size())).raw(text);
+        if (text.size() % 2)
+            le.u8(0);
+        return record(0x0521, le.i16(qint16(at.y())).i16(qint16(at.x())).bytes());
+    }
+    // A region of rectangles, each its own band of rows.
+    WmfBuilder &createRegion(const QList<QRect> &rects)
+    {
+        QRect bounds;
+        for (const QRect &r : rects)
+            bounds |= r;
+        Le scans;
+        for (const QRect &r : rects) {
+            scans.u16(2).i16(qint16(r.top())).i16(qint16(r.bottom() + 1));
+            scans.i16(qint16(r.left())).i16(qint16(r.right() + 1)).u16(2);
+        }
+        Le le;
+        le.u16(0).u16(6).u32(0).u16(quint16(22 + scans.size())).u16(quint16(rects.size())).u16(2);
+        le.i16(qint16(bounds.left())).i16(qint16(bounds.top()));
+        le.i16(qint16(bounds.right() + 1)).i16(qint16(bounds.bottom() + 1));
+        return record(0x06FF, le.raw(scans.bytes()).bytes());
+    }
+    WmfBuilder &createPalette(const QList<QRgb> &colours)
+    {
+        Le le;
+        le.u16(0x0300).u16(quint16(colours.size()));
+        for (const QRgb c : colours)
+            le.u8(quint8(qRed(c))).u8(quint8(qGreen(c))).u8(quint8(qBlue(c))).u8(0);
+        return record(0x00F7, le.bytes());
     }
     // A hollow pen, so shapes are their fill alone.
     WmfBuilder &noPen(int slot)
@@ -412,15 +513,80 @@ public:
     EmfBuilder &setDibitsToDevice(QPoint dest, QRect source, const QByteArray &packed)
     {
         const auto [info, bits] = splitDib(packed);
+        return setDibitsToDevice(dest, source, info, bits, 0, quint32(source.height()));
+    }
+    // A band of rows of a bitmap: bits holds rows startScan on.
+    EmfBuilder &setDibitsToDevice(QPoint dest, QRect source, const QByteArray &info, const QByteArray &bits,
+                                  quint32 startScan, quint32 scans)
+    {
         const quint32 fixed = 76;
         Le le;
         le.i32(dest.x()).i32(dest.y()).i32(dest.x() + source.width()).i32(dest.y() + source.height());
         le.i32(dest.x()).i32(dest.y()).i32(source.left()).i32(source.top()).i32(source.width()).i32(source.height());
         le.u32(fixed).u32(quint32(info.size())).u32(quint32(fixed + info.size())).u32(quint32(bits.size()));
-        le.u32(0).u32(0).u32(quint32(source.height()));
+        le.u32(0).u32(startScan).u32(scans);
         le.raw(info).raw(bits);
         return record(80, le.bytes());
     }
+    // STRETCHDIBITS of a bitmap given apart, with its colour usage (1: the
+    // table holds palette indexes).
+    EmfBuilder &stretchDibits(QRect dest, QRect source, const QByteArray &info, const QByteArray &bits, quint32 usage)
+    {
+        const quint32 fixed = 80;
+        Le le;
+        le.i32(dest.left()).i32(dest.top()).i32(dest.right()).i32(dest.bottom());
+        le.i32(dest.left()).i32(dest.top());
+        le.i32(source.x()).i32(source.y()).i32(source.width()).i32(source.height());
+        le.u32(fixed).u32(quint32(info.size())).u32(quint32(fixed + info.size())).u32(quint32(bits.size()));
+        le.u32(usage).u32(0x00CC0020).i32(dest.width()).i32(dest.height());
+        le.raw(info).raw(bits);
+        return record(81, le.bytes());
+    }
+    EmfBuilder &createPalette(quint32 index, const QList<QRgb> &colours)
+    {
+        Le le;
+        le.u32(index).u16(0x0300).u16(quint16(colours.size()));
+        for (const QRgb c : colours)
+            le.u8(quint8(qRed(c))).u8(quint8(qGreen(c))).u8(quint8(qBlue(c))).u8(0);
+        return record(49, le.bytes());
+    }
+    EmfBuilder &selectPalette(quint32 index) { return record(48, Le().u32(index).bytes()); }
+    // A logical font: height in logical units (negative: of the characters).
+    EmfBuilder &font(quint32 index, qint32 height, quint8 charset, const QString &face)
+    {
+        Le le;
+        le.u32(index).i32(height).i32(0).i32(0).i32(0).i32(400).u8(0).u8(0).u8(0).u8(charset).zeros(4);
+        for (int i = 0; i < 32; ++i)
+            le.u16(i < face.size() && i < 31 ? face.at(i).unicode() : 0);
+        return record(82, le.bytes());
+    }
+    // EXTTEXTOUTW (wide) or EXTTEXTOUTA of the given code units, each
+    // advancing by advance logical units when it is not 0.
+    EmfBuilder &extTextOut(bool wide, QPoint at, const QList<quint16> &units, quint32 options = 0, qint32 advance = 0)
+    {
+        const quint32 count = quint32(units.size());
+        const quint32 stringAt = 76;
+        const quint32 stringSize = (wide ? 2 : 1) * count;
+        const quint32 dxAt = advance != 0 ? stringAt + ((stringSize + 3) / 4) * 4 : 0;
+        Le le;
+        le.i32(0).i32(0).i32(-1).i32(-1).u32(1).f32(1).f32(1);
+        le.i32(at.x()).i32(at.y()).u32(count).u32(stringAt).u32(options).i32(0).i32(0).i32(-1).i32(-1).u32(dxAt);
+        for (const quint16 unit : units) {
+            if (wide)
+                le.u16(unit);
+            else
+                le.u8(quint8(unit));
+        }
+        while (le.size() % 4)
+            le.u8(0);
+        if (advance != 0) {
+            for (quint32 i = 0; i < count; ++i)
+                le.i32(advance);
+        }
+        return record(wide ? 84 : 83, le.bytes());
+    }
+    EmfBuilder &moveTo(QPoint p) { return record(27, Le().i32(p.x()).i32(p.y()).bytes()); }
+    EmfBuilder &lineTo(QPoint p) { return record(54, Le().i32(p.x()).i32(p.y()).bytes()); }
 
     QByteArray bytes() const
     {
