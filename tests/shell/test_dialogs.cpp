@@ -202,23 +202,23 @@ private Q_SLOTS:
         // The reporter's clock is set by hand, so no assumption is made about
         // how fast the machine runs between two calls.
         ProgressReporter progress;
-        qint64 clock = 1000;
-        progress.setClock([&clock] { return clock; });
+        qint64 millis = 1000;
+        progress.setClock([&millis] { return millis; });
         progress.begin(u"Načítám databázi..."_s);
         int delivered = 0;
         QTimer::singleShot(0, [&delivered] { ++delivered; });
-        clock += ProgressReporter::PumpIntervalMs - 1;
+        millis += ProgressReporter::PumpIntervalMs - 1;
         progress.setValue(1); // not due yet
         QCOMPARE(delivered, 0);
-        clock += 1;
+        millis += 1;
         progress.setValue(2);
         QCOMPARE(delivered, 1);
         // The next run is due a whole interval later again.
         QTimer::singleShot(0, [&delivered] { ++delivered; });
-        clock += ProgressReporter::PumpIntervalMs - 1;
+        millis += ProgressReporter::PumpIntervalMs - 1;
         progress.pump();
         QCOMPARE(delivered, 1);
-        clock += 1;
+        millis += 1;
         progress.pump();
         QCOMPARE(delivered, 2);
         progress.end();
