@@ -6,12 +6,14 @@
 #include "schema/SchemaMessageBox.h"
 #include "schema/SchemaMessages.h"
 #include "shell/BaseOpener.h"
+#include "shell/DialogService.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
 #include "storage/AtomicFile.h"
 #include "storage/BaseFolder.h"
 #include "storage/FixedText.h"
+#include "storage/StorageMessages.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -77,6 +79,9 @@ frmVlastnosti::frmVlastnosti(Shell &shell, QWidget *parent) : QDialog(parent), m
     resize(580, 460);
     setFixedSize(size());
 
+    // The values shown belong to the base open now: once another base (or
+    // the same one reverted) replaces it, they must not be written into it.
+    connect(&shell.opener(), &BaseOpener::opening, this, &QWidget::close);
     load();
 }
 
@@ -110,20 +115,15 @@ void frmVlastnosti::cmdOk()
         return;
     }
 
-    // From here on a failure is passed over: a base on a read-only medium
-    // keeps the files it has.
-    if (m_changed)
-        BaseCreator::writeItemsFile(base.folder, items);
-
-    const BaseHeader before = base.header;
-    SetFixed(base.header.name, m_name->text());
-    SetFixed(base.header.owner, m_owner->text());
-    // The header file is rewritten too, so that the new name and owner are
-    // still there when the base is next opened.
-    if (base.header != before && !base.folder.isEmpty())
-        writeFileAtomically(base.folder + BaseFiles::HeaderFile, headerBytes(base.header));
-
+    // A file that cannot be replaced is reported and its change not kept,
+    // so what the window promised is what the base holds when next opened.
+    // The window stays open so the user can try again or leave with Storno.
     if (m_changed) {
+        const WriteFailure failure = BaseCreator::writeItemsFile(base.folder, items);
+        if (failure.failed()) {
+            reportNotWritten(BaseFiles::ItemsFile, failure);
+            return;
+        }
         BaseOpener &opener = m_shell.opener();
         ToolWindows &windows = m_shell.windows();
         // Rebuilding the book window empties the remembered lists, so they go
@@ -139,8 +139,29 @@ void frmVlastnosti::cmdOk()
         windows.kniha()->ApplyVisibleItems();
         opener.LoadDropLists();
         windows.arrangeAll();
+        m_changed = false;
+    }
+
+    BaseHeader changed = base.header;
+    SetFixed(changed.name, m_name->text());
+    SetFixed(changed.owner, m_owner->text());
+    // The header file is rewritten too, so that the new name and owner are
+    // still there when the base is next opened.
+    if (changed != base.header) {
+        const WriteFailure failure = writeFileAtomically(base.folder + BaseFiles::HeaderFile, headerBytes(changed));
+        if (failure.failed()) {
+            reportNotWritten(BaseFiles::HeaderFile, failure);
+            return;
+        }
+        base.header = changed;
     }
     close();
+}
+
+void frmVlastnosti::reportNotWritten(const QString &fileName, const WriteFailure &failure)
+{
+    m_shell.dialogs().message(StorageMessages::fileNotWritten(fileName, failure), QStringLiteral("Chyba"),
+                              DialogService::Icon::Error, DialogService::Buttons::Ok);
 }
 
 void frmVlastnosti::cmdStorno()
@@ -151,8 +172,12 @@ void frmVlastnosti::cmdStorno()
 void frmVlastnosti::cmdSmazatSeznamy()
 {
     AppState &state = m_shell.state();
-    if (!state.base.folder.isEmpty())
-        QFile::remove(state.base.folder + BaseFiles::MemoFile);
+    QFile memo(state.base.folder + BaseFiles::MemoFile);
+    // Lists cleared in memory only would come back with the next open.
+    if (!state.base.folder.isEmpty() && memo.exists() && !memo.remove()) {
+        reportNotWritten(BaseFiles::MemoFile, {WriteFailure::Kind::Other, int(memo.error()), memo.errorString()});
+        return;
+    }
     state.dropLists.clearAll();
     if (m_shell.windows().exists(ToolWindows::Book))
         m_shell.windows().kniha()->ShowDropLists();

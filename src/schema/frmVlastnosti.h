@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+struct WriteFailure;
 class ItemPicker;
 class QLineEdit;
 class Shell;
@@ -29,6 +30,8 @@ public:
     ItemPicker *picker() const { return m_picker; }
 
 private:
+    void reportNotWritten(const QString &fileName, const WriteFailure &failure);
+
     Shell &m_shell;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_owner = nullptr;

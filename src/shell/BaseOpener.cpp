@@ -4,11 +4,13 @@
 #include "books/frmSeznam.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
+#include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
+#include "storage/BaseLock.h"
 #include "storage/Numbers.h"
 #include "storage/StorageMessages.h"
 #include "writers/frmAutor.h"
@@ -26,17 +28,30 @@ QVector<int> allRecords(int count)
     return records;
 }
 
+QString damagedDefaultBase()
+{
+    return QStringLiteral("Databáze je pravděpodobně poškozená. Nelze ji otevřít. "
+                          "Pokud potřebujete data z ní zachránit, napište na adresu %1.\r\n\r\n"
+                          "Tato databáze se již nebude otevírat při spuštění programu: "
+                          "při příštím spuštění nebude otevřena žádná databáze.\r\n\r\n"
+                          "Program bude nyní ukončen")
+        .arg(StorageMessages::SupportAddress);
+}
+
 } // namespace
 
 BaseOpener::BaseOpener(Shell &shell) : m_shell(shell) {}
 
 BaseOpener::~BaseOpener() = default;
 
-BaseOpener::Outcome BaseOpener::OpenBase()
+BaseOpener::Outcome BaseOpener::OpenBase(Source source)
 {
     AppState &state = m_shell.state();
     BaseState &base = state.base;
     base.folder = withTrailingSeparator(base.folder);
+    if (!takeLock(base.folder))
+        return Outcome::Locked;
+    Q_EMIT opening();
 
     const BaseLoader::OpenResult opened = BaseLoader::openHeaderAndItems(base);
     if (opened.outcome == BaseLoader::OpenOutcome::VersionRefused) {
@@ -44,7 +59,7 @@ BaseOpener::Outcome BaseOpener::OpenBase()
         return Outcome::Refused;
     }
     if (opened.outcome != BaseLoader::OpenOutcome::Opened) {
-        damaged();
+        damaged(source);
         return Outcome::Damaged;
     }
     base.isOpen = true;
@@ -52,7 +67,7 @@ BaseOpener::Outcome BaseOpener::OpenBase()
 
     m_stopwatch.start();
     if (!ReadBaseFiles()) {
-        damaged();
+        damaged(source);
         return Outcome::Damaged;
     }
     ToolWindows &windows = m_shell.windows();
@@ -63,7 +78,37 @@ BaseOpener::Outcome BaseOpener::OpenBase()
     m_loadTicks = int(m_stopwatch.elapsed() / 250);
     Q_EMIT loadTimed(loadTimeText());
     m_shell.dialogs().discardFolderDialog();
+    // The cut record is kept as read; the user learns why part of it is empty.
+    for (const QString &file : std::as_const(m_truncatedFiles))
+        m_shell.dialogs().message(StorageMessages::truncatedLastRecord(file), QStringLiteral("Neúplný záznam"),
+                                  DialogService::Icon::Information, DialogService::Buttons::Ok);
     return Outcome::Opened;
+}
+
+bool BaseOpener::takeLock(const QString &folder)
+{
+    auto lock = std::make_unique<BaseLock>(folder);
+    // Reverting, or opening the open base again, keeps the lock it has.
+    if (m_lock && m_lock->isLocked() && m_lock->lockFilePath() == lock->lockFilePath())
+        return true;
+    if (lock->tryLock() == BaseLock::Result::Held) {
+        m_shell.dialogs().message(lock->heldMessage(), QStringLiteral("Databáze je již otevřená"),
+                                  DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return false;
+    }
+    // A folder that cannot hold a lock file (read-only) is opened unlocked.
+    m_lock = std::move(lock); // the previous base's lock goes with it
+    return true;
+}
+
+void BaseOpener::releaseLock()
+{
+    m_lock.reset();
+}
+
+bool BaseOpener::holdsLock() const
+{
+    return m_lock && m_lock->isLocked();
 }
 
 bool BaseOpener::ReadBaseFiles()
@@ -81,6 +126,11 @@ bool BaseOpener::ReadBaseFiles()
     writers->setWriterRows({});
     const BaseLoader::LoadResult loaded =
         BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
+    m_truncatedFiles.clear();
+    if (loaded.truncatedBookRecord)
+        m_truncatedFiles.append(BaseFiles::BookFile);
+    if (loaded.truncatedWriterRecord)
+        m_truncatedFiles.append(BaseFiles::WriterFile);
     if (!loaded.ok) {
         books->list()->show();
         return false;
@@ -102,6 +152,7 @@ void BaseOpener::refuse()
     m_shell.dialogs().message(StorageMessages::versionRefused(), StorageMessages::VersionRefusedTitle,
                               DialogService::Icon::Information, DialogService::Buttons::Ok);
     state.base.isOpen = false;
+    releaseLock();
     // The lists keep what was loaded before; their first rows are shown again.
     ToolWindows &windows = m_shell.windows();
     windows.seznam()->selectFirstRow();
@@ -112,7 +163,7 @@ void BaseOpener::refuse()
     state.EditingEnabled = false;
 }
 
-void BaseOpener::damaged()
+void BaseOpener::damaged(Source source)
 {
     AppState &state = m_shell.state();
     m_shell.progress().closeAll();
@@ -120,8 +171,14 @@ void BaseOpener::damaged()
     // no memo file.
     state.base.isOpen = false;
     state.BaseModified = false;
-    m_shell.dialogs().message(StorageMessages::damagedBase(), QStringLiteral("Chyba"),
-                              DialogService::Icon::Information, DialogService::Buttons::Ok);
+    releaseLock();
+    if (source == Source::Default) {
+        // Otherwise every start would end here: the next one opens nothing.
+        m_shell.settings().setText(SettingsStore::Key::LoadBase, QString());
+        m_shell.settings().sync();
+    }
+    m_shell.dialogs().message(source == Source::Default ? damagedDefaultBase() : StorageMessages::damagedBase(),
+                              QStringLiteral("Chyba"), DialogService::Icon::Information, DialogService::Buttons::Ok);
     m_shell.endProgram();
 }
 

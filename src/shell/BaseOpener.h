@@ -3,27 +3,39 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
+
+class BaseLock;
 class Shell;
 
 // Opening a base: the core reads the files, then the windows are refreshed
 // through their named operations in a fixed order (the book and writer
 // lists, ApplyVisibleItems, LoadDropLists, MakeAuthorIndex). Start-up with
 // the default base, the open command, revert and the new-base wizard all
-// come here.
+// come here. The open base's folder stays locked against a second copy of
+// the program until the base is closed, another is opened or the program ends.
 class BaseOpener final : public QObject {
     Q_OBJECT
 
 public:
-    enum class Outcome { Opened, Refused, Damaged };
+    enum class Outcome { Opened, Refused, Damaged, Locked };
+    // The default base opened at start-up, or one the user chose (or reverts to).
+    enum class Source { Chosen, Default };
 
     explicit BaseOpener(Shell &shell);
     ~BaseOpener() override;
 
-    // Opens the base in BaseState.folder, which the caller has set. A
-    // refused version leaves no base open and the records as they were; a
-    // damaged base shows its message and ends the program.
-    Outcome OpenBase();
+    // Opens the base in BaseState.folder, which the caller has set. A folder
+    // another program has open is refused with a message and nothing changes
+    // (the caller restores BaseState.folder); a refused version leaves no base
+    // open and the records as they were; a damaged base shows its message and
+    // ends the program. A damaged default base is no longer opened at start-up.
+    Outcome OpenBase(Source source = Source::Chosen);
+    // Frees the open base's folder for other programs (the program ends).
+    void releaseLock();
+    bool holdsLock() const;
     // Loads both record files and fills the book and writer lists; false
     // when a file cannot be read.
     bool ReadBaseFiles();
@@ -38,12 +50,19 @@ public:
 
 Q_SIGNALS:
     void loadTimed(const QString &text);
+    // Another base (or the same one again) is about to replace the records:
+    // a window holding values of the base open so far closes.
+    void opening();
 
 private:
+    bool takeLock(const QString &folder);
     void refuse();
-    void damaged();
+    void damaged(Source source);
 
     Shell &m_shell;
     QElapsedTimer m_stopwatch;
     int m_loadTicks = -1;
+    std::unique_ptr<BaseLock> m_lock;
+    // Record files that ended inside their last record at the last read.
+    QStringList m_truncatedFiles;
 };

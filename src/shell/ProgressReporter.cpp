@@ -5,7 +5,15 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-ProgressReporter::ProgressReporter() = default;
+ProgressReporter::ProgressReporter()
+{
+    m_monotonic.start();
+}
+
+qint64 ProgressReporter::now() const
+{
+    return m_clock ? m_clock() : m_monotonic.elapsed();
+}
 
 ProgressReporter::~ProgressReporter()
 {
@@ -37,7 +45,7 @@ void ProgressReporter::begin(const QString &action)
     m_window->setAction(action);
     m_window->setProgress(0);
     processNonInputEvents();
-    m_sincePump.start();
+    m_lastPump = now();
 }
 
 void ProgressReporter::setValue(double percent)
@@ -49,10 +57,11 @@ void ProgressReporter::setValue(double percent)
 
 void ProgressReporter::pump()
 {
-    if (m_sincePump.isValid() && m_sincePump.elapsed() < PumpIntervalMs)
+    const qint64 time = now();
+    if (m_lastPump >= 0 && time - m_lastPump < PumpIntervalMs)
         return;
     processNonInputEvents();
-    m_sincePump.start();
+    m_lastPump = time;
 }
 
 void ProgressReporter::end()
@@ -74,7 +83,7 @@ void ProgressReporter::discardWindow()
 {
     delete m_window.data();
     m_window = nullptr;
-    m_sincePump.invalidate();
+    m_lastPump = -1;
 }
 
 ProgressFn ProgressReporter::progressFn()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 
 class frmAkce;
 class QWidget;
@@ -24,6 +25,10 @@ public:
     ~ProgressReporter();
     ProgressReporter(const ProgressReporter &) = delete;
     ProgressReporter &operator=(const ProgressReporter &) = delete;
+
+    // Milliseconds on a steadily rising clock; tests set the time themselves.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Parent of the progress window (the main window), so it stays above it.
     void setParentWindow(QWidget *parent);
@@ -66,10 +71,13 @@ public:
 
 private:
     void discardWindow();
+    qint64 now() const;
 
     QPointer<QWidget> m_parent;
     // A child of the main window, which may be discarded first.
     QPointer<frmAkce> m_window;
-    QElapsedTimer m_sincePump;
+    QElapsedTimer m_monotonic;
+    Clock m_clock;
+    qint64 m_lastPump = -1; // none since begin()
     int m_depth = 0;
 };

@@ -272,8 +272,11 @@ bool frmMain::startUp()
         } else {
             state.base.folder = withTrailingSeparator(state.base.folder);
             if (holdsBase(state.base.folder)) {
-                if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Damaged)
+                const BaseOpener::Outcome outcome = m_shell.opener().OpenBase(BaseOpener::Source::Default);
+                if (outcome == BaseOpener::Outcome::Damaged)
                     return false;
+                if (outcome == BaseOpener::Outcome::Locked)
+                    state.base.folder.clear();
             } else {
                 state.base.folder.clear();
             }
@@ -281,6 +284,7 @@ bool frmMain::startUp()
     }
 
     m_shell.session().LoadSettings();
+    m_settingsLoaded = true;
     m_shell.opener().LoadDropLists();
 
     refresh();
@@ -315,27 +319,34 @@ void frmMain::refresh()
     }
 }
 
-void frmMain::offerToSave(const QString &title)
+bool frmMain::offerToSave(const QString &title)
 {
     const AppState &state = m_shell.state();
     if (!state.base.isOpen || !state.BaseModified)
-        return;
-    if (state.options.AutoSave == 1) {
-        m_shell.saver().SaveBase();
-        return;
-    }
-    if (m_shell.dialogs().message(QStringLiteral("Přejete si uložit provedené změny?"), title,
-                                  DialogService::Icon::Question, DialogService::Buttons::YesNo)
-        == DialogService::Answer::Yes)
-        m_shell.saver().SaveBase();
+        return true;
+    DialogService &dialogs = m_shell.dialogs();
+    if (state.options.AutoSave != 1
+        && dialogs.message(QStringLiteral("Přejete si uložit provedené změny?"), title, DialogService::Icon::Question,
+                           DialogService::Buttons::YesNo)
+            != DialogService::Answer::Yes)
+        return true;
+    if (m_shell.saver().SaveBase())
+        return true;
+    // The save failed and the user cancelled it: the edits exist nowhere
+    // else, so leaving without them must be chosen, not fallen into.
+    return dialogs.message(QStringLiteral("Ukončit bez uložení změn?"), title, DialogService::Icon::Question,
+                           DialogService::Buttons::YesNo)
+        == DialogService::Answer::Yes;
 }
 
 void frmMain::cmdOpenBase()
 {
     AppState &state = m_shell.state();
     DialogService &dialogs = m_shell.dialogs();
-    offerToSave(QStringLiteral("Uzavření stávající databáze"));
+    const bool goOn = offerToSave(QStringLiteral("Uzavření stávající databáze"));
     refresh();
+    if (!goOn)
+        return;
 
     const std::optional<QString> chosen = dialogs.chooseFolder(QStringLiteral("Prosím vyberte složku s databází"), false);
     if (!chosen)
@@ -344,8 +355,11 @@ void frmMain::cmdOpenBase()
     if (TestFolderWritable(folder) && holdsBase(folder)) {
         // Entries typed into the remembered lists stay with the base they were typed for.
         m_shell.opener().SaveDropLists();
+        const QString previous = state.base.folder;
         state.base.folder = folder;
-        m_shell.opener().OpenBase();
+        // Another program has that base open: the open one stays as it was.
+        if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Locked)
+            state.base.folder = previous;
         dialogs.discardFolderDialog();
         if (!m_ended)
             refresh();
@@ -440,26 +454,33 @@ void frmMain::makeAuthorIndex()
         m_shell.windows().seznam()->MakeAuthorIndex();
 }
 
-void frmMain::runClosingSteps()
+bool frmMain::runClosingSteps()
 {
     if (m_closingDone)
-        return;
+        return true;
+    if (!offerToSave(QStringLiteral("Konec programu"))) {
+        refresh();
+        return false;
+    }
     m_closingDone = true;
     m_timer->stop();
-    offerToSave(QStringLiteral("Konec programu"));
-    m_shell.session().SaveSettings();
+    if (m_settingsLoaded)
+        m_shell.session().SaveSettings();
     m_shell.opener().SaveDropLists();
+    m_shell.opener().releaseLock();
 
     m_shell.windows().discardAll();
     m_shell.progress().closeAll();
     m_shell.dialogs().discardFolderDialog();
     delete m_debug.data();
     delete m_about.data();
+    return true;
 }
 
 void frmMain::endProgram()
 {
-    runClosingSteps();
+    if (!runClosingSteps())
+        return;
     if (m_ended)
         return;
     m_ended = true;
@@ -469,7 +490,10 @@ void frmMain::endProgram()
 
 void frmMain::closeEvent(QCloseEvent *event)
 {
-    runClosingSteps();
+    if (!runClosingSteps()) {
+        event->ignore();
+        return;
+    }
     event->accept();
     if (!m_ended) {
         m_ended = true;

@@ -69,9 +69,12 @@ private:
     void buildMenus();
     QWidget *buildBar();
     void placeOnScreen();
-    // The save question before another base is opened or the program ends.
-    void offerToSave(const QString &title);
-    void runClosingSteps();
+    // The save question before another base is opened or the program ends;
+    // false when the user keeps the open base (and its unsaved edits) after
+    // a failed save.
+    bool offerToSave(const QString &title);
+    // False when the user chose to stay after a failed save: nothing was closed.
+    bool runClosingSteps();
     void windowStateChanged(Qt::WindowStates state);
     void toolsOpenFilter();
     void toolsOpenSearch();
@@ -91,5 +94,8 @@ private:
     bool m_splashEnabled = true;
     bool m_mainMinimized = false;
     bool m_closingDone = false;
+    // The options and window places were read from the store: only then are
+    // they written back (a start that ended early keeps the stored ones).
+    bool m_settingsLoaded = false;
     bool m_ended = false;
 };

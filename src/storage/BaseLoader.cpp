@@ -71,6 +71,8 @@ LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, cons
     const RecordReadResult writers = readWriterFile(writerFile, base.writers, writerProgress);
     result.ok = writers.ok;
     result.detail = writers.errorString;
+    result.truncatedBookRecord = books.truncatedLastRecord;
+    result.truncatedWriterRecord = writers.truncatedLastRecord;
     result.truncatedRecord = books.truncatedLastRecord || writers.truncatedLastRecord;
     return result;
 }

@@ -28,7 +28,9 @@ OpenResult openHeaderAndItems(BaseState &base);
 struct LoadResult {
     bool ok = true;
     QString detail;
-    bool truncatedRecord = false;
+    bool truncatedRecord = false; // either file ended inside its last record
+    bool truncatedBookRecord = false;
+    bool truncatedWriterRecord = false;
 };
 LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress = {},
                            const ProgressFn &writerProgress = {});

@@ -66,4 +66,20 @@ QString folderHoldsBase(const QString &folder, const QStringList &found)
         .arg(QDir::toNativeSeparators(folder), what);
 }
 
+QString truncatedLastRecord(const QString &fileName)
+{
+    return QStringLiteral("Poslední záznam souboru %1 je neúplný: soubor končí uprostřed něj. "
+                          "Záznam byl ponechán, jeho chybějící část je prázdná; "
+                          "při příštím uložení bude zapsán celý.")
+        .arg(fileName);
+}
+
+QString fileNotWritten(const QString &fileName, const WriteFailure &failure)
+{
+    const QString reason = failure.kind == WriteFailure::Kind::WriteProtected
+        ? QStringLiteral("Soubor je chráněný proti zápisu.")
+        : QStringLiteral("(%1 / %2)").arg(failure.number).arg(failure.description);
+    return QStringLiteral("Soubor %1 se nepodařilo zapsat, změna nebyla uložena.\r\n\r\n%2").arg(fileName, reason);
+}
+
 } // namespace StorageMessages

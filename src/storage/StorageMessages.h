@@ -24,6 +24,11 @@ QString saveFailed(int number, const QString &description);
 QString saveFailure(const WriteFailure &failure);
 // Title "Chyba": a folder that is not a base (or is damaged).
 QString notABase();
+// Title "Neúplný záznam": a record file ended inside its last record, which
+// was kept with its missing part empty.
+QString truncatedLastRecord(const QString &fileName);
+// Title "Chyba": one file of the base could not be replaced, so a change was not kept.
+QString fileNotWritten(const QString &fileName, const WriteFailure &failure);
 
 // Title "Chyba": a new base or an import refused because the folder already
 // holds the files `found` (as baseFilesIn lists them). Names the base by the

@@ -12,6 +12,7 @@
 #include "storage/RememberedLists.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -207,6 +208,51 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(f->state.base.header.name), QStringLiteral("Moje knihy"));
     }
 
+    // A base whose files cannot be replaced: each failed write is reported,
+    // the window stays open, and no change is kept in memory only.
+    void failedWritesAreReported_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("name into the header") << BaseFiles::HeaderFile;
+        QTest::newRow("visible items") << BaseFiles::ItemsFile;
+        QTest::newRow("cleared lists") << BaseFiles::MemoFile;
+    }
+
+    void failedWritesAreReported()
+    {
+        QFETCH(QString, file);
+        f->shell->opener().SaveDropLists();
+        // A folder where the file should be cannot be replaced, even by root.
+        const QString path = folder() + file;
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        const BaseHeader header = f->state.base.header;
+        f->dialogs.answerMessage(DialogService::Answer::Ok);
+        if (file == BaseFiles::MemoFile) {
+            QTest::mouseClick(child<QPushButton>("cmdSmazatSeznamy"), Qt::LeftButton);
+        } else {
+            if (file == BaseFiles::HeaderFile) {
+                auto *name = child<QLineEdit>("txtJmenoBaze");
+                name->selectAll();
+                QTest::keyClicks(name, QStringLiteral("Nove jmeno"));
+            } else {
+                dialog->picker()->availableList()->setCurrentRow(12);
+                QTest::mouseClick(child<QPushButton>("cmdDoVybranych"), Qt::LeftButton);
+            }
+            QTest::mouseClick(child<QPushButton>("cmdOk"), Qt::LeftButton);
+        }
+        QCOMPARE(f->dialogs.shown().size(), 1);
+        QCOMPARE(f->dialogs.last().title, QStringLiteral("Chyba"));
+        QCOMPARE(f->dialogs.last().icon, DialogService::Icon::Error);
+        QVERIFY(f->dialogs.last().text.startsWith(QStringLiteral("Soubor %1 se nepodařilo zapsat, změna nebyla uložena.")
+                                                      .arg(file)));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(f->state.base.header, header);
+        QCOMPARE(visibleItems(f->state.base), (Items{0, 1, 5}));
+        QVERIFY(f->shell->windows().kniha()->panel(12)->isHidden());
+        QCOMPARE(f->state.dropLists.list(Edice), (QStringList{QStringLiteral("Kapka"), QStringLiteral("Klub")}));
+    }
+
     // Cleared lists stay cleared after the program ends and starts again.
     void clearedListsSurviveARestart()
     {
@@ -222,8 +268,9 @@ private Q_SLOTS:
         QCOMPARE(edice(), QStringList());
         QVERIFY(dialog->isVisible());
 
-        // The end of the program writes the lists; the next run reads them.
+        // The end of the program writes the lists and frees the base; the next run reads them.
         f->shell->opener().SaveDropLists();
+        f->shell->opener().releaseLock();
         ShellFixture next;
         next.state.base.folder = folder();
         QCOMPARE(next.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);

@@ -199,18 +199,28 @@ private Q_SLOTS:
 
     void progressLetsTheEventLoopRunAtMostEveryThirtyMs()
     {
+        // The reporter's clock is set by hand, so no assumption is made about
+        // how fast the machine runs between two calls.
         ProgressReporter progress;
+        qint64 millis = 1000;
+        progress.setClock([&millis] { return millis; });
         progress.begin(u"Načítám databázi..."_s);
         int delivered = 0;
         QTimer::singleShot(0, [&delivered] { ++delivered; });
-        progress.setValue(1); // just began: not due yet
+        millis += ProgressReporter::PumpIntervalMs - 1;
+        progress.setValue(1); // not due yet
         QCOMPARE(delivered, 0);
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() <= ProgressReporter::PumpIntervalMs) {
-        }
+        millis += 1;
         progress.setValue(2);
         QCOMPARE(delivered, 1);
+        // The next run is due a whole interval later again.
+        QTimer::singleShot(0, [&delivered] { ++delivered; });
+        millis += ProgressReporter::PumpIntervalMs - 1;
+        progress.pump();
+        QCOMPARE(delivered, 1);
+        millis += 1;
+        progress.pump();
+        QCOMPARE(delivered, 2);
         progress.end();
     }
 

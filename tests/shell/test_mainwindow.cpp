@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 #include "books/frmSeznam.h"
+#include "schema/SchemaWindows.h"
+#include "schema/frmVlastnosti.h"
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
 #include "shell/BaseSaver.h"
@@ -11,9 +13,12 @@
 #include "shell/frmDebug.h"
 #include "shell/frmMain.h"
 #include "storage/BaseFolder.h"
+#include "storage/BaseLock.h"
+#include "storage/RecordCodec.h"
 #include "storage/StorageMessages.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -62,6 +67,18 @@ private:
     ScriptedDialogService &dialogs() { return m_fx->dialogs; }
     ToolWindows &windows() { return m_fx->shell->windows(); }
     QString baseA() { return m_fx->path(u"knihovna"_s); }
+    QString baseB() { return m_fx->path(u"druha"_s); }
+    QString lockOf(const QString &folder) { return folder + u'/' + BaseLock::FileName; }
+
+    // The keys the user presses reach the shown main window.
+    void press(const QKeySequence &keys)
+    {
+        m_main->show();
+        // As the desktop does when a window of the program (the progress window) has gone.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keySequence(m_main.get(), keys);
+    }
 
     // A fresh main window over the fixture, started up.
     bool start()
@@ -197,17 +214,40 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(baseA() + u"/items.svd"_s));
         const auto before = TestBases::snapshot(baseA());
         m_fx->store(u"General/LoadBase"_s, baseA());
+        // The user's own options and window places from an earlier run.
+        m_fx->store(u"General/AutoSave"_s, u"1"_s);
+        m_fx->store(u"Windows/KnihaX"_s, u"4321"_s);
+        m_fx->store(u"Windows/SeznamZ"_s, u"True"_s);
         dialogs().answerMessage(DialogService::Answer::Ok);
         QVERIFY(!start());
-        QCOMPARE(dialogs().last().text, StorageMessages::damagedBase());
+        QVERIFY(dialogs().last().text.startsWith(u"Databáze je pravděpodobně poškozená. Nelze ji otevřít."_s));
+        QVERIFY(dialogs().last().text.contains(u"při příštím spuštění nebude otevřena žádná databáze"_s));
+        QVERIFY(dialogs().last().text.endsWith(u"Program bude nyní ukončen"_s));
         QCOMPARE(dialogs().last().title, u"Chyba"_s);
         QCOMPARE(dialogs().last().icon, DialogService::Icon::Information);
         QVERIFY(m_main->hasEnded());
         QVERIFY(m_fx->shell->programEnded());
         QCOMPARE(TestBases::snapshot(baseA()), before);
-        // The closing steps ran: the options went to the store.
+        m_main.reset();
+
+        // Nothing stored was overwritten with defaults; only the default base is forgotten.
         m_fx->reopenSettings();
-        QVERIFY(m_fx->settings->stored(SettingsStore::Key::AutoClose));
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::LoadBase), std::optional<QString>(QString()));
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::AutoSave), std::optional<QString>(u"1"_s));
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::KnihaX), std::optional<QString>(u"4321"_s));
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::SeznamZ), std::optional<QString>(u"True"_s));
+        QVERIFY(!m_fx->settings->stored(SettingsStore::Key::AutoClose));
+
+        // The next start opens nothing and asks nothing.
+        AppState nextState;
+        Shell nextShell(nextState, dialogs(), *m_fx->settings);
+        frmMain next(nextShell);
+        next.setSplashEnabled(false);
+        const qsizetype shownBefore = dialogs().shown().size();
+        QVERIFY(next.startUp());
+        QVERIFY(!nextState.base.isOpen);
+        QCOMPARE(dialogs().shown().size(), shownBefore);
+        QCOMPARE(next.windowTitle(), noBaseCaption());
     }
 
     void smallScreenQuestion_data()
@@ -371,7 +411,8 @@ private Q_SLOTS:
         QFETCH(QString, damage);
         startWithBaseA();
         modifyFirstBook(u"Neuložená změna"_s);
-        const auto beforeA = TestBases::snapshot(baseA());
+        auto beforeA = TestBases::snapshot(baseA());
+        beforeA.remove(lockOf(baseA())); // freed when the other base is opened
         const QString broken = m_fx->path(u"poskozena"_s);
         TestBases::write(broken, ThreeBooks, {u"Karel Čapek"_s});
         if (damage == u"items"_s) {
@@ -409,6 +450,258 @@ private Q_SLOTS:
         auto afterA = TestBases::snapshot(baseA());
         afterA.remove(baseA() + u"/memoar.svd"_s);
         QCOMPARE(afterA, beforeA);
+    }
+
+    // A failed save while closing: Cancel asks whether to leave without the
+    // edits; Yes ends without them.
+    void failedSaveAtCloseThenLeave()
+    {
+        startWithBaseA();
+        modifyFirstBook(u"Neuložitelné"_s);
+        auto before = TestBases::snapshot(baseA());
+        before.remove(lockOf(baseA()));
+        m_failingName = u"base.svd"_s;
+        dialogs().answerMessage(DialogService::Answer::Yes);    // save the changes?
+        dialogs().answerMessage(DialogService::Answer::Cancel); // the save failed
+        dialogs().answerMessage(DialogService::Answer::Yes);    // leave without them
+        press(Qt::Key_F12);
+        QCOMPARE(dialogs().shown().size(), 3);
+        QCOMPARE(dialogs().last().text, u"Ukončit bez uložení změn?"_s);
+        QCOMPARE(dialogs().last().title, u"Konec programu"_s);
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::YesNo);
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(!m_main->isVisible());
+        auto after = TestBases::snapshot(baseA());
+        after.remove(baseA() + u"/memoar.svd"_s);
+        QCOMPARE(after, before);
+        QVERIFY(!QFile::exists(lockOf(baseA())));
+    }
+
+    // No keeps the program open with the edits, and a later close saves them.
+    void failedSaveAtCloseThenStay_data()
+    {
+        QTest::addColumn<int>("autoSave");
+        QTest::newRow("asked first") << 0;
+        QTest::newRow("AutoSave") << 1;
+    }
+
+    void failedSaveAtCloseThenStay()
+    {
+        QFETCH(int, autoSave);
+        startWithBaseA();
+        state().options.AutoSave = qint16(autoSave);
+        modifyFirstBook(u"Zachráněno"_s);
+        m_failingName = u"base.svd"_s;
+        if (autoSave == 0)
+            dialogs().answerMessage(DialogService::Answer::Yes);
+        dialogs().answerMessage(DialogService::Answer::Cancel);
+        dialogs().answerMessage(DialogService::Answer::No); // stay
+        press(Qt::Key_F12);
+        QCOMPARE(dialogs().last().text, u"Ukončit bez uložení změn?"_s);
+        QVERIFY(!m_main->hasEnded());
+        QVERIFY(m_main->isVisible());
+        QVERIFY(state().base.isOpen);
+        QVERIFY(state().BaseModified);
+        QCOMPARE(CleanFixed(state().base.books[0].title), u"Zachráněno"_s);
+        QCOMPARE(windows().seznam()->statusText(1), u"Změněno"_s);
+        QVERIFY(m_main->globalTimer()->isActive());
+        QVERIFY(QFile::exists(lockOf(baseA())));
+
+        // The cause is gone: the next close saves and ends.
+        m_failingName.clear();
+        if (autoSave == 0)
+            dialogs().answerMessage(DialogService::Answer::Yes);
+        press(Qt::Key_F12);
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Zachr\xe1n\xecno"));
+    }
+
+    // The same question before another base replaces the open one.
+    void failedSaveBeforeOpeningAnother_data()
+    {
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("yes opens the other base") << true;
+        QTest::newRow("no keeps the open base") << false;
+    }
+
+    void failedSaveBeforeOpeningAnother()
+    {
+        QFETCH(bool, leave);
+        startWithBaseA();
+        TestBases::write(baseB(), {{u"Jiná kniha"_s, u"Někdo"_s}});
+        modifyFirstBook(u"Neuloženo"_s);
+        m_failingName = u"base.svd"_s;
+        dialogs().answerMessage(DialogService::Answer::Yes);
+        dialogs().answerMessage(DialogService::Answer::Cancel);
+        dialogs().answerMessage(leave ? DialogService::Answer::Yes : DialogService::Answer::No);
+        if (leave)
+            dialogs().answerFolder(baseB());
+        press(QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(dialogs().shown().at(2).text, u"Ukončit bez uložení změn?"_s);
+        QCOMPARE(dialogs().shown().at(2).title, u"Uzavření stávající databáze"_s);
+        QCOMPARE(dialogs().shown().size(), leave ? 4 : 3);
+        QCOMPARE(state().base.folder, (leave ? baseB() : baseA()) + u'/');
+        QCOMPARE(state().BaseModified, !leave);
+        QCOMPARE(CleanFixed(state().base.books[0].title), leave ? u"Jiná kniha"_s : u"Neuloženo"_s);
+        QVERIFY(!m_main->hasEnded());
+    }
+
+    // A properties window left open never writes one base's values into another.
+    void basePropertiesCloseWhenTheBaseChanges_data()
+    {
+        QTest::addColumn<bool>("revert");
+        QTest::newRow("another base opened") << false;
+        QTest::newRow("base reverted") << true;
+    }
+
+    void basePropertiesCloseWhenTheBaseChanges()
+    {
+        QFETCH(bool, revert);
+        startWithBaseA();
+        SchemaWindows schema(*m_fx->shell, m_main.get());
+        m_main->show();
+        m_main->findChild<QAction *>(u"tbVlastnosti"_s)->trigger();
+        QPointer<frmVlastnosti> properties = schema.baseProperties();
+        QVERIFY(properties && properties->isVisible());
+        auto *name = properties->findChild<QLineEdit *>(u"txtJmenoBaze"_s);
+        name->selectAll();
+        QTest::keyClicks(name, u"Jmeno baze A"_s);
+        TestBases::write(baseB(), {{u"Jiná kniha"_s, u"Někdo"_s}}, {}, "139", u"Báze B"_s, u"Eva"_s);
+        const QString opened = revert ? baseA() : baseB();
+        auto before = TestBases::snapshot(opened);
+        before.remove(lockOf(opened));
+        if (revert) {
+            dialogs().answerMessage(DialogService::Answer::Yes);
+            action("mnuVratit")->trigger();
+        } else {
+            openWithCommand(baseB());
+        }
+        QTRY_VERIFY(!properties);
+        QVERIFY(!schema.baseProperties());
+        auto after = TestBases::snapshot(opened);
+        after.remove(lockOf(opened));
+        QCOMPARE(after, before);
+        QCOMPARE(CleanFixed(state().base.header.name), revert ? u"Moje knihy"_s : u"Báze B"_s);
+        // Opened again, the window shows the base open now.
+        m_main->findChild<QAction *>(u"tbVlastnosti"_s)->trigger();
+        QCOMPARE(schema.baseProperties()->findChild<QLineEdit *>(u"txtJmenoBaze"_s)->text(),
+                 revert ? u"Moje knihy"_s : u"Báze B"_s);
+    }
+
+    // A record file that ends inside its last record: the user is told and
+    // the record is kept; the next save writes it whole.
+    void cutLastRecordIsReportedAndKept_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("cut");
+        QTest::newRow("book file") << u"base.svd"_s << 10;
+        QTest::newRow("writer file") << u"writers.svd"_s << 3;
+    }
+
+    void cutLastRecordIsReportedAndKept()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, cut);
+        TestBases::write(baseA(), ThreeBooks, {u"Karel Čapek"_s, u"Jan Neruda"_s});
+        const QString path = baseA() + u'/' + file;
+        const qint64 whole = QFileInfo(path).size();
+        QVERIFY(QFile::resize(path, whole - cut));
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        QVERIFY(start());
+        QCOMPARE(dialogs().shown().size(), 1);
+        QCOMPARE(dialogs().last().text, StorageMessages::truncatedLastRecord(file));
+        QVERIFY(dialogs().last().text.startsWith(u"Poslední záznam souboru "_s + file + u" je neúplný"_s));
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Information);
+        QVERIFY(state().base.isOpen);
+        QCOMPARE(state().base.books.count(), 3);
+        QCOMPARE(state().base.writers.count(), 2);
+        QCOMPARE(CleanFixed(state().base.books[2].title), u"Čapí hnízdo"_s);
+        QCOMPARE(CleanFixed(state().base.writers[1].name), u"Jan Neruda"_s);
+        press(QKeySequence(Qt::CTRL | Qt::Key_S));
+        QCOMPARE(QFileInfo(path).size(), whole);
+    }
+
+    // One program at a time on a base folder.
+    void openBaseFolderIsLocked()
+    {
+        startWithBaseA();
+        QVERIFY(QFile::exists(lockOf(baseA())));
+        BaseLock second(baseA());
+        QCOMPARE(second.tryLock(), BaseLock::Result::Held);
+
+        // Opening another base frees the first.
+        TestBases::write(baseB(), {{u"Jiná kniha"_s, u"Někdo"_s}});
+        openWithCommand(baseB());
+        QVERIFY(!QFile::exists(lockOf(baseA())));
+        QVERIFY(QFile::exists(lockOf(baseB())));
+        QCOMPARE(second.tryLock(), BaseLock::Result::Locked);
+        second.unlock();
+
+        // Reverting keeps the lock; ending the program frees it.
+        dialogs().answerMessage(DialogService::Answer::Yes);
+        action("mnuVratit")->trigger();
+        QVERIFY(QFile::exists(lockOf(baseB())));
+        press(Qt::Key_F12);
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(!QFile::exists(lockOf(baseB())));
+    }
+
+    void baseOpenElsewhereIsNotOpened_data()
+    {
+        QTest::addColumn<bool>("atStartUp");
+        QTest::newRow("open command") << false;
+        QTest::newRow("default base at start-up") << true;
+    }
+
+    void baseOpenElsewhereIsNotOpened()
+    {
+        QFETCH(bool, atStartUp);
+        TestBases::write(baseB(), {{u"Jiná kniha"_s, u"Někdo"_s}});
+        BaseLock elsewhere(baseB());
+        QCOMPARE(elsewhere.tryLock(), BaseLock::Result::Locked);
+        BaseLock probe(baseB());
+        QCOMPARE(probe.tryLock(), BaseLock::Result::Held);
+        const auto beforeB = TestBases::snapshot(baseB());
+        if (atStartUp) {
+            m_fx->store(u"General/LoadBase"_s, baseB());
+            dialogs().answerMessage(DialogService::Answer::Ok);
+            QVERIFY(start());
+        } else {
+            startWithBaseA();
+            modifyFirstBook(u"Rozpracováno"_s);
+            dialogs().answerMessage(DialogService::Answer::No);
+            dialogs().answerFolder(baseB());
+            dialogs().answerMessage(DialogService::Answer::Ok);
+            press(QKeySequence(Qt::CTRL | Qt::Key_O));
+        }
+        QCOMPARE(dialogs().last().text, probe.heldMessage());
+        QVERIFY(dialogs().last().text.contains(QDir::toNativeSeparators(lockOf(baseB()))));
+        QCOMPARE(dialogs().last().icon, DialogService::Icon::Error);
+        QCOMPARE(TestBases::snapshot(baseB()), beforeB);
+        QVERIFY(!m_main->hasEnded());
+        // Nothing of the other base was read; the open one (if any) stays with its edits.
+        QCOMPARE(state().base.isOpen, !atStartUp);
+        QCOMPARE(state().base.folder, atStartUp ? QString() : baseA() + u'/');
+        QCOMPARE(state().BaseModified, !atStartUp);
+        QCOMPARE(state().base.books.count(), atStartUp ? 0 : 3);
+        QCOMPARE(m_main->windowTitle(),
+                 atStartUp ? noBaseCaption() : u"Svazkovna "_s + AppVersion::text() + u":  Jan Novák  -  [Moje knihy]"_s);
+    }
+
+    // A lock left by a program that no longer runs is taken over.
+    void staleLockIsTakenOver()
+    {
+        TestBases::write(baseA(), ThreeBooks);
+        // No process has this number (above the system's limit).
+        TestSupport::writeAll(lockOf(baseA()), "99999999\nsvazkovna\n\n");
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        QVERIFY(start());
+        QVERIFY(dialogs().shown().isEmpty());
+        QVERIFY(state().base.isOpen);
+        QVERIFY(m_fx->shell->opener().holdsLock());
+        QCOMPARE(TestSupport::readAll(lockOf(baseA())).split('\n').value(0),
+                 QByteArray::number(QCoreApplication::applicationPid()));
     }
 
     void revert_data()

@@ -41,11 +41,14 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        // Every scripted answer was asked for: none is left for a dialog that never came.
+        const qsizetype unused = m_fx->dialogs.pendingAnswers();
         m_fx.reset();
         for (QPushButton *&toggle : m_toggles) {
             delete toggle;
             toggle = nullptr;
         }
+        QCOMPARE(unused, qsizetype(0));
     }
 
     void keysAreDeclaredOnceInOrder()
