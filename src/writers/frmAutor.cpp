@@ -507,6 +507,8 @@ bool frmAutor::showPhoto(const WriterRecord &writer)
     m_removePhoto->setEnabled(true);
     const WriterPhotos photos(m_shell.state().base.folder);
     if (!photos.exists(photo)) {
+        // Nothing of the writer shown before stays behind the label.
+        setPreview(QImage());
         m_notFound->show();
         m_notFound->raise();
         m_detail->setEnabled(false);
@@ -515,9 +517,11 @@ bool frmAutor::showPhoto(const WriterRecord &writer)
     }
     m_notFound->hide();
     const QImage picture = PictureLoader::load(photos.pathOf(photo));
-    if (picture.isNull())
-        return false;
     setPreview(picture);
+    if (picture.isNull()) {
+        m_detail->setEnabled(false);
+        return false;
+    }
     return true;
 }
 

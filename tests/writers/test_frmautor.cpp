@@ -912,6 +912,38 @@ private Q_SLOTS:
         QCOMPARE(run.control<QPushButton>("cmdSmazat")->isEnabled(), shown);
     }
 
+    // A writer whose photo is missing or unreadable shows no picture, not
+    // the one of the writer shown before.
+    void anotherWritersPhotoNeverStaysOnShow_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("missing") << QStringLiteral("chybí.png") << true;
+        QTest::newRow("unreadable") << QStringLiteral("rozbitá.png") << false;
+    }
+
+    void anotherWritersPhotoNeverStaysOnShow()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, notFound);
+        Run &run = *m_run;
+        QVERIFY(QDir().mkpath(run.photoFolder()));
+        run.writePicture(run.photoFolder() + QStringLiteral("foto.png"), Qt::green);
+        TestSupport::writeAll(run.photoFolder() + QStringLiteral("rozbitá.png"), "no picture");
+        addStoredWriter(run.base(), QStringLiteral("Alfa"));
+        SetFixed(run.writer(0).photo, u"foto.png");
+        addStoredWriter(run.base(), QStringLiteral("Beta"));
+        SetFixed(run.writer(1).photo, photo);
+        run.listWriters();
+        QCOMPARE(run.window()->previewPicture().pixelColor(0, 0), QColor(Qt::green));
+        run.openWriterList();
+        run.clickAt(run.window()->writerList()->viewport(), run.rowCenter(1));
+        QCOMPARE(run.window()->nameBox()->text(), QStringLiteral("Beta"));
+        QVERIFY(run.window()->previewPicture().isNull());
+        QCOMPARE(run.control<QLabel>("lblNahledNenalezen")->isHidden(), !notFound);
+        QVERIFY(!run.control<QPushButton>("cmdDetail")->isEnabled());
+    }
+
     void enlargePhoto()
     {
         Run &run = *m_run;
