@@ -7,13 +7,13 @@
 #include <QString>
 #include <QVector>
 
+class NoteEdit;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
-class NoteEdit;
 class QPushButton;
 class QToolBar;
 class QToolButton;
