@@ -1,17 +1,34 @@
 #pragma once
 
+#include "storage/Records.h"
+
 #include <QString>
+#include <QStringView>
 
 // How the writer window's boxes and the writer record hand text to each
-// other: the note's line ends and the name a picked photo is kept under.
+// other: the note's line ends, the room a box may fill and the name a
+// picked photo is kept under.
 namespace WriterTexts {
 
-// The note box holds at most as many characters as the record's field.
-constexpr int NoteBoxLength = 1024;
+// The widths of the fields the window's boxes edit.
+constexpr int LifeDatesLength = int(decltype(WriterRecord::lifeDates)::width);
+constexpr int NoteLength = int(decltype(WriterRecord::note)::width);
+constexpr int TitleLength = int(decltype(WriterRecord::books)::value_type::width);
 
 // The record keeps line ends as CR LF, the box as single line feeds.
 QString noteForBox(const QString &recordText);
 QString noteForRecord(const QString &boxText);
+
+// The characters a note box text takes in the record: a line break takes
+// two there (CR LF).
+int noteRecordLength(QStringView boxText);
+
+// An insertion of `added` characters at `position` made the box text
+// `boxText`. Returns how many of the inserted characters, counted back from
+// the insertion's end, must go so the whole text takes at most `limit`
+// characters in the record: 0 when it fits, never more than `added`, and
+// never half of a surrogate pair.
+int noteInsertionExcess(QStringView boxText, int position, int added, int limit = NoteLength);
 
 // The bare name under which a picked photo is kept and recorded: its file
 // name as the record can hold it (cp1250, at most 256 characters), so the

@@ -11,23 +11,21 @@
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
-#include "storage/Cp1250.h"
 #include "storage/Numbers.h"
+#include "writers/FieldWidthDelegate.h"
+#include "writers/NoteEdit.h"
 #include "writers/WriterOperations.h"
 #include "writers/WriterPhotos.h"
 #include "writers/WriterTexts.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QToolBar>
@@ -59,14 +57,13 @@ void placeTwips(QWidget *widget, int left, int top, int width, int height)
     widget->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-// The life dates and the note as stored: trailing blanks stay, a NUL ends
-// the text.
+// Stores a text into a field; true when the field's bytes changed.
 template <std::size_t N>
-QString storedText(const FixedText<N> &field)
+bool storeText(FixedText<N> &field, QStringView text)
 {
-    const QByteArrayView bytes = field.view();
-    const qsizetype end = bytes.indexOf('\0');
-    return Cp1250::decode(end < 0 ? bytes : bytes.first(end));
+    const FixedText<N> before = field;
+    SetFixed(field, text);
+    return field != before;
 }
 
 // The title-list entry of one slot: its text and, as its tag, the slot.
@@ -134,6 +131,7 @@ void frmAutor::buildControls()
     m_lifeDates = new QLineEdit(area);
     m_lifeDates->setObjectName(QStringLiteral("txtDatumNarozeni"));
     m_lifeDates->setToolTip(datesTip);
+    m_lifeDates->setMaxLength(WriterTexts::LifeDatesLength);
     connect(m_lifeDates, &QLineEdit::textChanged, this, &frmAutor::onLifeDatesChanged);
 
     m_titlesFrame = new QGroupBox(QStringLiteral("Seznam děl"), area);
@@ -169,6 +167,7 @@ void frmAutor::buildControls()
     m_titles->setSelectionMode(QAbstractItemView::SingleSelection);
     m_titles->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     m_titles->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_titles->setItemDelegate(new FieldWidthDelegate(WriterTexts::TitleLength, m_titles));
     connect(m_titles, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem *item) { onTitleEdited(item); });
     connect(m_titles, &QTreeWidget::itemDoubleClicked, this, [this] { cmdZobrazKnihu(); });
     connect(m_titles, &QWidget::customContextMenuRequested, this, &frmAutor::showTitleMenu);
@@ -189,11 +188,11 @@ void frmAutor::buildControls()
 
     m_noteFrame = new QGroupBox(QStringLiteral("Poznámky && foto"), area);
     m_noteFrame->setObjectName(QStringLiteral("Frame2"));
-    m_note = new QPlainTextEdit(m_noteFrame);
+    m_note = new NoteEdit(WriterTexts::NoteLength, m_noteFrame);
     m_note->setObjectName(QStringLiteral("txtText"));
     m_note->setToolTip(QStringLiteral("Zde můžete napsat nějaké poznámky o autorovi"));
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(m_note, &QPlainTextEdit::textChanged, this, &frmAutor::onNoteChanged);
+    connect(m_note, &NoteEdit::textChanged, this, &frmAutor::onNoteChanged);
 
     m_previewBack = new QLabel(m_noteFrame);
     m_previewBack->setObjectName(QStringLiteral("lblPodkladObrazku"));
@@ -258,11 +257,26 @@ void frmAutor::buildControls()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setModel(m_model);
-    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) { onWriterPicked(index.row()); });
-    // Keys move the selection too; a mouse press is answered on its click.
-    connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &index) {
-        if (!m_selecting && index.isValid() && QGuiApplication::mouseButtons() == Qt::NoButton)
-            onWriterPicked(index.row());
+    // Whatever moves the current row (a press of either mouse button, a
+    // drag, the keys, a removed row) shows that row's writer at once, so an
+    // edit never goes to another writer than the one on show.
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { onCurrentRowChanged(current); });
+    // A click beside the rows (or with Ctrl on the row) would clear the
+    // highlight while the writer stays shown; the shown row stays highlighted.
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QItemSelectionModel *selection = m_list->selectionModel();
+        const QModelIndex current = selection->currentIndex();
+        if (current.isValid() && !selection->hasSelection())
+            selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    });
+    // Rows sorted anew keep the shown writer selected.
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmAutor::onRowsReset);
+    // A click on the writer already shown folds the panel as a click on
+    // another one does.
+    connect(m_list, &QTreeView::clicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_shell.state().options.AutoClose == 1)
+            setPanelHeight(PanelCollapsedTwips);
     });
 }
 
@@ -329,9 +343,9 @@ void frmAutor::cmdRamec()
 void frmAutor::setWriterRows(const QVector<int> &records)
 {
     m_rowTexts.clear();
-    m_selecting = true;
+    // The rows may be another base's: nothing of the writer shown stays.
+    m_shownRecord = -1;
     m_model->setRecords(records);
-    m_selecting = false;
 }
 
 int frmAutor::writerRowCount() const
@@ -357,30 +371,34 @@ int frmAutor::selectedWriter() const
 void frmAutor::selectRow(int row)
 {
     const QModelIndex index = m_model->index(row);
-    m_selecting = true;
     m_list->setCurrentIndex(index);
     m_list->scrollTo(index);
-    m_selecting = false;
 }
 
-void frmAutor::onWriterPicked(int row)
+void frmAutor::onCurrentRowChanged(const QModelIndex &current)
 {
-    if (row < 0 || row >= m_model->count())
-        return;
-    if (m_list->currentIndex().row() != row)
+    if (current.isValid())
+        ShowWriter();
+    else
+        showNoWriter();
+}
+
+void frmAutor::onRowsReset()
+{
+    // A reset drops the current row without a word; the shown writer's row
+    // is selected again, or nothing stays on show.
+    const int row = m_shownRecord >= 0 ? m_model->rowOfRecord(m_shownRecord) : -1;
+    if (row >= 0)
         selectRow(row);
-    m_name->setText(m_model->textAt(row));
-    ShowWriter();
+    else
+        showNoWriter();
 }
 
 int frmAutor::addWriterRow(int record, const QString &text)
 {
     if (text != CleanFixed(m_shell.state().base.writers[record].name))
         m_rowTexts.insert(record, text);
-    m_selecting = true;
-    const int row = m_model->insertRecord(record);
-    m_selecting = false;
-    return row;
+    return m_model->insertRecord(record);
 }
 
 int frmAutor::rowOfText(const QString &text) const
@@ -395,14 +413,23 @@ int frmAutor::rowOfText(const QString &text) const
 
 bool frmAutor::hasWriter() const
 {
-    return !m_name->text().isEmpty() && m_model->count() > 0;
+    return m_shownRecord >= 0 && !m_name->text().isEmpty() && m_model->count() > 0;
 }
 
-WriterRecord *frmAutor::selectedRecord()
+WriterRecord *frmAutor::shownRecord()
 {
-    const int record = selectedWriter();
     RecordArray<WriterRecord> &writers = m_shell.state().base.writers;
-    return writers.isValidIndex(record) ? &writers[record] : nullptr;
+    return writers.isValidIndex(m_shownRecord) ? &writers[m_shownRecord] : nullptr;
+}
+
+WriterRecord *frmAutor::stillShown(int record)
+{
+    return record >= 0 && record == m_shownRecord && hasWriter() ? shownRecord() : nullptr;
+}
+
+void frmAutor::recordChanged()
+{
+    m_shell.state().BaseModified = true;
 }
 
 // --- showing a writer --------------------------------------------------------
@@ -410,21 +437,19 @@ WriterRecord *frmAutor::selectedRecord()
 void frmAutor::ShowWriter()
 {
     const QModelIndex current = m_list->currentIndex();
-    if (!current.isValid()) {
+    m_shownRecord = current.isValid() ? m_model->recordAt(current.row()) : -1;
+    WriterRecord *writer = shownRecord();
+    if (!writer) {
         showNoWriter();
         return;
     }
+    m_filling = true;
     m_name->setText(m_model->textAt(current.row()));
-    m_filling = true;
     m_titles->clear();
-    m_filling = false;
-    WriterRecord *writer = selectedRecord();
-    if (!writer)
-        return;
-
-    m_filling = true;
-    m_lifeDates->setText(storedText(writer->lifeDates));
-    m_note->setPlainText(WriterTexts::noteForBox(storedText(writer->note)));
+    // The boxes show the fields as every other box does, without the
+    // padding, so text typed at their end is kept.
+    m_lifeDates->setText(CleanFixed(writer->lifeDates));
+    m_note->setPlainText(WriterTexts::noteForBox(CleanFixed(writer->note)));
     m_filling = false;
     fillTitleList(*writer, true);
     if (!showPhoto(*writer))
@@ -436,6 +461,7 @@ void frmAutor::ShowWriter()
 void frmAutor::showNoWriter()
 {
     // Nothing of a deleted writer or of another base stays on show.
+    m_shownRecord = -1;
     m_filling = true;
     m_name->clear();
     m_lifeDates->clear();
@@ -481,6 +507,8 @@ bool frmAutor::showPhoto(const WriterRecord &writer)
     m_removePhoto->setEnabled(true);
     const WriterPhotos photos(m_shell.state().base.folder);
     if (!photos.exists(photo)) {
+        // Nothing of the writer shown before stays behind the label.
+        setPreview(QImage());
         m_notFound->show();
         m_notFound->raise();
         m_detail->setEnabled(false);
@@ -489,9 +517,11 @@ bool frmAutor::showPhoto(const WriterRecord &writer)
     }
     m_notFound->hide();
     const QImage picture = PictureLoader::load(photos.pathOf(photo));
-    if (picture.isNull())
-        return false;
     setPreview(picture);
+    if (picture.isNull()) {
+        m_detail->setEnabled(false);
+        return false;
+    }
     return true;
 }
 
@@ -510,27 +540,18 @@ void frmAutor::onLifeDatesChanged()
 {
     if (m_filling || !hasWriter())
         return;
-    if (WriterRecord *writer = selectedRecord())
-        SetFixed(writer->lifeDates, m_lifeDates->text());
+    WriterRecord *writer = shownRecord();
+    if (writer && storeText(writer->lifeDates, m_lifeDates->text()))
+        recordChanged();
 }
 
 void frmAutor::onNoteChanged()
 {
-    if (m_filling)
+    if (m_filling || !hasWriter())
         return;
-    QString text = m_note->toPlainText();
-    if (text.size() > WriterTexts::NoteBoxLength) {
-        // The box holds at most as many characters as the field.
-        text.truncate(WriterTexts::NoteBoxLength);
-        m_filling = true;
-        m_note->setPlainText(text);
-        m_note->moveCursor(QTextCursor::End);
-        m_filling = false;
-    }
-    if (!hasWriter())
-        return;
-    if (WriterRecord *writer = selectedRecord())
-        SetFixed(writer->note, WriterTexts::noteForRecord(text));
+    WriterRecord *writer = shownRecord();
+    if (writer && storeText(writer->note, WriterTexts::noteForRecord(m_note->toPlainText())))
+        recordChanged();
 }
 
 // --- adding, deleting and updating writers -------------------------------------
@@ -590,6 +611,7 @@ void frmAutor::DeleteWriter()
     AppState &state = m_shell.state();
     if (!hasWriter())
         return;
+    const int record = m_shownRecord;
     if (state.options.NoQuery == 1) {
         const DialogService::Answer answer = m_shell.dialogs().message(
             QStringLiteral("Opravdu si přejete smazat vybraného autora?"), QStringLiteral("Smazat"),
@@ -597,16 +619,14 @@ void frmAutor::DeleteWriter()
         if (answer != DialogService::Answer::Yes)
             return;
     }
-    const QModelIndex current = m_list->currentIndex();
-    WriterRecord *writer = selectedRecord();
-    if (!current.isValid() || !writer)
+    WriterRecord *writer = stillShown(record);
+    const int row = m_model->rowOfRecord(record);
+    if (!writer || row < 0)
         return;
     markDeleted(*writer);
-    m_rowTexts.remove(m_model->recordAt(current.row()));
-    m_selecting = true;
-    m_model->removeRecordRow(current.row());
-    m_selecting = false;
-    m_name->clear();
+    m_rowTexts.remove(record);
+    // The next row becomes current and is shown; the first one follows.
+    m_model->removeRecordRow(row);
     if (m_model->count() > 0) {
         selectRow(0);
         m_name->setText(m_model->textAt(0));
@@ -621,10 +641,11 @@ void frmAutor::FillWriterBooks()
 {
     if (!m_list->currentIndex().isValid() || !hasWriter())
         return;
-    WriterRecord *writer = selectedRecord();
+    WriterRecord *writer = shownRecord();
     if (!writer)
         return;
-    fillWriterBooks(*writer, m_shell.state().base.books);
+    if (fillWriterBooks(*writer, m_shell.state().base.books) > 0)
+        recordChanged();
     fillTitleList(*writer, false);
 }
 
@@ -678,9 +699,7 @@ void frmAutor::UpdateWritersFromBooks()
         }
         // One sort for all new rows rather than one insertion each; the
         // selection is set again just below.
-        m_selecting = true;
         m_model->setRecords(records);
-        m_selecting = false;
     }
     if (outcome.lastRecord >= 0) {
         const int row = m_model->rowOfRecord(outcome.lastRecord);
@@ -703,16 +722,18 @@ void frmAutor::cmdPridat()
 {
     if (!hasWriter())
         return;
+    const int record = m_shownRecord;
     const std::optional<QString> answer =
         m_shell.dialogs().input(QStringLiteral("Napište jméno knihy:"), QStringLiteral("Přidat knihu"), QString());
     if (!answer || answer->isEmpty())
         return;
-    WriterRecord *writer = selectedRecord();
+    WriterRecord *writer = stillShown(record);
     if (!writer)
         return;
     const int slot = addTitle(*writer, *answer);
     if (slot < 0)
         return;
+    recordChanged();
     m_filling = true;
     auto *item = new QTreeWidgetItem({*answer});
     item->setData(0, SlotRole, slot);
@@ -724,10 +745,8 @@ void frmAutor::cmdPridat()
 void frmAutor::cmdDelete()
 {
     QTreeWidgetItem *item = m_titles->currentItem();
-    WriterRecord *writer = selectedRecord();
-    if (!item || !writer)
+    if (!item || !storeTitle(item->data(0, SlotRole).toInt(), u""))
         return;
-    setTitle(*writer, item->data(0, SlotRole).toInt(), u"");
     m_filling = true;
     delete item;
     m_filling = false;
@@ -737,8 +756,19 @@ void frmAutor::onTitleEdited(QTreeWidgetItem *item)
 {
     if (m_filling || !item)
         return;
-    if (WriterRecord *writer = selectedRecord())
-        setTitle(*writer, item->data(0, SlotRole).toInt(), item->text(0));
+    storeTitle(item->data(0, SlotRole).toInt(), item->text(0));
+}
+
+bool frmAutor::storeTitle(int slot, QStringView title)
+{
+    WriterRecord *writer = shownRecord();
+    if (!writer || slot < 0 || slot >= WriterTitleSlots)
+        return false;
+    const auto before = writer->books[std::size_t(slot)];
+    setTitle(*writer, slot, title);
+    if (writer->books[std::size_t(slot)] != before)
+        recordChanged();
+    return true;
 }
 
 void frmAutor::refreshTitles()
@@ -795,24 +825,27 @@ void frmAutor::cmdZmenitObrazek()
 {
     if (!m_list->currentIndex().isValid() || !hasWriter())
         return;
-    WriterRecord *writer = selectedRecord();
-    if (!writer)
-        return;
+    const int record = m_shownRecord;
     DialogService &dialogs = m_shell.dialogs();
     const QString chosen = dialogs.openFileName(
         QStringLiteral("Vybrat obrázek"), QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
     if (chosen.isEmpty())
         return;
+    WriterRecord *writer = stillShown(record);
+    if (!writer)
+        return;
 
     const WriterPhotos photos(m_shell.state().base.folder);
     const QString old = CleanFixed(writer->photo);
     const QString fresh = WriterTexts::photoName(chosen);
+    bool deleteOld = false;
     if (!old.isEmpty() && old != fresh) {
-        const DialogService::Answer answer =
-            dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
-                            DialogService::Icon::Question, DialogService::Buttons::YesNo);
-        if (answer == DialogService::Answer::Yes)
-            photos.remove(old);
+        deleteOld = dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
+                                    DialogService::Icon::Question, DialogService::Buttons::YesNo)
+                    == DialogService::Answer::Yes;
+        writer = stillShown(record);
+        if (!writer)
+            return;
     }
     photos.prepareFolder();
     if (!photos.isInFolder(chosen, fresh) && !photos.copyIn(chosen, fresh)) {
@@ -822,7 +855,12 @@ void frmAutor::cmdZmenitObrazek()
                         QStringLiteral("Chyba"), DialogService::Icon::Error);
         return;
     }
-    SetFixed(writer->photo, fresh);
+    if (storeText(writer->photo, fresh))
+        recordChanged();
+    // The old file goes only once the new one is in place and the record
+    // names it: a failed copy leaves the writer with the photo he had.
+    if (deleteOld)
+        photos.remove(old);
     const QImage picture = PictureLoader::load(photos.pathOf(fresh));
     if (!picture.isNull())
         setPreview(picture);
@@ -834,16 +872,19 @@ void frmAutor::cmdSmazat()
 {
     if (!m_list->currentIndex().isValid() || !hasWriter())
         return;
-    WriterRecord *writer = selectedRecord();
-    if (!writer)
-        return;
+    const int record = m_shownRecord;
     const DialogService::Answer answer = m_shell.dialogs().message(
         QStringLiteral("Přejete si smazat starý obrázek z disku? (ano-obrázek bude smazán z disku, ne-obrázek bude "
                        "pouze odstraněn z tohoto nhledu)"),
         QStringLiteral("Dotaz"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
+    WriterRecord *writer = stillShown(record);
+    if (!writer)
+        return;
+    const QString old = CleanFixed(writer->photo);
+    if (storeText(writer->photo, u""))
+        recordChanged();
     if (answer == DialogService::Answer::Yes)
-        WriterPhotos(m_shell.state().base.folder).remove(CleanFixed(writer->photo));
-    SetFixed(writer->photo, u"");
+        WriterPhotos(m_shell.state().base.folder).remove(old);
     setPreview(QImage());
 }
 

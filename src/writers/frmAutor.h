@@ -7,12 +7,13 @@
 #include <QString>
 #include <QVector>
 
+class NoteEdit;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class QModelIndex;
 class QPushButton;
 class QToolBar;
 class QToolButton;
@@ -56,7 +57,9 @@ public:
     bool showOrOfferWriter(const QString &author, NoWriters whenEmpty = NoWriters::Announce);
 
     // Shows the selected writer; the caller has selected its row and put
-    // the row's text into the name box.
+    // the row's text into the name box. Every change of the list's current
+    // row shows its writer by itself, so the window never shows one writer
+    // while the list has another selected.
     void ShowWriter();
     // Asks for a new writer's name, proposing `defaultName`, and adds it.
     void AddWriter(const QString &defaultName = {});
@@ -93,6 +96,9 @@ public:
     // Selects the first row and puts its text into the name box.
     bool selectFirstWriter();
     int selectedWriter() const; // -1 when none
+    // The writer the window shows, whom every edit of its boxes, titles
+    // and photo goes to; -1 when it shows none.
+    int shownWriter() const { return m_shownRecord; }
     RecordListModel *writerModel() const { return m_model; }
     QLineEdit *nameBox() const { return m_name; }
     QTreeView *writerList() const { return m_list; }
@@ -108,11 +114,18 @@ private:
     void placeControls();
     void setPanelHeight(int twips);
 
-    // True while a writer is selected: a name in the box, rows in the list.
+    // True while a writer is shown: a name in the box, rows in the list.
     bool hasWriter() const;
-    WriterRecord *selectedRecord();
+    // The shown writer's record; nullptr when none is shown.
+    WriterRecord *shownRecord();
+    // The record of a writer shown when a command began, as long as it is
+    // still the one shown (a dialog may have let the user pick another).
+    WriterRecord *stillShown(int record);
+    // Every change of a record marks the base modified, so closing asks.
+    void recordChanged();
     void selectRow(int row);
-    void onWriterPicked(int row);
+    void onCurrentRowChanged(const QModelIndex &current);
+    void onRowsReset();
     void showNoWriter();
     void fillTitleList(const WriterRecord &writer, bool selectFirst);
     bool showPhoto(const WriterRecord &writer);
@@ -123,6 +136,8 @@ private:
     void onLifeDatesChanged();
     void onNoteChanged();
     void onTitleEdited(QTreeWidgetItem *item);
+    // Stores a title into a slot of the shown writer; false when none is shown.
+    bool storeTitle(int slot, QStringView title);
     void showTitleMenu(const QPoint &at);
 
     Shell &m_shell;
@@ -144,7 +159,7 @@ private:
     QTreeWidget *m_titles = nullptr;
     QMenu *m_titleMenu = nullptr;
     QGroupBox *m_noteFrame = nullptr;
-    QPlainTextEdit *m_note = nullptr;
+    NoteEdit *m_note = nullptr;
     QLabel *m_previewBack = nullptr;
     QLabel *m_preview = nullptr;
     QLabel *m_notFound = nullptr;
@@ -152,9 +167,9 @@ private:
     QPushButton *m_change = nullptr;
     QPushButton *m_removePhoto = nullptr;
     QImage m_picture;
+    int m_shownRecord = -1;
     int m_panelTwips = PanelCollapsedTwips;
     // Set while the window fills its own boxes and lists, so their change
     // reactions store nothing into the record.
     bool m_filling = false;
-    bool m_selecting = false;
 };

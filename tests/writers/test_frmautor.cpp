@@ -1,9 +1,11 @@
 #include "TestSupport.h"
+#include "Typing.h"
 #include "WriterFixture.h"
 
 #include "books/frmKniha.h"
 #include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
+#include "shell/BaseSaver.h"
 #include "shell/ProgressReporter.h"
 #include "shell/RecordListModel.h"
 #include "shell/ScreenMetrics.h"
@@ -12,11 +14,16 @@
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
+#include "storage/BaseFolder.h"
+#include "storage/RecordFiles.h"
 #include "writers/frmAutor.h"
 
+#include <QClipboard>
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,9 +32,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <memory>
 #include <numeric>
@@ -124,6 +133,62 @@ struct Run {
         return found;
     }
 
+    // Mouse input as a person gives it: through the window, so the
+    // application knows which buttons are held. Points are in `widget`.
+    QPoint inWindow(QWidget *widget, QPoint point) { return widget->mapTo(window(), point); }
+    void clickAt(QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window()->windowHandle(), button, {}, inWindow(widget, point));
+    }
+    void pressAt(QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(window()->windowHandle(), button, {}, inWindow(widget, point));
+    }
+    void releaseAt(QWidget *widget, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseRelease(window()->windowHandle(), button, {}, inWindow(widget, point));
+    }
+    void moveTo(QWidget *widget, QPoint point) { QTest::mouseMove(window()->windowHandle(), inWindow(widget, point)); }
+
+    // The centre of a writer-list row, in the list's viewport.
+    QPoint rowCenter(int row)
+    {
+        return window()->writerList()->visualRect(window()->writerModel()->index(row)).center();
+    }
+
+    // The window on screen with its writer list unfolded.
+    void openWriterList()
+    {
+        window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        if (window()->panelHeightTwips() == frmAutor::PanelCollapsedTwips) {
+            QToolButton *button = control<QToolButton>("cmdRamec");
+            clickAt(button, button->rect().center());
+        }
+        QCOMPARE(window()->panelHeightTwips(), int(frmAutor::PanelExpandedTwips));
+    }
+
+    // Folds the list, which covers the controls below it when unfolded.
+    void foldWriterList()
+    {
+        if (window()->panelHeightTwips() != frmAutor::PanelCollapsedTwips) {
+            QToolButton *button = control<QToolButton>("cmdRamec");
+            clickAt(button, button->rect().center());
+        }
+    }
+
+    // Saves the base and reads its writer file back.
+    RecordArray<WriterRecord> saveAndReadWriters()
+    {
+        RecordArray<WriterRecord> stored;
+        if (!shell.saver().SaveBase())
+            return stored;
+        QFile file(dir.filePath(BaseFiles::WriterFile));
+        if (file.open(QIODevice::ReadOnly))
+            readWriterFile(file, stored);
+        return stored;
+    }
+
     void writePicture(const QString &path, QColor color = Qt::red)
     {
         QImage picture(8, 6, QImage::Format_RGB32);
@@ -139,6 +204,52 @@ class TestFrmAutor final : public QObject {
 
 private:
     std::unique_ptr<Run> m_run;
+
+    // The window shows the named writer, the list highlights its row alone,
+    // and both name the same record.
+    void expectShown(Run &run, const QString &name)
+    {
+        int record = -1;
+        for (int i = 0; i < run.base().writers.count(); ++i) {
+            if (CleanFixed(run.writer(i).name) == name)
+                record = i;
+        }
+        QVERIFY(record >= 0);
+        QCOMPARE(run.window()->nameBox()->text(), name);
+        QCOMPARE(run.window()->shownWriter(), record);
+        QCOMPARE(run.window()->selectedWriter(), record);
+        const QModelIndexList highlighted = run.window()->writerList()->selectionModel()->selectedRows();
+        QCOMPARE(highlighted.size(), 1);
+        QCOMPARE(run.window()->writerModel()->recordAt(highlighted.first().row()), record);
+    }
+
+    // Types life dates as a person does (folding the list first when it
+    // covers the box), saves, and checks that only `name` got them.
+    void typeLifeDatesAndSave(Run &run, const QString &name)
+    {
+        run.foldWriterList();
+        // Another window (the progress window) may have been active last.
+        run.window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.window()));
+        QLineEdit *dates = run.control<QLineEdit>("txtDatumNarozeni");
+        run.clickAt(dates, dates->rect().center());
+        QVERIFY(dates->hasFocus());
+        QTest::keyClicks(dates, QStringLiteral("1900"));
+        QVERIFY(run.state.BaseModified);
+        const RecordArray<WriterRecord> stored = run.saveAndReadWriters();
+        QVERIFY(stored.count() > 0);
+        for (int i = 0; i < stored.count(); ++i) {
+            const bool edited = CleanFixed(stored[i].name) == name;
+            QCOMPARE(CleanFixed(stored[i].lifeDates), edited ? QStringLiteral("1900") : QString());
+        }
+    }
+
+    static QString copyFailure()
+    {
+        return QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se přesvědčte, zda není "
+                              "disk, na kterém se databáze nachází plný, nebo není-li médium uzamčené, nebo jen pro "
+                              "čtení");
+    }
 
     void expectMessage(const ScriptedDialogService::Shown &shown, const QString &text, const QString &title,
                        Icon icon, Buttons buttons = Buttons::Ok)
@@ -304,32 +415,230 @@ private Q_SLOTS:
 
     // --- showing and editing ---------------------------------------------
 
-    void lifeDatesAndNoteAsStoredAndEditedWithoutModifiedFlag()
+    // --- which writer an edit reaches ----------------------------------------
+
+    void selectionGestureDecidesTheEditedWriter_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<int>("autoClose");
+        QTest::addColumn<QString>("edited");
+
+        QTest::newRow("left click") << QStringLiteral("left click") << 0 << QStringLiteral("Delta");
+        QTest::newRow("left click, folding") << QStringLiteral("left click") << 1 << QStringLiteral("Delta");
+        QTest::newRow("right click") << QStringLiteral("right click") << 0 << QStringLiteral("Delta");
+        QTest::newRow("press, drag, release") << QStringLiteral("drag") << 0 << QStringLiteral("Delta");
+        QTest::newRow("press, drag, release, folding") << QStringLiteral("drag") << 1 << QStringLiteral("Delta");
+        // The pointer moves on its way to the other row, as it always does.
+        QTest::newRow("press on one row, release on another")
+            << QStringLiteral("press and release apart") << 0 << QStringLiteral("Delta");
+        QTest::newRow("Ctrl+click on the shown row") << QStringLiteral("ctrl click") << 0 << QStringLiteral("Alfa");
+        QTest::newRow("arrow keys") << QStringLiteral("arrows") << 0 << QStringLiteral("Delta");
+        QTest::newRow("arrow keys, folding") << QStringLiteral("arrows") << 1 << QStringLiteral("Delta");
+        QTest::newRow("End key") << QStringLiteral("end") << 0 << QStringLiteral("Gama");
+        QTest::newRow("click below the rows") << QStringLiteral("below") << 0 << QStringLiteral("Alfa");
+    }
+
+    // However the list's current row moves, the window shows that writer and
+    // what is typed next is saved into that writer's record only.
+    void selectionGestureDecidesTheEditedWriter()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(int, autoClose);
+        QFETCH(QString, edited);
+        Run &run = *m_run;
+        run.state.options.AutoClose = qint16(autoClose);
+        for (const char *name : {"Gama", "Alfa", "Delta", "Beta"})
+            addStoredWriter(run.base(), QString::fromLatin1(name));
+        run.listWriters();
+        run.openWriterList();
+        QCOMPARE(run.window()->nameBox()->text(), QStringLiteral("Alfa"));
+
+        QTreeView *list = run.window()->writerList();
+        QWidget *rows = list->viewport();
+        if (gesture == QLatin1String("left click")) {
+            run.clickAt(rows, run.rowCenter(2));
+        } else if (gesture == QLatin1String("right click")) {
+            run.clickAt(rows, run.rowCenter(2), Qt::RightButton);
+        } else if (gesture == QLatin1String("drag")) {
+            run.pressAt(rows, run.rowCenter(1));
+            run.moveTo(rows, run.rowCenter(1) + QPoint(0, 2));
+            run.moveTo(rows, run.rowCenter(2));
+            run.releaseAt(rows, run.rowCenter(2));
+        } else if (gesture == QLatin1String("press and release apart")) {
+            run.pressAt(rows, run.rowCenter(1));
+            run.releaseAt(rows, run.rowCenter(2));
+        } else if (gesture == QLatin1String("ctrl click")) {
+            QTest::mouseClick(run.window()->windowHandle(), Qt::LeftButton, Qt::ControlModifier,
+                              run.inWindow(rows, run.rowCenter(0)));
+        } else if (gesture == QLatin1String("arrows")) {
+            run.clickAt(rows, run.rowCenter(0));
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+        } else if (gesture == QLatin1String("end")) {
+            run.clickAt(rows, run.rowCenter(0));
+            QTest::keyClick(list, Qt::Key_End);
+        } else if (gesture == QLatin1String("below")) {
+            QVERIFY(rows->height() > run.rowCenter(3).y() + 20);
+            run.clickAt(rows, QPoint(run.rowCenter(0).x(), rows->height() - 5));
+        } else {
+            QFAIL(qPrintable(gesture));
+        }
+
+        expectShown(run, edited);
+        typeLifeDatesAndSave(run, edited);
+    }
+
+    // Rows removed or sorted anew by the window's own commands move the
+    // shown writer together with the highlighted row.
+    void commandsThatChangeTheRowsKeepShownAndSelectedTogether()
     {
         Run &run = *m_run;
-        addStoredWriter(run.base(), QStringLiteral("Mácha Karel Hynek"));
+        run.state.options.NoQuery = 0;
+        for (const char *name : {"Gama", "Alfa", "Delta", "Beta"})
+            addStoredWriter(run.base(), QString::fromLatin1(name));
+        addBook(run.base(), QStringLiteral("Kniha"), QStringLiteral("Beta"));
+        addBook(run.base(), QStringLiteral("Nová"), QStringLiteral("Zeta"));
+        run.listWriters();
+        run.openWriterList();
+        run.clickAt(run.window()->writerList()->viewport(), run.rowCenter(2));
+        expectShown(run, QStringLiteral("Delta"));
+
+        auto clickTool = [&run](const char *name) {
+            run.foldWriterList();
+            QAction *action = run.window()->findChild<QAction *>(QLatin1String(name));
+            QVERIFY(action);
+            QWidget *button = run.window()->findChild<QToolBar *>(QStringLiteral("toolAutor"))->widgetForAction(action);
+            QVERIFY(button);
+            run.clickAt(button, button->rect().center());
+        };
+        clickTool("toolAutorSmazat");
+        QVERIFY(isDeleted(run.writer(2)));
+        expectShown(run, QStringLiteral("Alfa"));
+
+        // The update adds Zeta, sorts the rows anew and shows the last author.
+        run.dialogs.answerMessage(Answer::Ok);
+        clickTool("toolAutorAktualizovat");
+        QCOMPARE(run.rowTexts(), (QStringList{QStringLiteral("Alfa"), QStringLiteral("Beta"), QStringLiteral("Gama"),
+                                              QStringLiteral("Zeta")}));
+        expectShown(run, QStringLiteral("Zeta"));
+        typeLifeDatesAndSave(run, QStringLiteral("Zeta"));
+    }
+
+    // Showing writers, by any way of picking them, stores nothing: the
+    // fields keep every byte and the base stays unmodified.
+    void showingWritersChangesNothing()
+    {
+        Run &run = *m_run;
+        addStoredWriter(run.base(), QStringLiteral("Mácha Karel Hynek"), {QStringLiteral("Máj")});
         auto &dates = run.writer(0).lifeDates.bytes;
         std::fill(dates.begin(), dates.end(), '\0');
         std::memcpy(dates.data(), "1810 - 1836  \0skryto", 20);
         SetFixed(run.writer(0).note, u"Máj\r\nbyl pozdní večer");
+        addStoredWriter(run.base(), QStringLiteral("Neruda Jan"));
+        const WriterRecord before0 = run.writer(0);
+        const WriterRecord before1 = run.writer(1);
         run.listWriters();
+        run.openWriterList();
 
+        QCOMPARE(run.control<QLineEdit>("txtDatumNarozeni")->text(), QStringLiteral("1810 - 1836  skryto"));
+        QCOMPARE(run.control<QPlainTextEdit>("txtText")->toPlainText(), QStringLiteral("Máj\nbyl pozdní večer"));
+        run.clickAt(run.window()->writerList()->viewport(), run.rowCenter(1));
+        QCOMPARE(run.window()->nameBox()->text(), QStringLiteral("Neruda Jan"));
+        run.clickAt(run.window()->writerList()->viewport(), run.rowCenter(0), Qt::RightButton);
+        QTest::keyClick(run.window()->writerList(), Qt::Key_Down);
+        QTest::keyClick(run.window()->writerList(), Qt::Key_Up);
+        run.window()->ShowWriter();
+        QCOMPARE(run.window()->nameBox()->text(), QStringLiteral("Mácha Karel Hynek"));
+        QVERIFY(run.writer(0) == before0);
+        QVERIFY(run.writer(1) == before1);
+        QVERIFY(!run.state.BaseModified);
+    }
+
+    // The boxes show the fields without their padding, so typing at their
+    // end extends what is stored; a line break takes CR LF in the record.
+    void lifeDatesAndNoteExtendedByTyping()
+    {
+        Run &run = *m_run;
+        addStoredWriter(run.base(), QStringLiteral("Hálek Vítězslav"));
+        SetFixed(run.writer(0).lifeDates, u"1834");
+        SetFixed(run.writer(0).note, u"abc");
+        run.listWriters();
+        run.window()->show();
         QLineEdit *datesBox = run.control<QLineEdit>("txtDatumNarozeni");
         QPlainTextEdit *noteBox = run.control<QPlainTextEdit>("txtText");
-        QCOMPARE(datesBox->text(), QStringLiteral("1810 - 1836  "));
-        QCOMPARE(noteBox->toPlainText().left(20), QStringLiteral("Máj\nbyl pozdní večer"));
-        QCOMPARE(noteBox->toPlainText().size(), 1023); // the blanks that pad the field stay
-        // Showing stores nothing back: the text after the NUL stays.
-        QCOMPARE(QByteArrayView(dates.data() + 14, 6), QByteArrayView("skryto"));
-
-        datesBox->setText(QStringLiteral("1810–1836"));
-        noteBox->setPlainText(QStringLiteral("První řádek\nDruhý"));
-        QCOMPARE(CleanFixed(run.writer(0).lifeDates), QStringLiteral("1810–1836"));
-        QCOMPARE(CleanFixed(run.writer(0).note), QStringLiteral("První řádek\r\nDruhý"));
+        QCOMPARE(datesBox->text(), QStringLiteral("1834"));
+        QCOMPARE(noteBox->toPlainText(), QStringLiteral("abc"));
         QVERIFY(!run.state.BaseModified);
 
-        noteBox->setPlainText(QString(1100, u'x'));
-        QCOMPARE(noteBox->toPlainText().size(), 1024);
+        run.clickAt(datesBox, datesBox->rect().center());
+        QTest::keyClick(datesBox, Qt::Key_End);
+        QTest::keyClicks(datesBox, QStringLiteral(" - 1891"));
+        QCOMPARE(CleanFixed(run.writer(0).lifeDates), QStringLiteral("1834 - 1891"));
+        QVERIFY(run.state.BaseModified);
+
+        run.state.BaseModified = false;
+        run.clickAt(noteBox->viewport(), noteBox->viewport()->rect().center());
+        QTest::keyClick(noteBox, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(noteBox, QStringLiteral("XYZ"));
+        QCOMPARE(CleanFixed(run.writer(0).note), QStringLiteral("abcXYZ"));
+        QTest::keyClick(noteBox, Qt::Key_Return);
+        Typing::typeText(noteBox, QStringLiteral("druhý"));
+        QCOMPARE(CleanFixed(run.writer(0).note), QStringLiteral("abcXYZ\r\ndruhý"));
+        QVERIFY(run.state.BaseModified);
+    }
+
+    // Every box takes at most its field's width while typing; a longer
+    // paste keeps its first characters.
+    void boxesTakeAtMostTheFieldWidth()
+    {
+        Run &run = *m_run;
+        addStoredWriter(run.base(), QStringLiteral("Zeyer Julius"), {QStringLiteral("Radúz a Mahulena")});
+        SetFixed(run.writer(0).lifeDates, u"1841");
+        run.listWriters();
+        run.window()->show();
+
+        QLineEdit *datesBox = run.control<QLineEdit>("txtDatumNarozeni");
+        QTest::keyClick(datesBox, Qt::Key_End);
+        QTest::keyClicks(datesBox, QString(40, u'9'));
+        QCOMPARE(datesBox->text(), QStringLiteral("1841") + QString(26, u'9'));
+        QCOMPARE(CleanFixed(run.writer(0).lifeDates), datesBox->text());
+        datesBox->clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("0123456789").repeated(4));
+        QTest::keyClick(datesBox, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(datesBox->text(), QStringLiteral("0123456789").repeated(3));
+        QCOMPARE(CleanFixed(run.writer(0).lifeDates), QStringLiteral("0123456789").repeated(3));
+
+        // The note: a line break takes two of the 1024 characters.
+        QPlainTextEdit *noteBox = run.control<QPlainTextEdit>("txtText");
+        noteBox->setPlainText(QString(1021, u'a'));
+        QTest::keyClick(noteBox, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(noteBox, Qt::Key_Return); // 1023
+        QTest::keyClick(noteBox, Qt::Key_Return); // would be 1025
+        QTest::keyClicks(noteBox, QStringLiteral("xy"));
+        QCOMPARE(noteBox->toPlainText(), QString(1021, u'a') + QStringLiteral("\nx"));
+        QCOMPARE(CleanFixed(run.writer(0).note), QString(1021, u'a') + QStringLiteral("\r\nx"));
+        // A paste at the start keeps its first characters and the old text.
+        noteBox->setPlainText(QString(1020, u'a'));
+        QTest::keyClick(noteBox, Qt::Key_Home, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QStringLiteral("XYZW12"));
+        QTest::keyClick(noteBox, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(noteBox->toPlainText(), QStringLiteral("XYZW") + QString(1020, u'a'));
+        QCOMPARE(noteBox->textCursor().position(), 4);
+        QCOMPARE(CleanFixed(run.writer(0).note), noteBox->toPlainText());
+
+        // A title edited in place.
+        QTreeWidget *titles = run.window()->titleList();
+        titles->setFocus();
+        QTest::keyClick(titles, Qt::Key_F2);
+        auto *editor = titles->viewport()->findChild<QLineEdit *>();
+        QVERIFY(editor);
+        QCOMPARE(editor->maxLength(), 50);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString(60, u't'));
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over once the key is handled.
+        QTRY_COMPARE(titles->topLevelItem(0)->text(0), QString(50, u't'));
+        QCOMPARE(CleanFixed(run.writer(0).books[0]), QString(50, u't'));
     }
 
     void writerPanelAndWindowSize()
@@ -339,22 +648,27 @@ private Q_SLOTS:
         addStoredWriter(run.base(), QStringLiteral("B"));
         run.listWriters();
         frmAutor *window = run.window();
+        window->show();
         QCOMPARE(window->panelHeightTwips(), frmAutor::PanelCollapsedTwips);
         run.control<QToolButton>("cmdRamec")->click();
         QCOMPARE(window->panelHeightTwips(), frmAutor::PanelExpandedTwips);
         QCOMPARE(run.control<QWidget>("picRamec")->height(), ScreenMetrics::toPixels(3615));
 
-        // A pick keeps the panel open unless the option closes pick lists.
-        QTreeView *list = window->writerList();
-        Q_EMIT list->clicked(window->writerModel()->index(1));
+        // A pick keeps the panel open unless the option closes pick lists;
+        // then even a click on the writer already shown folds it.
+        QWidget *rows = window->writerList()->viewport();
+        run.clickAt(rows, run.rowCenter(1));
         QCOMPARE(window->nameBox()->text(), QStringLiteral("B"));
         QCOMPARE(window->panelHeightTwips(), frmAutor::PanelExpandedTwips);
         run.state.options.AutoClose = 1;
-        Q_EMIT list->clicked(window->writerModel()->index(0));
+        run.clickAt(rows, run.rowCenter(0));
+        QCOMPARE(window->nameBox()->text(), QStringLiteral("A"));
+        QCOMPARE(window->panelHeightTwips(), frmAutor::PanelCollapsedTwips);
+        run.control<QToolButton>("cmdRamec")->click();
+        run.clickAt(rows, run.rowCenter(0));
         QCOMPARE(window->nameBox()->text(), QStringLiteral("A"));
         QCOMPARE(window->panelHeightTwips(), frmAutor::PanelCollapsedTwips);
 
-        window->show();
         window->resizeTwips(6000, 1000);
         QTRY_COMPARE(window->widthTwips(), frmAutor::WidthTwips);
         QTRY_COMPARE(window->height(), ScreenMetrics::toPixels(frmAutor::MinHeightTwips));
@@ -449,8 +763,10 @@ private Q_SLOTS:
         run.listWriters();
         QCOMPARE(run.window()->titleList()->currentItem()->text(0), QStringLiteral("a"));
 
+        QVERIFY(!run.state.BaseModified);
         run.dialogs.answerInput(QStringLiteral("Něžný barbar"));
         run.window()->cmdPridat();
+        QVERIFY(run.state.BaseModified);
         QCOMPARE(run.dialogs.last().text, QStringLiteral("Napište jméno knihy:"));
         QCOMPARE(run.dialogs.last().title, QStringLiteral("Přidat knihu"));
         QCOMPARE(CleanFixed(run.writer(0).books[3]), QStringLiteral("Něžný barbar"));
@@ -471,7 +787,7 @@ private Q_SLOTS:
         run.selectTitle(QStringLiteral("e"));
         run.window()->titleList()->currentItem()->setText(0, QStringLiteral("Postřižiny"));
         QCOMPARE(CleanFixed(run.writer(0).books[4]), QStringLiteral("Postřižiny"));
-        QVERIFY(!run.state.BaseModified);
+        QVERIFY(run.state.BaseModified);
 
         // Shown again, the list is in slot order.
         run.window()->ShowWriter();
@@ -596,6 +912,38 @@ private Q_SLOTS:
         QCOMPARE(run.control<QPushButton>("cmdSmazat")->isEnabled(), shown);
     }
 
+    // A writer whose photo is missing or unreadable shows no picture, not
+    // the one of the writer shown before.
+    void anotherWritersPhotoNeverStaysOnShow_data()
+    {
+        QTest::addColumn<QString>("photo");
+        QTest::addColumn<bool>("notFound");
+        QTest::newRow("missing") << QStringLiteral("chybí.png") << true;
+        QTest::newRow("unreadable") << QStringLiteral("rozbitá.png") << false;
+    }
+
+    void anotherWritersPhotoNeverStaysOnShow()
+    {
+        QFETCH(QString, photo);
+        QFETCH(bool, notFound);
+        Run &run = *m_run;
+        QVERIFY(QDir().mkpath(run.photoFolder()));
+        run.writePicture(run.photoFolder() + QStringLiteral("foto.png"), Qt::green);
+        TestSupport::writeAll(run.photoFolder() + QStringLiteral("rozbitá.png"), "no picture");
+        addStoredWriter(run.base(), QStringLiteral("Alfa"));
+        SetFixed(run.writer(0).photo, u"foto.png");
+        addStoredWriter(run.base(), QStringLiteral("Beta"));
+        SetFixed(run.writer(1).photo, photo);
+        run.listWriters();
+        QCOMPARE(run.window()->previewPicture().pixelColor(0, 0), QColor(Qt::green));
+        run.openWriterList();
+        run.clickAt(run.window()->writerList()->viewport(), run.rowCenter(1));
+        QCOMPARE(run.window()->nameBox()->text(), QStringLiteral("Beta"));
+        QVERIFY(run.window()->previewPicture().isNull());
+        QCOMPARE(run.control<QLabel>("lblNahledNenalezen")->isHidden(), !notFound);
+        QVERIFY(!run.control<QPushButton>("cmdDetail")->isEnabled());
+    }
+
     void enlargePhoto()
     {
         Run &run = *m_run;
@@ -663,7 +1011,7 @@ private Q_SLOTS:
         QCOMPARE(run.window()->previewPicture().pixelColor(0, 0), QColor(Qt::blue));
         QVERIFY(run.control<QPushButton>("cmdDetail")->isEnabled());
         QVERIFY(run.control<QPushButton>("cmdSmazat")->isEnabled());
-        QVERIFY(!run.state.BaseModified);
+        QVERIFY(run.state.BaseModified);
     }
 
     void photoFromThePhotoFolderWithTheSameNameAsksNothing()
@@ -693,12 +1041,30 @@ private Q_SLOTS:
         run.dialogs.answerMessage(Answer::No);
         run.dialogs.answerMessage(Answer::Ok);
         run.window()->cmdZmenitObrazek();
-        expectMessage(run.dialogs.last(),
-                      QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se přesvědčte, "
-                                     "zda není disk, na kterém se databáze nachází plný, nebo není-li médium "
-                                     "uzamčené, nebo jen pro čtení"),
-                      QStringLiteral("Chyba"), Icon::Error);
+        expectMessage(run.dialogs.last(), copyFailure(), QStringLiteral("Chyba"), Icon::Error);
         QCOMPARE(CleanFixed(run.writer(0).photo), QStringLiteral("staré.png"));
+    }
+
+    // The old picture goes only once the new one is in place: a copy that
+    // fails leaves the old file even when the user agreed to delete it.
+    void oldPhotoDeletedOnlyAfterTheCopy()
+    {
+        Run &run = *m_run;
+        QVERIFY(QDir().mkpath(run.photoFolder()));
+        run.writePicture(run.photoFolder() + QStringLiteral("staré.png"));
+        addStoredWriter(run.base(), QStringLiteral("Fuks Ladislav"));
+        SetFixed(run.writer(0).photo, u"staré.png");
+        run.listWriters();
+        // The picked file is gone by the time it is copied.
+        run.dialogs.answerFile(run.dir.filePath(QStringLiteral("zmizelé.png")));
+        run.dialogs.answerMessage(Answer::Yes);
+        run.dialogs.answerMessage(Answer::Ok);
+        run.window()->cmdZmenitObrazek();
+        expectMessage(run.dialogs.last(), copyFailure(), QStringLiteral("Chyba"), Icon::Error);
+        QCOMPARE(CleanFixed(run.writer(0).photo), QStringLiteral("staré.png"));
+        QVERIFY(QFile::exists(run.photoFolder() + QStringLiteral("staré.png")));
+        QCOMPARE(run.window()->previewPicture().pixelColor(0, 0), QColor(Qt::red));
+        QVERIFY(!run.state.BaseModified);
     }
 
     void removePhoto_data()
@@ -734,6 +1100,7 @@ private Q_SLOTS:
         QCOMPARE(QFile::exists(file), fileStays);
         QCOMPARE(CleanFixed(run.writer(0).photo), QString());
         QVERIFY(run.window()->previewPicture().isNull());
+        QVERIFY(run.state.BaseModified);
     }
 
     void photoCommandsNeedAWriter()
