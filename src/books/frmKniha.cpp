@@ -11,6 +11,7 @@
 #include "search/frmHledat.h"
 #include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
+#include "shell/NoteEdit.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
@@ -35,8 +36,6 @@
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStringListModel>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QTreeView>
 
 namespace {
@@ -231,18 +230,11 @@ void frmKniha::buildPanels()
     m_controls[Item::Part] = m_partBox;
 
     QFrame *note = m_panels[Item::Note];
-    m_noteBox = new QPlainTextEdit(note);
+    m_noteBox = new NoteEdit(ItemConversion::fieldWidth(Item::Note), note);
     m_noteBox->setObjectName(QStringLiteral("txtPoznamka"));
     m_noteBox->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(fullWidth), px(1215 - 60));
-    connect(m_noteBox->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
-        m_noteInsertAt = position;
-        m_noteInserted = added;
-    });
-    connect(m_noteBox, &QPlainTextEdit::textChanged, this, [this] {
-        if (fitNoteBox())
-            return; // the cut is a change of its own, which stores
-        store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText()));
-    });
+    connect(m_noteBox, &QPlainTextEdit::textChanged, this,
+            [this] { store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText())); });
     auto *edit = new QPushButton(QStringLiteral("&Editace"), note);
     edit->setObjectName(QStringLiteral("Command1"));
     edit->setGeometry(px(BookWindowLayout::InputLeft - 1035), px(405), px(975), px(345));
@@ -615,45 +607,6 @@ void frmKniha::storeRating(int index)
     if (index < 0)
         return;
     store(Item::Rating, m_ratingBox->itemText(index));
-}
-
-bool frmKniha::fitNoteBox()
-{
-    const QString text = m_noteBox->toPlainText();
-    const int inserted = m_noteInserted;
-    m_noteInserted = 0;
-    int excess = int(ItemConversion::noteForRecord(text).size()) - ItemConversion::fieldWidth(Item::Note);
-    if (excess <= 0)
-        return false;
-    // What was inserted last loses its end, as a one-line box refuses what
-    // goes beyond its length: a pasted text keeps its first characters.
-    // Without a known insertion the text's own end goes.
-    int end = int(text.size());
-    int start = 0;
-    if (inserted > 0 && m_noteInsertAt + inserted <= end) {
-        start = m_noteInsertAt;
-        end = m_noteInsertAt + inserted;
-    }
-    int from = end;
-    while (excess > 0 && from > start) {
-        --from;
-        excess -= text.at(from) == u'\n' ? 2 : 1;
-    }
-    QTextCursor cursor(m_noteBox->document());
-    cursor.beginEditBlock();
-    cursor.setPosition(from);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    if (excess > 0) {
-        // Cannot happen while every change is kept within the field; the
-        // text's end goes all the same.
-        cursor.movePosition(QTextCursor::End);
-        const int total = cursor.position();
-        cursor.setPosition(std::max(0, total - excess), QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    }
-    cursor.endEditBlock();
-    return true;
 }
 
 // --- drop-down lists -----------------------------------------------------------

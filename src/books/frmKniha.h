@@ -126,7 +126,6 @@ private:
     void takeEditedNote(const QString &text);
     // Keeps the note box within the note field, a line break counting as
     // the two characters it takes in the record; false when nothing was cut.
-    bool fitNoteBox();
     void setPreview(const QImage &picture);
     void refillCombo(QComboBox *box, const QStringList &entries);
 
@@ -136,9 +135,6 @@ private:
     bool m_quiet = false;
     int m_shownRecord = -1;
     int m_noteRecord = -1; // the book the note editor was opened for
-    // Where the note box's last change inserted text, for fitNoteBox.
-    int m_noteInsertAt = 0;
-    int m_noteInserted = 0;
 
     QWidget *m_container = nullptr; // picCelek
     QScrollBar *m_scroll = nullptr; // Tahlo

@@ -22,29 +22,6 @@ QString noteForRecord(const QString &boxText)
     return text;
 }
 
-int noteRecordLength(QStringView boxText)
-{
-    return int(boxText.size() + boxText.count(u'\n'));
-}
-
-int noteInsertionExcess(QStringView boxText, int position, int added, int limit)
-{
-    int excess = noteRecordLength(boxText) - limit;
-    if (excess <= 0 || added <= 0)
-        return 0;
-    const int begin = qBound(0, position, int(boxText.size()));
-    const int end = qBound(begin, position + added, int(boxText.size()));
-    int cut = end;
-    while (cut > begin && excess > 0) {
-        --cut;
-        excess -= boxText.at(cut) == u'\n' ? 2 : 1;
-    }
-    // A kept high surrogate would stand without its partner.
-    if (cut > begin && boxText.at(cut - 1).isHighSurrogate())
-        --cut;
-    return end - cut;
-}
-
 QString photoName(const QString &sourcePath)
 {
     return Cp1250::decode(Cp1250::encode(QFileInfo(sourcePath).fileName().left(256)));

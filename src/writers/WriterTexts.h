@@ -19,17 +19,6 @@ constexpr int TitleLength = int(decltype(WriterRecord::books)::value_type::width
 QString noteForBox(const QString &recordText);
 QString noteForRecord(const QString &boxText);
 
-// The characters a note box text takes in the record: a line break takes
-// two there (CR LF).
-int noteRecordLength(QStringView boxText);
-
-// An insertion of `added` characters at `position` made the box text
-// `boxText`. Returns how many of the inserted characters, counted back from
-// the insertion's end, must go so the whole text takes at most `limit`
-// characters in the record: 0 when it fits, never more than `added`, and
-// never half of a surrogate pair.
-int noteInsertionExcess(QStringView boxText, int position, int added, int limit = NoteLength);
-
 // The bare name under which a picked photo is kept and recorded: its file
 // name as the record can hold it (cp1250, at most 256 characters), so the
 // copy and the record always agree.

@@ -13,7 +13,7 @@
 #include "storage/AppState.h"
 #include "storage/Numbers.h"
 #include "writers/FieldWidthDelegate.h"
-#include "writers/NoteEdit.h"
+#include "shell/NoteEdit.h"
 #include "writers/WriterOperations.h"
 #include "writers/WriterPhotos.h"
 #include "writers/WriterTexts.h"

@@ -1,6 +1,7 @@
 #include "storage/Cp1250.h"
 #include "storage/FixedText.h"
 #include "storage/ItemNames.h"
+#include "storage/NoteText.h"
 #include "storage/Numbers.h"
 #include "storage/PartNumber.h"
 #include "storage/RecordArray.h"
@@ -27,6 +28,10 @@ private Q_SLOTS:
     void itemNames();
     void deletedMarkIsExact();
     void spareElementConvention();
+
+    // What a note box cuts from an insertion that would not fit the record.
+    void noteInsertionExcess_data();
+    void noteInsertionExcess();
 };
 
 void TestText::cleanFixed_data()
@@ -197,6 +202,36 @@ void TestText::spareElementConvention()
     QCOMPARE(books.append(BookRecord()), 3);
     QCOMPARE(books.upperBound(), 4);
     QCOMPARE(CleanFixed(books[2].title), QStringLiteral("kniha 2"));
+}
+
+void TestText::noteInsertionExcess_data()
+{
+    QTest::addColumn<QString>("text"); // the box text after the insertion
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("added");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("excess");
+
+    QTest::newRow("fits") << QStringLiteral("abcXYZ") << 3 << 3 << 6 << 0;
+    QTest::newRow("typed into a full box") << QStringLiteral("abcX") << 3 << 1 << 3 << 1;
+    QTest::newRow("paste keeps its first characters") << QStringLiteral("abXYZc") << 2 << 3 << 4 << 2;
+    QTest::newRow("line break takes two") << QStringLiteral("abc\n") << 3 << 1 << 4 << 1;
+    QTest::newRow("line break fits exactly") << QStringLiteral("ab\n") << 2 << 1 << 4 << 0;
+    QTest::newRow("cut through a line break") << QStringLiteral("aX\nY") << 1 << 3 << 2 << 2;
+    QTest::newRow("a surrogate pair is never split")
+        << QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") << 2 << 2 << 3 << 2;
+    QTest::newRow("only the insertion is cut") << QStringLiteral("abcdefX") << 6 << 1 << 3 << 1;
+}
+
+void TestText::noteInsertionExcess()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, added);
+    QFETCH(int, limit);
+    QFETCH(int, excess);
+    QCOMPARE(NoteText::recordLength(QStringLiteral("ab\ncd\n")), 8);
+    QCOMPARE(NoteText::insertionExcess(text, position, added, limit), excess);
 }
 
 QTEST_GUILESS_MAIN(TestText)

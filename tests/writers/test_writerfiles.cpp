@@ -100,37 +100,6 @@ private Q_SLOTS:
         QCOMPARE(WriterTexts::photoName(QStringLiteral("/x/y/Čapek foto.jpg")), QStringLiteral("Čapek foto.jpg"));
         QCOMPARE(WriterTexts::photoName(QStringLiteral("/x/Жук.jpg")), QStringLiteral("???.jpg"));
         QCOMPARE(WriterTexts::photoName(QStringLiteral("/x/") + QString(300, u'a')).size(), 256);
-        QCOMPARE(WriterTexts::noteRecordLength(QStringLiteral("ab\ncd\n")), 8);
-    }
-
-    // What a note box cuts from an insertion that would not fit the record.
-    void noteInsertionExcess_data()
-    {
-        QTest::addColumn<QString>("text"); // the box text after the insertion
-        QTest::addColumn<int>("position");
-        QTest::addColumn<int>("added");
-        QTest::addColumn<int>("limit");
-        QTest::addColumn<int>("excess");
-
-        QTest::newRow("fits") << QStringLiteral("abcXYZ") << 3 << 3 << 6 << 0;
-        QTest::newRow("typed into a full box") << QStringLiteral("abcX") << 3 << 1 << 3 << 1;
-        QTest::newRow("paste keeps its first characters") << QStringLiteral("abXYZc") << 2 << 3 << 4 << 2;
-        QTest::newRow("line break takes two") << QStringLiteral("abc\n") << 3 << 1 << 4 << 1;
-        QTest::newRow("line break fits exactly") << QStringLiteral("ab\n") << 2 << 1 << 4 << 0;
-        QTest::newRow("cut through a line break") << QStringLiteral("aX\nY") << 1 << 3 << 2 << 2;
-        QTest::newRow("a surrogate pair is never split")
-            << QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") << 2 << 2 << 3 << 2;
-        QTest::newRow("only the insertion is cut") << QStringLiteral("abcdefX") << 6 << 1 << 3 << 1;
-    }
-
-    void noteInsertionExcess()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, position);
-        QFETCH(int, added);
-        QFETCH(int, limit);
-        QFETCH(int, excess);
-        QCOMPARE(WriterTexts::noteInsertionExcess(text, position, added, limit), excess);
     }
 };
 

@@ -1,6 +1,6 @@
-#include "writers/NoteEdit.h"
+#include "shell/NoteEdit.h"
 
-#include "writers/WriterTexts.h"
+#include "storage/NoteText.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,7 +24,7 @@ void NoteEdit::fitLastInsertion()
     // The document may report a wider span than was typed or pasted (a
     // paste reports the whole text); what was inserted ends at the cursor.
     const int end = qBound(position, textCursor().position(), position + added);
-    const int excess = WriterTexts::noteInsertionExcess(toPlainText(), position, end - position, m_limit);
+    const int excess = NoteText::insertionExcess(toPlainText(), position, end - position, m_limit);
     if (excess <= 0)
         return;
     // The document's positions are those of the plain text: one per
