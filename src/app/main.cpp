@@ -1,6 +1,7 @@
 #include "schema/SchemaWindows.h"
 #include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
+#include "shell/ProgramSetup.h"
 #include "shell/QtDialogService.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
@@ -8,14 +9,12 @@
 #include "storage/AppState.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Svazkovna"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Svazkovna"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/svazkovna.svg")));
+    ProgramSetup::identify();
+    ProgramSetup::loadQtTranslation(app);
 
     AppState state;
     QtDialogService dialogs;

@@ -63,6 +63,7 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::AutorX,       u"Windows", u"AutorX",       F::Number,  nullptr}, // book list + book window width + 1
         {K::AutorY,       u"Windows", u"AutorY",       F::Number,  nullptr}, // main window height
         {K::AutorZ,       u"Windows", u"AutorZ",       F::Flag,    u"true"},
+        {K::Splash,       u"General", u"Splash",       F::Flag,    u"true"},
     }};
     return table;
 }

@@ -34,6 +34,7 @@ public:
         AutorX,
         AutorY,
         AutorZ,
+        Splash,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -48,7 +49,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 18;
+    static constexpr int KeyCount = 19;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

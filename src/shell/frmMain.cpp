@@ -36,6 +36,8 @@
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
 
+#include <memory>
+
 namespace {
 
 struct ToggleText {
@@ -253,9 +255,15 @@ bool frmMain::startUp()
         }
     }
 
-    if (m_splashEnabled) {
-        frmSplash splash;
-        splash.exec();
+    // The splash stays its three seconds (or until clicked), but the base
+    // opens behind it, so the program is ready the moment it closes.
+    std::unique_ptr<frmSplash> splash;
+    if (m_splashEnabled && m_shell.settings().flag(SettingsStore::Key::Splash)) {
+        splash = std::make_unique<frmSplash>();
+        splash->show();
+        Q_EMIT splashShown(splash.get());
+        // Painted before the base is read.
+        QCoreApplication::processEvents();
     }
 
     state.ProgramFolder = withTrailingSeparator(QCoreApplication::applicationDirPath());
@@ -288,6 +296,9 @@ bool frmMain::startUp()
     m_shell.opener().LoadDropLists();
 
     refresh();
+    // What is left of the splash's time (none if it was clicked away).
+    if (splash && splash->isVisible())
+        splash->exec();
     m_timer->start();
     return true;
 }

@@ -14,6 +14,7 @@ class QTimer;
 class Shell;
 class frmAbout;
 class frmDebug;
+class frmSplash;
 
 // The main window: the bar across the top of the screen with the menus,
 // the base commands and the toggles of the tool windows. Its start-up is
@@ -31,7 +32,8 @@ public:
     // The start-up sequence; false when the program is to end right away
     // (the screen question was declined or the default base is damaged).
     bool startUp();
-    // Tests skip the three-second splash.
+    // Tests skip the three-second splash; the user's option can only turn
+    // it off as well.
     void setSplashEnabled(bool enabled) { m_splashEnabled = enabled; }
     // How the manual is opened (the desktop's default viewer); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
@@ -60,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void programEnded();
+    // The splash is up; the default base is opened while it shows.
+    void splashShown(frmSplash *splash);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -66,6 +66,9 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *windowsLayout = new QVBoxLayout(windowsFrame);
     windowsLayout->addWidget(m_rememberShown);
     windowsLayout->addWidget(m_rememberPlaces);
+    m_showSplash = checkBox(QStringLiteral("Zobrazovat úvodní obrazovku"), "chkUvodniObrazovka",
+                            shell.settings().flag(SettingsStore::Key::Splash), windowsFrame);
+    windowsLayout->addWidget(m_showSplash);
 
     auto *cancel = new QPushButton(QStringLiteral("&Zrušit"), this);
     cancel->setObjectName(QStringLiteral("cmdZrusit"));
@@ -84,7 +87,10 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     layout->addWidget(windowsFrame);
     layout->addStretch(1);
     layout->addLayout(buttons);
-    setFixedSize(ScreenMetrics::toPixels(7110), ScreenMetrics::toPixels(4320));
+    // The intended size, grown where the texts need more room (the splash
+    // option added a line).
+    const QSize intended(ScreenMetrics::toPixels(7110), ScreenMetrics::toPixels(4320));
+    setFixedSize(intended.expandedTo(sizeHint()));
 
     connect(browse, &QToolButton::clicked, this, &frmNastaveni::cmdNalistuj);
     connect(ok, &QPushButton::clicked, this, &frmNastaveni::cmdOk);
@@ -123,6 +129,7 @@ void frmNastaveni::cmdOk()
     options.AutoClose = m_autoClose->isChecked() ? 1 : 0;
     options.Zobrazeni = m_rememberShown->isChecked() ? 1 : 0;
     options.Pozice = m_rememberPlaces->isChecked() ? 1 : 0;
+    m_shell.settings().setFlag(SettingsStore::Key::Splash, m_showSplash->isChecked());
     m_shell.session().SaveSettings();
     accept();
 }

@@ -6,7 +6,8 @@ class QCheckBox;
 class QLineEdit;
 class Shell;
 
-// The options dialog: the default base and the five options.
+// The options dialog: the default base, the five options and whether
+// the splash shows at start.
 class frmNastaveni final : public QDialog {
     Q_OBJECT
 
@@ -26,4 +27,5 @@ private:
     QCheckBox *m_autoClose = nullptr;
     QCheckBox *m_rememberShown = nullptr;
     QCheckBox *m_rememberPlaces = nullptr;
+    QCheckBox *m_showSplash = nullptr;
 };

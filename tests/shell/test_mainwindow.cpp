@@ -12,12 +12,14 @@
 #include "shell/ToolWindows.h"
 #include "shell/frmDebug.h"
 #include "shell/frmMain.h"
+#include "shell/frmSplash.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
 #include "storage/RecordCodec.h"
 #include "storage/StorageMessages.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -180,6 +182,55 @@ private Q_SLOTS:
         // No tool window shows until the user asks (nothing remembered).
         for (int i = 0; i < ToolWindows::Count; ++i)
             QVERIFY(!windows().exists(i) || !windows().window(i)->isVisible());
+    }
+
+    void defaultBaseOpensWhileTheSplashShows()
+    {
+        TestBases::write(baseA(), ThreeBooks, {u"Karel Čapek"_s});
+        m_fx->store(u"General/LoadBase"_s, baseA());
+        m_main = std::make_unique<frmMain>(*m_fx->shell);
+        bool splashSeen = false;
+        bool openWhileSplashUp = false;
+        bool startFinishedBeforeSplashClosed = true;
+        connect(m_main.get(), &frmMain::splashShown, this, [&](frmSplash *splash) {
+            splashSeen = true;
+            // Closed by the click below, never by its own clock.
+            splash->timer()->stop();
+            connect(splash, &QDialog::finished, this, [&] {
+                openWhileSplashUp = state().base.isOpen;
+                startFinishedBeforeSplashClosed = m_main->globalTimer()->isActive();
+            });
+            // The user clicks the picture once the base is read; a start that
+            // reads it only after the splash still gets its click, after a
+            // bounded number of looks.
+            auto *clicker = new QTimer(splash);
+            auto looks = std::make_shared<int>(0);
+            connect(clicker, &QTimer::timeout, splash, [this, splash, clicker, looks] {
+                if (!state().base.isOpen && ++*looks < 100)
+                    return;
+                clicker->stop();
+                QTest::mouseClick(splash->findChild<QLabel *>(u"imgObrazek"_s), Qt::LeftButton);
+            });
+            clicker->start(0);
+        });
+        QVERIFY(m_main->startUp());
+        QVERIFY(splashSeen);
+        QVERIFY(openWhileSplashUp);
+        // The rest of the start came after the splash was gone: nothing else to wait for.
+        QVERIFY(!startFinishedBeforeSplashClosed);
+        QVERIFY(m_main->globalTimer()->isActive());
+        QCOMPARE(windows().seznam()->rowCount(), 3);
+    }
+
+    void splashOptionOffStartsWithoutIt()
+    {
+        m_fx->store(u"General/Splash"_s, u"False"_s);
+        m_main = std::make_unique<frmMain>(*m_fx->shell);
+        bool splashSeen = false;
+        connect(m_main.get(), &frmMain::splashShown, this, [&] { splashSeen = true; });
+        QVERIFY(m_main->startUp());
+        QVERIFY(!splashSeen);
+        QVERIFY(m_main->globalTimer()->isActive());
     }
 
     void startUpSkipsAnUnusableDefaultBase_data()

@@ -241,6 +241,33 @@ private Q_SLOTS:
         QCOMPARE(m_fx->settings->integer(SettingsStore::Key::Pozice), qint16(1));
     }
 
+    void splashOptionRoundTrip()
+    {
+        // Shown by default; each change goes through the dialog's own Ok to the store and back.
+        for (const bool expected : {true, false, true}) {
+            frmNastaveni dialog(*m_fx->shell);
+            dialog.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+            auto *box = dialog.findChild<QCheckBox *>(u"chkUvodniObrazovka"_s);
+            QVERIFY(box);
+            QCOMPARE(box->text(), u"Zobrazovat úvodní obrazovku"_s);
+            QVERIFY(box->isVisible());
+            QVERIFY(dialog.rect().contains(box->geometry().translated(box->parentWidget()->pos())));
+            QCOMPARE(box->isChecked(), expected);
+            box->setFocus();
+            QTest::keyClick(box, Qt::Key_Space);
+            QCOMPARE(box->isChecked(), !expected);
+            QTest::mouseClick(dialog.findChild<QPushButton *>(u"cmdOk"_s), Qt::LeftButton);
+            QCOMPARE(dialog.result(), int(QDialog::Accepted));
+            // What the next run of the program reads from the file.
+            m_fx->settings->sync();
+            const SettingsStore onDisk(std::make_unique<QSettings>(m_fx->settingsFile(), QSettings::IniFormat));
+            QCOMPARE(onDisk.stored(SettingsStore::Key::Splash),
+                     std::optional<QString>(expected ? u"False"_s : u"True"_s));
+            QCOMPARE(onDisk.flag(SettingsStore::Key::Splash), !expected);
+        }
+    }
+
     void optionsDialogCancelChangesNothing()
     {
         frmNastaveni dialog(*m_fx->shell);
