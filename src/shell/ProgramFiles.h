@@ -14,4 +14,10 @@ QStringList manualCandidates(const QString &programFolder);
 // The first of those that exists as a file; empty when there is none.
 QString manualPath(const QString &programFolder);
 
+// The places the shipped sample base may be in, most likely first.
+QStringList sampleBaseCandidates(const QString &programFolder);
+
+// The first of those that holds a base; empty when there is none.
+QString sampleBasePath(const QString &programFolder);
+
 } // namespace ProgramFiles

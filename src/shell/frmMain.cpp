@@ -8,6 +8,7 @@
 #include "shell/ProgramFiles.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
+#include "shell/SampleCopy.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SessionSettings.h"
 #include "shell/SettingsStore.h"
@@ -24,6 +25,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,6 +33,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -68,7 +71,8 @@ QAction *addEntry(QMenu *menu, const char *name, const QString &caption, const Q
 frmMain::frmMain(Shell &shell, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                               | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_shell(shell), m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+      m_shell(shell), m_documentsFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+      m_openUrl([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/svazkovna.svg")));
@@ -205,6 +209,9 @@ QWidget *frmMain::buildBar()
     layout->addWidget(tools, 1, 0, Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(windowsLabel, 0, 1);
     layout->addLayout(toggleRow, 1, 1, Qt::AlignTop);
+    // What to do first, in the bar's free area while no base is open.
+    m_hint = buildHint(bar);
+    layout->addWidget(m_hint, 0, 2, 2, 1, Qt::AlignRight | Qt::AlignTop);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(2, 1);
 
@@ -224,6 +231,28 @@ QWidget *frmMain::buildBar()
     connect(debugButton, &QPushButton::clicked, this, &frmMain::showDebug);
     connect(memoryButton, &QPushButton::clicked, this, &frmMain::saveMemory);
     return bar;
+}
+
+QWidget *frmMain::buildHint(QWidget *parent)
+{
+    auto *hint = new QWidget(parent);
+    hint->setObjectName(QStringLiteral("picNapoveda"));
+    auto *text = new QLabel(QStringLiteral("Založte novou databázi (Ctrl+N), otevřete existující (Ctrl+O), nebo si "
+                                           "prohlédněte ukázkovou knihovnu."),
+                            hint);
+    text->setObjectName(QStringLiteral("lblNapoveda"));
+    text->setWordWrap(true);
+    auto *sample = new QPushButton(QStringLiteral("Otevřít ukázkovou knihovnu"), hint);
+    sample->setObjectName(QStringLiteral("cmdUkazka"));
+    sample->setFocusPolicy(Qt::NoFocus);
+    connect(sample, &QPushButton::clicked, this, &frmMain::openSampleBase);
+    auto *layout = new QVBoxLayout(hint);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(text);
+    layout->addWidget(sample, 0, Qt::AlignLeft);
+    hint->setMaximumWidth(ScreenMetrics::toPixels(6000));
+    return hint;
 }
 
 void frmMain::placeOnScreen()
@@ -314,6 +343,7 @@ void frmMain::refresh()
     m_save->setEnabled(open);
     m_revert->setEnabled(open);
     m_arrange->setEnabled(open);
+    m_hint->setVisible(!open);
 
     const QString caption = open ? QStringLiteral("Svazkovna ") + AppVersion::text() + QStringLiteral(":  ")
             + CleanFixed(state.base.header.owner) + QStringLiteral("  -  [") + CleanFixed(state.base.header.name)
@@ -352,7 +382,6 @@ bool frmMain::offerToSave(const QString &title)
 
 void frmMain::cmdOpenBase()
 {
-    AppState &state = m_shell.state();
     DialogService &dialogs = m_shell.dialogs();
     const bool goOn = offerToSave(QStringLiteral("Uzavření stávající databáze"));
     refresh();
@@ -364,13 +393,7 @@ void frmMain::cmdOpenBase()
         return;
     const QString folder = withTrailingSeparator(*chosen);
     if (TestFolderWritable(folder) && holdsBase(folder)) {
-        // Entries typed into the remembered lists stay with the base they were typed for.
-        m_shell.opener().SaveDropLists();
-        const QString previous = state.base.folder;
-        state.base.folder = folder;
-        // Another program has that base open: the open one stays as it was.
-        if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Locked)
-            state.base.folder = previous;
+        openFolder(folder);
         dialogs.discardFolderDialog();
         if (!m_ended)
             refresh();
@@ -378,6 +401,42 @@ void frmMain::cmdOpenBase()
     }
     dialogs.message(StorageMessages::notABase(), QStringLiteral("Chyba"), DialogService::Icon::Error,
                     DialogService::Buttons::Ok);
+}
+
+void frmMain::openFolder(const QString &folder)
+{
+    AppState &state = m_shell.state();
+    // Entries typed into the remembered lists stay with the base they were typed for.
+    m_shell.opener().SaveDropLists();
+    const QString previous = state.base.folder;
+    state.base.folder = folder;
+    // Another program has that base open: the open one stays as it was.
+    if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Locked)
+        state.base.folder = previous;
+}
+
+void frmMain::openSampleBase()
+{
+    DialogService &dialogs = m_shell.dialogs();
+    // Only offered while nothing is open, so there is nothing to save first.
+    if (m_shell.state().base.isOpen)
+        return;
+    QString error;
+    std::optional<QString> copy;
+    const QString sample = ProgramFiles::sampleBasePath(m_shell.state().ProgramFolder);
+    if (sample.isEmpty())
+        error = QStringLiteral("Ukázková knihovna nebyla mezi soubory programu nalezena.");
+    else if (m_documentsFolder.isEmpty() || !QDir().mkpath(m_documentsFolder))
+        error = QStringLiteral("Složku dokumentů nelze najít ani vytvořit.");
+    else
+        copy = SampleCopy::copyInto(sample, m_documentsFolder, &error);
+    if (!copy) {
+        dialogs.message(error, QStringLiteral("Chyba"), DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return;
+    }
+    openFolder(*copy);
+    if (!m_ended)
+        refresh();
 }
 
 void frmMain::revertBase()

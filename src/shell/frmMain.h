@@ -35,11 +35,15 @@ public:
     // Tests skip the three-second splash; the user's option can only turn
     // it off as well.
     void setSplashEnabled(bool enabled) { m_splashEnabled = enabled; }
+    // Where "Otevřít ukázkovou knihovnu" puts its copy (the user's documents); tests replace it.
+    void setDocumentsFolder(const QString &folder) { m_documentsFolder = folder; }
     // How the manual is opened (the desktop's default viewer); tests replace it.
     void setUrlOpener(std::function<bool(const QUrl &)> opener) { m_openUrl = std::move(opener); }
 
     // Base commands.
     void cmdOpenBase();
+    // Copies the shipped sample base into the documents folder and opens the copy.
+    void openSampleBase();
     void revertBase();
     void saveBase();
     void showOptions();
@@ -71,6 +75,10 @@ protected:
 
 private:
     void buildMenus();
+    QWidget *buildHint(QWidget *parent);
+    // Opens the base in `folder` (ends with '/'); the open one stays when
+    // another program holds the new one.
+    void openFolder(const QString &folder);
     QWidget *buildBar();
     void placeOnScreen();
     // The save question before another base is opened or the program ends;
@@ -88,6 +96,8 @@ private:
     QTimer *m_timer = nullptr;
     std::array<QPushButton *, 6> m_toggles{};
     QPushButton *m_arrange = nullptr;
+    QWidget *m_hint = nullptr;
+    QString m_documentsFolder;
     QMenu *m_toolsMenu = nullptr;
     QAction *m_save = nullptr;
     QAction *m_revert = nullptr;

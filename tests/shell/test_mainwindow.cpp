@@ -176,6 +176,7 @@ private Q_SLOTS:
         for (int i = 0; i < 6; ++i)
             QVERIFY(m_main->toggle(i)->isEnabled());
         QVERIFY(!m_main->toggle(5)->isVisibleTo(m_main.get()));
+        QVERIFY(!m_main->findChild<QWidget *>(u"picNapoveda"_s)->isVisibleTo(m_main.get()));
         QCOMPARE(windows().seznam()->rowCount(), 3);
         QCOMPARE(windows().seznam()->statusText(1), QString());
         QCOMPARE(windows().seznam()->statusText(2), u"3 položek"_s);
@@ -231,6 +232,81 @@ private Q_SLOTS:
         QVERIFY(m_main->startUp());
         QVERIFY(!splashSeen);
         QVERIFY(m_main->globalTimer()->isActive());
+    }
+
+    // The shipped sample beside a portable program in `program`, read-only as installed.
+    static void shipSample(const QString &program)
+    {
+        const QString shipped = program + u"/sample/Ukazkova-knihovna"_s;
+        QVERIFY(QDir().mkpath(shipped));
+        const QDir source(QStringLiteral(SVAZKOVNA_SAMPLE_BASE));
+        for (const QString &file : source.entryList(QDir::Files)) {
+            QVERIFY(QFile::copy(source.filePath(file), shipped + u'/' + file));
+            QVERIFY(QFile::setPermissions(shipped + u'/' + file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+    }
+
+    void hintOpensACopyOfTheSample()
+    {
+        const QString program = m_fx->path(u"program"_s);
+        shipSample(program);
+        const QString shipped = program + u"/sample/Ukazkova-knihovna/"_s;
+        const auto shippedBefore = TestBases::snapshot(shipped);
+        const QString documents = m_fx->path(u"Dokumenty"_s);
+        // An earlier copy the user kept under the same name.
+        QVERIFY(QDir().mkpath(documents + u"/Ukazkova-knihovna"_s));
+        QVERIFY(start());
+        state().ProgramFolder = program + u'/';
+        m_main->setDocumentsFolder(documents);
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+
+        auto *hint = m_main->findChild<QWidget *>(u"picNapoveda"_s);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(m_main->findChild<QLabel *>(u"lblNapoveda"_s)->text(),
+                 u"Založte novou databázi (Ctrl+N), otevřete existující (Ctrl+O), nebo si prohlédněte ukázkovou "
+                 "knihovnu."_s);
+        auto *button = m_main->findChild<QPushButton *>(u"cmdUkazka"_s);
+        QCOMPARE(button->text(), u"Otevřít ukázkovou knihovnu"_s);
+        QVERIFY(QRect(QPoint(0, 0), m_main->size()).contains(QRect(button->mapTo(m_main.get(), QPoint(0, 0)),
+                                                                    button->size())));
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        const QString copy = documents + u"/Ukazkova-knihovna (2)/"_s;
+        QVERIFY(state().base.isOpen);
+        QCOMPARE(state().base.folder, copy);
+        QVERIFY(state().base.books.count() > 0);
+        QVERIFY(m_main->windowTitle() != noBaseCaption());
+        QVERIFY(!hint->isVisible());
+        QVERIFY(m_main->toggle(ToolWindows::BookList)->isEnabled());
+        QVERIFY(dialogs().shown().isEmpty());
+        // The copy holds the shipped files and can be saved; the shipped
+        // sample and the earlier folder are as they were.
+        for (auto it = shippedBefore.cbegin(); it != shippedBefore.cend(); ++it) {
+            QFile copied(copy + QFileInfo(it.key()).fileName());
+            QVERIFY(copied.open(QIODevice::ReadOnly));
+            QCOMPARE(copied.readAll(), it.value());
+            QVERIFY(QFileInfo(copied).permissions() & QFile::WriteOwner);
+        }
+        QCOMPARE(TestBases::snapshot(shipped), shippedBefore);
+        QVERIFY(QDir(documents + u"/Ukazkova-knihovna"_s).isEmpty());
+        modifyFirstBook(u"Moje kniha"_s);
+        m_main->saveBase();
+        QVERIFY(!state().BaseModified);
+    }
+
+    void hintWithoutTheShippedSample()
+    {
+        QVERIFY(start());
+        state().ProgramFolder = m_fx->path(u"prazdny-program/"_s);
+        m_main->setDocumentsFolder(m_fx->path(u"Dokumenty"_s));
+        m_main->show();
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        QTest::mouseClick(m_main->findChild<QPushButton *>(u"cmdUkazka"_s), Qt::LeftButton);
+        QCOMPARE(dialogs().last().text, u"Ukázková knihovna nebyla mezi soubory programu nalezena."_s);
+        QVERIFY(!state().base.isOpen);
+        QVERIFY(m_main->findChild<QWidget *>(u"picNapoveda"_s)->isVisible());
+        QVERIFY(!QFileInfo::exists(m_fx->path(u"Dokumenty"_s)));
     }
 
     void startUpSkipsAnUnusableDefaultBase_data()
