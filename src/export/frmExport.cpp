@@ -366,8 +366,9 @@ QString frmExport::completedResultName(const QString &name, bool xls)
 void frmExport::browseResultFile()
 {
     const bool xls = m_xls->isChecked();
-    const QString filter = xls ? QStringLiteral("Sešit aplikace Microsoft Excel (*.xls)|*.xls")
-                               : QStringLiteral("Html dokument (*.htm)|*.htm");
+    // The file dialog adds the patterns to the description itself.
+    const QString filter = xls ? QStringLiteral("Sešit aplikace Microsoft Excel|*.xls")
+                               : QStringLiteral("Html dokument|*.htm");
     // A name that does not exist yet is what the user normally gives here.
     const QString chosen =
         m_shell.dialogs().saveFileName(QStringLiteral("Uložit jako..."), filter, m_resultFile->text());

@@ -141,8 +141,9 @@ void TestFrmExport::browseCompletesTheName()
     wizard.click(u"Command6"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), result);
     QCOMPARE(run.dialogs.last().title, u"Uložit jako..."_s);
-    QCOMPARE(run.dialogs.last().filter, xls ? u"Sešit aplikace Microsoft Excel (*.xls)|*.xls"_s
-                                            : u"Html dokument (*.htm)|*.htm"_s);
+    // As the file dialog shows it: the pattern once.
+    QCOMPARE(DialogService::qtFilter(run.dialogs.last().filter),
+             xls ? u"Sešit aplikace Microsoft Excel (*.xls)"_s : u"Html dokument (*.htm)"_s);
 }
 
 void TestFrmExport::listButtonsAndDoubleClicks()

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void aNoteFolderThatIsAFileFails();
     void notePageFilesAreThePagesWritten_data();
     void notePageFilesAreThePagesWritten();
+    void shortRowsFitEveryBlockSize_data();
+    void shortRowsFitEveryBlockSize();
 
 private:
     ExportResult run(const ExportOptions &options, const QVector<int> &rows, const AtomicFileFactory &factory = {})
@@ -358,6 +360,63 @@ void TestHtmlExporter::notePageFilesAreThePagesWritten()
         expected.append(QFileInfo(file).absoluteFilePath());
     expected.sort();
     QCOMPARE(written, expected);
+}
+
+void TestHtmlExporter::shortRowsFitEveryBlockSize_data()
+{
+    QTest::addColumn<QVector<int>>("items");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("notePages");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<QString>("missingText");
+
+    QTest::newRow("no item") << QVector<int>{} << QString() << false << false << u"N/A"_s;
+    QTest::newRow("empty value, empty missing text") << QVector<int>{Item::Isbn} << QString() << false << false
+                                                     << QString();
+    QTest::newRow("numbers") << QVector<int>{Item::Rating, Item::Pages} << QString() << false << false << QString();
+    QTest::newRow("one-character note, linked in a new window")
+        << QVector<int>{Item::Note} << u"x"_s << true << true << QString();
+    QTest::newRow("one-character note, linked in the same window")
+        << QVector<int>{Item::Note} << u"x"_s << true << false << QString();
+    QTest::newRow("one-character note as text") << QVector<int>{Item::Note} << u"&"_s << false << false << QString();
+}
+
+// A row is written only after room for all of it was made in the block; a
+// row that takes more than its room runs past the block's end wherever a
+// block boundary falls inside it. Block sizes from one byte up put a
+// boundary at every place of the shortest rows; the page must come out the
+// same as from one big block.
+void TestHtmlExporter::shortRowsFitEveryBlockSize()
+{
+    QFETCH(QVector<int>, items);
+    QFETCH(QString, note);
+    QFETCH(bool, notePages);
+    QFETCH(bool, newWindow);
+    QFETCH(QString, missingText);
+
+    QList<BookRecord> books;
+    QVector<int> rows;
+    for (int i = 0; i < 12; ++i) {
+        books.append(note.isEmpty() ? book({}) : book({{Item::Note, note}}));
+        rows.append(i);
+    }
+    fill(m_base, books);
+    rows.append(-1); // a row without a live book
+    ExportOptions o = options(items);
+    o.notePages = notePages;
+    o.newWindow = newWindow;
+    o.missingText = missingText;
+    o.title.clear();
+
+    QVERIFY(run(o, rows).ok);
+    const QByteArray whole = readFile(o.resultFile);
+    QVERIFY(whole.endsWith("</HTML>\r\n"));
+    for (qsizetype blockSize = 1; blockSize <= 120; ++blockSize) {
+        HtmlExporter exporter(m_base, o);
+        exporter.setBlockSize(blockSize);
+        QVERIFY(exporter.ExportDoHtml(rows).ok);
+        QCOMPARE(readFile(o.resultFile), whole);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHtmlExporter)

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void partNumber_data();
     void partNumber();
     void everyByteSurvivesUnicode();
+    void encodeComposesFirst_data();
+    void encodeComposesFirst();
     void czechLowerCase();
     void itemNames();
     void deletedMarkIsExact();
@@ -61,6 +63,10 @@ void TestText::setFixed_data()
     QTest::newRow("empty is all spaces") << QString() << QByteArray("    ");
     QTest::newRow("Czech letters are one byte") << QStringLiteral("Žluť") << QByteArray("\x8elu\x9d");
     QTest::newRow("outside the code page") << QStringLiteral("a中") << QByteArray("a?  ");
+    // Text pasted from a PDF often carries base letters with combining
+    // accents; they are composed before the field is cut to its width.
+    QTest::newRow("decomposed letters, composed before the cut")
+        << QString::fromUtf16(u"Z\u030Clut\u030Cou\u030Cky\u0301") << QByteArray("\x8elu\x9d");
 }
 
 void TestText::setFixed()
@@ -155,6 +161,26 @@ void TestText::everyByteSurvivesUnicode()
     QCOMPARE(Cp1250::encode(text), all);
     QCOMPARE(QSet<QChar>(text.begin(), text.end()).size(), 256);
     QCOMPARE(Cp1250::toUnicode(0x80), QChar(0x20AC));
+}
+
+void TestText::encodeComposesFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("c + caron") << QString::fromUtf16(u"c\u030C") << QByteArray("\xe8");
+    QTest::newRow("capitals") << QString::fromUtf16(u"C\u030CR\u030C") << QByteArray("\xc8\xd8");
+    QTest::newRow("ring and acute") << QString::fromUtf16(u"u\u030Ae\u0301") << QByteArray("\xf9\xe9");
+    QTest::newRow("mixed with composed") << QString::fromUtf16(u"\u010De\u030Cs") << QByteArray("\xe8\xecs");
+    QTest::newRow("no composed form keeps the mark as '?'") << QString::fromUtf16(u"x\u030C") << QByteArray("x?");
+    QTest::newRow("composed text unchanged") << QStringLiteral("Příliš") << QByteArray("P\xf8\xedli\x9a");
+}
+
+void TestText::encodeComposesFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    QCOMPARE(Cp1250::encode(text), stored);
+    QCOMPARE(Cp1250::decode(stored).normalized(QString::NormalizationForm_C), Cp1250::decode(stored));
 }
 
 void TestText::czechLowerCase()
