@@ -1,4 +1,5 @@
 #include "storage/Cp1250.h"
+#include "storage/CzechPlural.h"
 #include "storage/FixedText.h"
 #include "storage/ItemNames.h"
 #include "storage/NoteText.h"
@@ -8,6 +9,8 @@
 #include "storage/Records.h"
 
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 // Fixed-width text, numbers in text, the part field and the code page.
 class TestText final : public QObject {
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void encodeComposesFirst_data();
     void encodeComposesFirst();
     void czechLowerCase();
+    void czechPlural_data();
+    void czechPlural();
     void itemNames();
     void deletedMarkIsExact();
     void spareElementConvention();
@@ -190,6 +195,31 @@ void TestText::czechLowerCase()
     QCOMPARE(Cp1250::toLower(Cp1250::encode(upper)), Cp1250::encode(lower));
     QCOMPARE(Cp1250::toLower(Cp1250::encode(lower)), Cp1250::encode(lower));
     QCOMPARE(Cp1250::toLower('1'), '1');
+}
+
+void TestText::czechPlural_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("hidden");
+    QTest::newRow("0") << 0 << u"0 položek"_s << u"schováno"_s;
+    QTest::newRow("1") << 1 << u"1 položka"_s << u"schována"_s;
+    QTest::newRow("2") << 2 << u"2 položky"_s << u"schovány"_s;
+    QTest::newRow("4") << 4 << u"4 položky"_s << u"schovány"_s;
+    QTest::newRow("5") << 5 << u"5 položek"_s << u"schováno"_s;
+    QTest::newRow("21") << 21 << u"21 položek"_s << u"schováno"_s;
+    QTest::newRow("22") << 22 << u"22 položek"_s << u"schováno"_s;
+    QTest::newRow("25") << 25 << u"25 položek"_s << u"schováno"_s;
+    QTest::newRow("-2") << -2 << u"-2 položky"_s << u"schovány"_s;
+}
+
+void TestText::czechPlural()
+{
+    QFETCH(int, count);
+    QFETCH(QString, items);
+    QFETCH(QString, hidden);
+    QCOMPARE(CzechPlural::counted(count, CzechPlural::Item), items);
+    QCOMPARE(CzechPlural::pick(count, CzechPlural::Hidden), hidden);
 }
 
 void TestText::itemNames()
