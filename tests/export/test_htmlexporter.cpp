@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,29 @@ public:
 private:
     qint64 m_capacity;
     qint64 m_written = 0;
+};
+
+// Keeps what is written in memory, keyed by path: many exports in a row
+// without waiting for the disk.
+class MemoryFile final : public AtomicFile {
+public:
+    MemoryFile(const QString &path, QHash<QString, QByteArray> &files) : AtomicFile(path), m_files(files) {}
+    bool open() override { return true; }
+    bool write(const char *data, qint64 size) override
+    {
+        m_bytes.append(data, size);
+        return true;
+    }
+    bool commit() override
+    {
+        m_files.insert(path(), m_bytes);
+        return true;
+    }
+    void cancel() override {}
+
+private:
+    QHash<QString, QByteArray> &m_files;
+    QByteArray m_bytes;
 };
 
 const QByteArray Meta = "<meta HTTP-Equiv=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">";
@@ -408,14 +432,20 @@ void TestHtmlExporter::shortRowsFitEveryBlockSize()
     o.missingText = missingText;
     o.title.clear();
 
-    QVERIFY(run(o, rows).ok);
-    const QByteArray whole = readFile(o.resultFile);
+    QHash<QString, QByteArray> files;
+    const AtomicFileFactory inMemory = [&files](const QString &path) {
+        return std::make_unique<MemoryFile>(path, files);
+    };
+    QVERIFY(run(o, rows, inMemory).ok);
+    const QByteArray whole = files.value(o.resultFile);
     QVERIFY(whole.endsWith("</HTML>\r\n"));
+    QCOMPARE(files.size(), notePages ? 13 : 1);
     for (qsizetype blockSize = 1; blockSize <= 120; ++blockSize) {
-        HtmlExporter exporter(m_base, o);
+        files.clear();
+        HtmlExporter exporter(m_base, o, inMemory);
         exporter.setBlockSize(blockSize);
         QVERIFY(exporter.ExportDoHtml(rows).ok);
-        QCOMPARE(readFile(o.resultFile), whole);
+        QCOMPARE(files.value(o.resultFile), whole);
     }
 }
 
