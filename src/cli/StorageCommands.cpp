@@ -7,6 +7,7 @@
 #include "storage/BaseGenerator.h"
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
+#include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
 #include "storage/Numbers.h"
 
@@ -60,7 +61,8 @@ int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStr
         err << error << Qt::endl;
         return Failure;
     }
-    out << "Vytvořeno: " << options.books << " knih, " << options.writers << " autorů." << Qt::endl;
+    out << "Vytvořeno: " << CzechPlural::counted(options.books, CzechPlural::Book) << ", "
+        << CzechPlural::counted(options.writers, CzechPlural::Author) << '.' << Qt::endl;
     return Success;
 }
 

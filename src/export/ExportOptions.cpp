@@ -1,21 +1,25 @@
 #include "export/ExportOptions.h"
 
+#include "storage/CzechPlural.h"
 #include "storage/Numbers.h"
 
 namespace ExportTexts {
 
 QString tooManyRows(int rows, int limit)
 {
-    return QStringLiteral("Tabulka má %1 řádků, ale list sešitu aplikace Excel jich pojme nejvýše %2. "
+    return QStringLiteral("Tabulka má %1, ale list sešitu aplikace Excel jich pojme nejvýše %2. "
                           "Zužte prosím seznam, nebo jej uložte jako Html stránku.")
-        .arg(NumberText(rows), NumberText(limit));
+        .arg(CzechPlural::counted(rows, CzechPlural::Row), NumberText(limit));
 }
 
 QString tooManyColumns(int columns, int limit)
 {
-    return QStringLiteral("Vybráno je %1 položek, ale list sešitu aplikace Excel pojme nejvýše %2 sloupců. "
+    static const CzechPlural::Forms chosen{QStringLiteral("Vybrána je"), QStringLiteral("Vybrány jsou"),
+                                           QStringLiteral("Vybráno je")};
+    return QStringLiteral("%1 %2, ale list sešitu aplikace Excel pojme nejvýše %3. "
                           "Vyberte prosím méně položek.")
-        .arg(NumberText(columns), NumberText(limit));
+        .arg(CzechPlural::pick(columns, chosen), CzechPlural::counted(columns, CzechPlural::Item),
+             CzechPlural::counted(limit, CzechPlural::Column));
 }
 
 } // namespace ExportTexts

@@ -13,7 +13,22 @@
 
 namespace {
 
-constexpr qsizetype BlockSize = 1024 * 1024;
+// The fixed parts of a row, as writeRow puts them.
+constexpr QByteArrayView RowOpen = "   <TR>\r\n";
+constexpr QByteArrayView RowClose = "   </TR>\r\n";
+constexpr QByteArrayView CellOpen = "  <TD>";
+constexpr QByteArrayView CellClose = "</TD>\r\n";
+constexpr QByteArrayView LinkOpen = "<a href=\"memo\\";
+constexpr QByteArrayView LinkTargetNew = "\" target=\"_blank\">";
+constexpr QByteArrayView LinkTargetSame = "\" >";
+constexpr QByteArrayView LinkClose = "</a>  ";
+// The most digits std::to_chars gives for a 16-bit number: "-32768".
+constexpr qsizetype ShortNumberMost = 6;
+
+QByteArray notePageName(int notePage)
+{
+    return "memo" + QByteArray::number(notePage) + ".htm";
+}
 
 QByteArrayView metaLine()
 {
@@ -115,22 +130,26 @@ QByteArray HtmlExporter::htmlText(QStringView text)
 
 void HtmlExporter::room(qsizetype bytes)
 {
-    if (m_used + bytes > m_block.size()) {
+    if (m_used + bytes > m_capacity) {
         flush();
-        if (bytes > m_block.size())
-            m_block.resize(bytes);
+        if (bytes > m_capacity) {
+            m_block.reset(new char[std::size_t(bytes)]);
+            m_capacity = bytes;
+        }
     }
 }
 
 void HtmlExporter::put(QByteArrayView bytes)
 {
-    std::memcpy(m_block.data() + m_used, bytes.data(), std::size_t(bytes.size()));
+    Q_ASSERT(m_used + bytes.size() <= m_capacity);
+    std::memcpy(m_block.get() + m_used, bytes.data(), std::size_t(bytes.size()));
     m_used += bytes.size();
 }
 
 void HtmlExporter::putEscaped(QByteArrayView bytes)
 {
-    char *out = m_block.data() + m_used;
+    Q_ASSERT(m_used + 5 * bytes.size() <= m_capacity);
+    char *out = m_block.get() + m_used;
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
     // Eight bytes at a time while none of them needs escaping: a byte of a
@@ -163,7 +182,7 @@ void HtmlExporter::putEscaped(QByteArrayView bytes)
             }
         }
     }
-    m_used = out - m_block.data();
+    m_used = out - m_block.get();
 }
 
 void HtmlExporter::line(QByteArrayView bytes)
@@ -176,7 +195,7 @@ void HtmlExporter::line(QByteArrayView bytes)
 bool HtmlExporter::flush()
 {
     // After a failed write the block is only emptied: the export stops.
-    const bool written = !m_page->failure().failed() && (m_used == 0 || m_page->write(m_block.constData(), m_used));
+    const bool written = !m_page->failure().failed() && (m_used == 0 || m_page->write(m_block.get(), m_used));
     m_used = 0;
     return written;
 }
@@ -199,7 +218,8 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
         return failure(m_options.resultFile, m_page->failure().description);
     if (m_options.notePages && !QDir().mkpath(m_noteFolder))
         return failure(m_noteFolder, QStringLiteral("Složku nelze vytvořit."));
-    m_block.resize(BlockSize);
+    m_capacity = std::max<qsizetype>(m_blockSize, 1);
+    m_block.reset(new char[std::size_t(m_capacity)]);
     m_used = 0;
 
     const QByteArray title = htmlText(m_options.title);
@@ -245,16 +265,21 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     return result;
 }
 
+const QByteArray &HtmlExporter::partText(const BookRecord &book)
+{
+    // A base holds few distinct part fields; each becomes text once.
+    quint32 key = 0;
+    std::memcpy(&key, book.part.bytes.data(), sizeof key);
+    auto found = m_partTexts.constFind(key);
+    if (found == m_partTexts.constEnd())
+        found = m_partTexts.insert(key, htmlText(itemText(book, Item::Part)));
+    return found.value();
+}
+
 void HtmlExporter::putNumber(const BookRecord &book, int item)
 {
     if (item == Item::Part) {
-        // A base holds few distinct part fields; each becomes text once.
-        quint32 key = 0;
-        std::memcpy(&key, book.part.bytes.data(), sizeof key);
-        auto found = m_partTexts.constFind(key);
-        if (found == m_partTexts.constEnd())
-            found = m_partTexts.insert(key, htmlText(itemText(book, item)));
-        put(found.value());
+        put(partText(book));
         return;
     }
     char digits[8];
@@ -263,21 +288,43 @@ void HtmlExporter::putNumber(const BookRecord &book, int item)
     put(QByteArrayView(digits, written.ptr - digits));
 }
 
-void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
+// The most a row can take, counted from the same pieces writeRow puts: a text
+// value escaped at five bytes a byte, the missing text, or a note link.
+qsizetype HtmlExporter::rowRoom(const BookRecord *book, int notePage)
 {
-    // The most a row can take: every value escaped at five bytes a byte.
-    qsizetype most = 16;
-    for (int item : std::as_const(m_options.items)) {
-        const qsizetype value = book ? textItemBytes(*book, item).size() : 0;
-        most += 64 + std::max(5 * value, m_missing.size());
-    }
-    room(most);
-
-    put("   <TR>\r\n");
+    qsizetype most = RowOpen.size() + RowClose.size();
     for (int item : std::as_const(m_options.items)) {
         if (!itemHasText(item))
             continue;
-        put("  <TD>");
+        qsizetype value = m_missing.size();
+        if (book) {
+            if (item == Item::Part)
+                value = std::max(value, partText(*book).size());
+            else if (item == Item::Rating || item == Item::Pages)
+                value = std::max(value, ShortNumberMost);
+            else
+                value = std::max(value, 5 * textItemBytes(*book, item).size());
+            if (item == Item::Note && m_options.notePages) {
+                const qsizetype link = LinkOpen.size() + notePageName(notePage).size() +
+                                       std::max(LinkTargetNew.size(), LinkTargetSame.size()) +
+                                       noteLinkText().size() + LinkClose.size();
+                value = std::max(value, link);
+            }
+        }
+        most += CellOpen.size() + value + CellClose.size();
+    }
+    return most;
+}
+
+void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
+{
+    room(rowRoom(book, notePage));
+
+    put(RowOpen);
+    for (int item : std::as_const(m_options.items)) {
+        if (!itemHasText(item))
+            continue;
+        put(CellOpen);
         if (!book) {
             put(m_missing);
         } else if (item == Item::Rating || item == Item::Pages || item == Item::Part) {
@@ -289,21 +336,21 @@ void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
             } else if (item != Item::Note || !m_options.notePages) {
                 putEscaped(value);
             } else {
-                const QByteArray page = "memo" + QByteArray::number(notePage) + ".htm";
+                const QByteArray page = notePageName(notePage);
                 const QByteArray heading = CleanFixedBytes(book->author) + ", " + CleanFixedBytes(book->title);
                 if (!makeMemoBytes(QString::fromLatin1(page), value, heading))
                     m_noteFailure = m_noteFolder + u'/' + QString::fromLatin1(page);
-                put("<a href=\"memo\\");
+                put(LinkOpen);
                 put(page);
-                put(m_options.newWindow ? QByteArrayView("\" target=\"_blank\">") : QByteArrayView("\" >"));
+                put(m_options.newWindow ? LinkTargetNew : LinkTargetSame);
                 put(noteLinkText());
-                put("</a>  ");
+                put(LinkClose);
                 ++notePage;
             }
         }
-        put("</TD>\r\n");
+        put(CellClose);
     }
-    put("   </TR>\r\n");
+    put(RowClose);
 }
 
 bool HtmlExporter::MakeMemo(const QString &strSoubor, const QString &strMemo, const QString &strTitulek)

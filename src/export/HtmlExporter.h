@@ -40,6 +40,10 @@ public:
     static QByteArray htmlText(QStringView text);
     static void appendHtmlBytes(QByteArray &out, QByteArrayView cp1250);
 
+    // The page goes out in blocks of this many bytes (1 MiB unless set); a
+    // row longer than a block gets a block of its own size.
+    void setBlockSize(qsizetype bytes) { m_blockSize = bytes; }
+
 private:
     bool makeMemoBytes(const QString &fileName, QByteArrayView memo, QByteArrayView title);
     void line(QByteArrayView bytes);
@@ -47,7 +51,9 @@ private:
     void put(QByteArrayView bytes);
     void putEscaped(QByteArrayView bytes);
     void putNumber(const BookRecord &book, int item);
+    const QByteArray &partText(const BookRecord &book);
     bool flush();
+    qsizetype rowRoom(const BookRecord *book, int notePage);
     void writeRow(const BookRecord *book, int &notePage);
     ExportResult failure(const QString &path, const QString &reason);
 
@@ -58,8 +64,12 @@ private:
     QString m_noteFolder;
     std::unique_ptr<AtomicFile> m_page;
     // The page is built in a block of its own and written out whenever a
-    // row could overflow it; m_used bytes of it hold text.
-    QByteArray m_block;
+    // row could overflow it; m_used bytes of it hold text. The block is
+    // allocated at exactly its size, so a row written past its end is a
+    // heap overflow the sanitizer build reports.
+    std::unique_ptr<char[]> m_block;
+    qsizetype m_blockSize = 1024 * 1024;
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
     QByteArray m_scratch;   // a field's visible bytes when it holds NULs
     QHash<quint32, QByteArray> m_partTexts;

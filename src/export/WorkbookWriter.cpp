@@ -1,6 +1,7 @@
 #include "export/WorkbookWriter.h"
 
 #include "export/CompoundFileWriter.h"
+#include "storage/CzechPlural.h"
 
 #include <QDir>
 #include <QIODevice>
@@ -492,9 +493,10 @@ bool WorkbookWriter::checkAllCellsFit()
     m_error.clear();
     if (!m_refused)
         return true;
-    m_error = QStringLiteral("Tabulka se nevejde na list sešitu, který má nejvýše %L1 řádků a %2 sloupců.")
+    m_error = QStringLiteral("Tabulka se nevejde na list sešitu, který má nejvýše %L1 %2 a %3.")
                       .arg(MaxRows)
-                      .arg(MaxColumns);
+                      .arg(CzechPlural::pick(MaxRows, CzechPlural::Row),
+                           CzechPlural::counted(MaxColumns, CzechPlural::Column));
     return false;
 }
 

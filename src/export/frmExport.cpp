@@ -299,8 +299,28 @@ QString frmExport::resultNameForFormat(const QString &name, bool xls, const QStr
 
 void frmExport::setAvailableItems(const QStringList &names)
 {
+    m_offered = names;
+    showAvailable();
+}
+
+void frmExport::showAvailable()
+{
+    // The offered items in their own order, less those already chosen: an
+    // item is in one list or the other, never twice.
+    const QStringList chosen = chosenItems();
+    QStringList names;
+    for (const QString &name : std::as_const(m_offered)) {
+        if (!chosen.contains(name))
+            names.append(name);
+    }
+    if (names == availableItems())
+        return;
+    const int row = m_available->currentRow();
     m_available->clear();
     m_available->addItems(names);
+    // The selection stays where it was, so the next item moves with a click.
+    if (row >= 0 && !names.isEmpty())
+        m_available->setCurrentRow(std::min(row, int(names.size()) - 1));
 }
 
 QStringList frmExport::availableItems() const
@@ -331,28 +351,40 @@ bool frmExport::onSecondPage() const
     return !m_page2->isHidden();
 }
 
+// The buttons and double-clicks move an item from one list to the other.
 void frmExport::addSelected()
 {
     const QList<QListWidgetItem *> selected = m_available->selectedItems();
-    if (!selected.isEmpty())
-        m_chosen->addItem(selected.first()->text());
+    if (selected.isEmpty())
+        return;
+    const QString name = selected.first()->text();
+    if (!chosenItems().contains(name))
+        m_chosen->addItem(name);
+    showAvailable();
 }
 
 void frmExport::removeSelected()
 {
     const QList<QListWidgetItem *> selected = m_chosen->selectedItems();
-    if (!selected.isEmpty())
-        delete m_chosen->takeItem(m_chosen->row(selected.first()));
+    if (selected.isEmpty())
+        return;
+    const int row = m_chosen->row(selected.first());
+    delete m_chosen->takeItem(row);
+    if (m_chosen->count() > 0)
+        m_chosen->setCurrentRow(std::min(row, m_chosen->count() - 1));
+    showAvailable();
 }
 
 void frmExport::addAll()
 {
     m_chosen->addItems(availableItems());
+    showAvailable();
 }
 
 void frmExport::removeAll()
 {
     m_chosen->clear();
+    showAvailable();
 }
 
 QString frmExport::completedResultName(const QString &name, bool xls)
@@ -366,8 +398,9 @@ QString frmExport::completedResultName(const QString &name, bool xls)
 void frmExport::browseResultFile()
 {
     const bool xls = m_xls->isChecked();
-    const QString filter = xls ? QStringLiteral("Sešit aplikace Microsoft Excel (*.xls)|*.xls")
-                               : QStringLiteral("Html dokument (*.htm)|*.htm");
+    // The file dialog adds the patterns to the description itself.
+    const QString filter = xls ? QStringLiteral("Sešit aplikace Microsoft Excel|*.xls")
+                               : QStringLiteral("Html dokument|*.htm");
     // A name that does not exist yet is what the user normally gives here.
     const QString chosen =
         m_shell.dialogs().saveFileName(QStringLiteral("Uložit jako..."), filter, m_resultFile->text());

@@ -38,7 +38,8 @@ public:
     frmExport(Shell &shell, const FilterTableModel &rows, QWidget *parent = nullptr);
     ~frmExport() override;
 
-    // The items to choose from (from ApplyVisibleItems); the chosen ones stay.
+    // The items to choose from (from ApplyVisibleItems); the chosen ones stay
+    // chosen and are not offered again.
     void setAvailableItems(const QStringList &names);
     QStringList availableItems() const;
     QStringList chosenItems() const;
@@ -83,6 +84,8 @@ public:
     void setFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
 
 private:
+    // Fills the left list: the offered items not chosen yet.
+    void showAvailable();
     void buildFirstPage();
     void buildSecondPage();
     void applyFormat();
@@ -99,6 +102,7 @@ private:
     FileOpener m_openFile;
 
     QWidget *m_page1 = nullptr;
+    QStringList m_offered; // every item the base offers, in its order
     QListWidget *m_available = nullptr;
     QListWidget *m_chosen = nullptr;
 

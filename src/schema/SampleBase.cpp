@@ -6,6 +6,7 @@
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
 #include "storage/Cp1250.h"
+#include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
 #include "storage/PartNumber.h"
 
@@ -103,7 +104,7 @@ private:
                 return fail(QStringLiteral("znak %1 nelze v bázi uložit").arg(c));
         }
         if (std::size_t(value.size()) > width)
-            return fail(QStringLiteral("text je delší než %1 znaků").arg(width));
+            return fail(QStringLiteral("text je delší než %1").arg(CzechPlural::counted(qint64(width), CzechPlural::Character)));
         SetFixed(field, width, value);
         return true;
     }
@@ -220,7 +221,8 @@ private:
         if (key == QStringLiteral("Titul")) {
             // The program fills 100 of the 101 slots.
             if (m_titles >= WriterTitleSlots - 1)
-                return fail(QStringLiteral("spisovatel má víc než %1 titulů").arg(WriterTitleSlots - 1));
+                return fail(QStringLiteral("spisovatel má víc než %1")
+                                .arg(CzechPlural::counted(WriterTitleSlots - 1, CzechPlural::Title)));
             return setText(writer.books[std::size_t(m_titles++)], value);
         }
         return fail(QStringLiteral("neznámý klíč %1").arg(key));

@@ -50,7 +50,8 @@ inline const QString NewTemplateName = QStringLiteral("Nová šablona");
 // The import's file dialog (filter as description, "|", patterns) and the
 // caption of its progress window.
 inline const QString ImportDialogTitle = QStringLiteral("Otevřít starší databázi pro import");
-inline const QString ImportDialogFilter = QStringLiteral("Soubory aplikace Tomarium (*.tmd)|*.tmd");
+// The file dialog adds the patterns to the description itself.
+inline const QString ImportDialogFilter = QStringLiteral("Soubory aplikace Tomarium|*.tmd");
 inline const QString ImportProgressCaption = QStringLiteral("Převádím databázi");
 
 Message importCannotOpen();

@@ -3,6 +3,7 @@
 #include "storage/AtomicFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // A template as the new-base wizard lists it: its name (the file name less
@@ -30,13 +31,16 @@ public:
     // templates or cannot be read are passed over silently.
     QVector<Template> load() const;
 
-    // Writes the template file, replacing one of the same name without a
+    // Writes the template file, replacing one of the same name (the file
+    // listed for it, whatever the case of its extension) without a
     // question. A name that could reach outside the folder or that a file
     // name may not hold is refused and nothing is written.
     SaveResult save(const QString &name, const QVector<qint32> &items, const AtomicFileFactory &factory = {}) const;
 
-    // Deletes the template's file; a missing file is not an error. False only
-    // when the file is there and stays, or the name is not a bare name.
+    // Deletes the template's file (the one listed, and any other of the same
+    // name whose extension differs in case only); a missing file is not an
+    // error. False only when a file is there and stays, or the name is not a
+    // bare name.
     bool remove(const QString &name) const;
 
     // The file of a template name: folder + name + ".svs".
@@ -52,6 +56,11 @@ private:
     // True for a name that stays inside the folder (the weaker test that
     // deleting a listed template needs).
     static bool isBareName(const QString &name);
+    // The template files of the folder (extension in any case), by name,
+    // the preferred file of a name first.
+    QStringList templateFiles() const;
+    // The full paths of the files of one template name, preferred first.
+    QStringList filesOf(const QString &name) const;
 
     QString m_folder;
 };

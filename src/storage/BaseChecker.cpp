@@ -2,6 +2,7 @@
 
 #include "storage/BaseFolder.h"
 #include "storage/Cp1250.h"
+#include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
 #include "storage/Numbers.h"
 #include "storage/RecordCodec.h"
@@ -22,7 +23,9 @@ void checkHeader(const QString &folder, QStringList &problems)
         return;
     }
     if (file.size() < HeaderSize)
-        problems << QStringLiteral("Hlavička main.svd je kratší než %1 bajtů (%2).").arg(HeaderSize).arg(file.size());
+        problems << QStringLiteral("Hlavička main.svd je kratší než %1 (%2).")
+                        .arg(CzechPlural::counted(HeaderSize, CzechPlural::Byte))
+                        .arg(file.size());
     const BaseHeader header = readHeader(file);
     if (!isVersionAccepted(header)) {
         problems << QStringLiteral("Verze databáze \"%1\" není podporována (nejméně %2).")

@@ -1,5 +1,6 @@
 #include "storage/Cp1250.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -79,12 +80,43 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
+// Whether every character has a byte of its own. Such text is already
+// composed as far as the code page goes: it holds no combining marks, and
+// none of its characters has a canonical decomposition that NFC would change.
+bool allRepresentable(QStringView text)
+{
+    const auto &table = tables().fromUnicode;
+    for (const QChar c : text) {
+        if (table[c.unicode()] == 0 && c.unicode() != 0)
+            return false;
+    }
+    return true;
+}
+
+qsizetype encodeComposed(char *out, qsizetype width, QStringView text)
+{
+    const qsizetype used = std::min(width, text.size());
+    for (qsizetype i = 0; i < used; ++i)
+        out[i] = fromUnicode(text[i]);
+    return used;
+}
+
+} // namespace
+
+qsizetype encodeInto(char *out, qsizetype width, QStringView text)
+{
+    if (allRepresentable(text))
+        return encodeComposed(out, width, text);
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    return encodeComposed(out, width, composed);
+}
+
 QByteArray encode(QStringView text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = fromUnicode(text[i]);
+    bytes.truncate(encodeInto(bytes.data(), bytes.size(), text));
     return bytes;
 }
 

@@ -16,7 +16,13 @@ QChar toUnicode(unsigned char byte);
 char fromUnicode(QChar ch);
 
 QString decode(QByteArrayView bytes);
+// Text is composed first (NFC), so a letter pasted as base letter plus
+// combining accent ("c" + caron) is stored as the one byte of "č" and not
+// as "c?".
 QByteArray encode(QStringView text);
+// Encodes text into at most `width` bytes at `out`, composed as encode()
+// does; returns how many bytes it wrote.
+qsizetype encodeInto(char *out, qsizetype width, QStringView text);
 
 // Lower-cases one byte as a Czech user expects (Č → č, Ř → ř, A → a).
 char toLower(char byte);

@@ -30,8 +30,6 @@ QString CleanFixed(QByteArrayView field)
 
 void SetFixed(char *field, std::size_t width, QStringView text)
 {
-    const std::size_t used = std::min<std::size_t>(width, std::size_t(text.size()));
-    for (std::size_t i = 0; i < used; ++i)
-        field[i] = Cp1250::fromUnicode(text[qsizetype(i)]);
+    const std::size_t used = std::size_t(Cp1250::encodeInto(field, qsizetype(width), text));
     std::memset(field + used, ' ', width - used);
 }

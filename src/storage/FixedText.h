@@ -38,7 +38,8 @@ QByteArray CleanFixedBytes(const FixedText<N> &field)
 }
 
 // Stores a text into a field of width n: cut to n characters or padded with
-// spaces. Characters the code page cannot hold become '?'.
+// spaces. Text is composed (NFC) first, so "c" + combining caron is stored
+// as "č"; characters the code page cannot hold become '?'.
 void SetFixed(char *field, std::size_t width, QStringView text);
 
 template <std::size_t N>

@@ -141,8 +141,9 @@ void TestFrmExport::browseCompletesTheName()
     wizard.click(u"Command6"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), result);
     QCOMPARE(run.dialogs.last().title, u"Uložit jako..."_s);
-    QCOMPARE(run.dialogs.last().filter, xls ? u"Sešit aplikace Microsoft Excel (*.xls)|*.xls"_s
-                                            : u"Html dokument (*.htm)|*.htm"_s);
+    // As the file dialog shows it: the pattern once.
+    QCOMPARE(DialogService::qtFilter(run.dialogs.last().filter),
+             xls ? u"Sešit aplikace Microsoft Excel (*.xls)"_s : u"Html dokument (*.htm)"_s);
 }
 
 void TestFrmExport::listButtonsAndDoubleClicks()
@@ -154,17 +155,25 @@ void TestFrmExport::listButtonsAndDoubleClicks()
     QCOMPARE(run.wizard()->availableItems(), items);
     QVERIFY(run.wizard()->chosenItems().isEmpty());
 
+    // A button moves the selected item; the next one is selected for the
+    // next click, and an item is never listed twice.
     wizard.pick(wizard.available(), u"Jméno knihy"_s);
     wizard.click(u"Command2"_s);
+    QCOMPARE(run.wizard()->chosenItems(), QStringList{u"Jméno knihy"_s});
+    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno autora"_s, u"Rok vydání"_s}));
     wizard.click(u"Command2"_s);
-    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Jméno knihy"_s}));
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s}));
     wizard.click(u"Command1"_s);
-    QCOMPARE(run.wizard()->chosenItems(), QStringList({u"Jméno knihy"_s, u"Jméno knihy"_s}) + items);
-    QCOMPARE(run.wizard()->availableItems(), items);
+    QCOMPARE(run.wizard()->chosenItems(), items);
+    QVERIFY(run.wizard()->availableItems().isEmpty());
+    wizard.click(u"Command1"_s);
+    QCOMPARE(run.wizard()->chosenItems(), items);
 
+    // Back to the left list at its own place.
     wizard.chosen()->setCurrentRow(1);
     wizard.click(u"Command3"_s);
-    QCOMPARE(run.wizard()->chosenItems(), QStringList({u"Jméno knihy"_s}) + items);
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Rok vydání"_s}));
+    QCOMPARE(run.wizard()->availableItems(), QStringList{u"Jméno autora"_s});
 
     run.wizard()->showWizard();
     QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
@@ -173,17 +182,24 @@ void TestFrmExport::listButtonsAndDoubleClicks()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
-    doubleClick(wizard.available(), 2);
-    QCOMPARE(run.wizard()->chosenItems().last(), u"Rok vydání"_s);
-    QCOMPARE(run.wizard()->chosenItems().size(), 5);
     doubleClick(wizard.chosen(), 0);
-    QCOMPARE(run.wizard()->chosenItems(), items + QStringList{u"Rok vydání"_s});
+    QCOMPARE(run.wizard()->chosenItems(), QStringList{u"Rok vydání"_s});
+    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s}));
+    doubleClick(wizard.available(), 1);
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Rok vydání"_s, u"Jméno autora"_s}));
+    QCOMPARE(run.wizard()->availableItems(), QStringList{u"Jméno knihy"_s});
+    doubleClick(wizard.available(), 0);
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Rok vydání"_s, u"Jméno autora"_s, u"Jméno knihy"_s}));
+    QVERIFY(run.wizard()->availableItems().isEmpty());
 
-    // A new list of visible items leaves the chosen ones as they are.
-    run.wizard()->setAvailableItems({u"ISBN"_s});
-    QCOMPARE(run.wizard()->chosenItems().size(), 4);
+    // A new list of visible items leaves the chosen ones as they are and
+    // offers only the others.
+    run.wizard()->setAvailableItems({u"ISBN"_s, u"Jméno knihy"_s});
+    QCOMPARE(run.wizard()->chosenItems().size(), 3);
+    QCOMPARE(run.wizard()->availableItems(), QStringList{u"ISBN"_s});
     wizard.click(u"Command4"_s);
     QVERIFY(run.wizard()->chosenItems().isEmpty());
+    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"ISBN"_s, u"Jméno knihy"_s}));
 }
 
 void TestFrmExport::formatSwitchAndMissingText()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +30,29 @@ public:
 private:
     qint64 m_capacity;
     qint64 m_written = 0;
+};
+
+// Keeps what is written in memory, keyed by path: many exports in a row
+// without waiting for the disk.
+class MemoryFile final : public AtomicFile {
+public:
+    MemoryFile(const QString &path, QHash<QString, QByteArray> &files) : AtomicFile(path), m_files(files) {}
+    bool open() override { return true; }
+    bool write(const char *data, qint64 size) override
+    {
+        m_bytes.append(data, size);
+        return true;
+    }
+    bool commit() override
+    {
+        m_files.insert(path(), m_bytes);
+        return true;
+    }
+    void cancel() override {}
+
+private:
+    QHash<QString, QByteArray> &m_files;
+    QByteArray m_bytes;
 };
 
 const QByteArray Meta = "<meta HTTP-Equiv=\"Content-Type\" CONTENT=\"text/html; charset=windows-1250\">";
@@ -78,6 +102,8 @@ private Q_SLOTS:
     void aNoteFolderThatIsAFileFails();
     void notePageFilesAreThePagesWritten_data();
     void notePageFilesAreThePagesWritten();
+    void shortRowsFitEveryBlockSize_data();
+    void shortRowsFitEveryBlockSize();
 
 private:
     ExportResult run(const ExportOptions &options, const QVector<int> &rows, const AtomicFileFactory &factory = {})
@@ -358,6 +384,69 @@ void TestHtmlExporter::notePageFilesAreThePagesWritten()
         expected.append(QFileInfo(file).absoluteFilePath());
     expected.sort();
     QCOMPARE(written, expected);
+}
+
+void TestHtmlExporter::shortRowsFitEveryBlockSize_data()
+{
+    QTest::addColumn<QVector<int>>("items");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<bool>("notePages");
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<QString>("missingText");
+
+    QTest::newRow("no item") << QVector<int>{} << QString() << false << false << u"N/A"_s;
+    QTest::newRow("empty value, empty missing text") << QVector<int>{Item::Isbn} << QString() << false << false
+                                                     << QString();
+    QTest::newRow("numbers") << QVector<int>{Item::Rating, Item::Pages} << QString() << false << false << QString();
+    QTest::newRow("one-character note, linked in a new window")
+        << QVector<int>{Item::Note} << u"x"_s << true << true << QString();
+    QTest::newRow("one-character note, linked in the same window")
+        << QVector<int>{Item::Note} << u"x"_s << true << false << QString();
+    QTest::newRow("one-character note as text") << QVector<int>{Item::Note} << u"&"_s << false << false << QString();
+}
+
+// A row is written only after room for all of it was made in the block; a
+// row that takes more than its room runs past the block's end wherever a
+// block boundary falls inside it. Block sizes from one byte up put a
+// boundary at every place of the shortest rows; the page must come out the
+// same as from one big block.
+void TestHtmlExporter::shortRowsFitEveryBlockSize()
+{
+    QFETCH(QVector<int>, items);
+    QFETCH(QString, note);
+    QFETCH(bool, notePages);
+    QFETCH(bool, newWindow);
+    QFETCH(QString, missingText);
+
+    QList<BookRecord> books;
+    QVector<int> rows;
+    for (int i = 0; i < 12; ++i) {
+        books.append(note.isEmpty() ? book({}) : book({{Item::Note, note}}));
+        rows.append(i);
+    }
+    fill(m_base, books);
+    rows.append(-1); // a row without a live book
+    ExportOptions o = options(items);
+    o.notePages = notePages;
+    o.newWindow = newWindow;
+    o.missingText = missingText;
+    o.title.clear();
+
+    QHash<QString, QByteArray> files;
+    const AtomicFileFactory inMemory = [&files](const QString &path) {
+        return std::make_unique<MemoryFile>(path, files);
+    };
+    QVERIFY(run(o, rows, inMemory).ok);
+    const QByteArray whole = files.value(o.resultFile);
+    QVERIFY(whole.endsWith("</HTML>\r\n"));
+    QCOMPARE(files.size(), notePages ? 13 : 1);
+    for (qsizetype blockSize = 1; blockSize <= 120; ++blockSize) {
+        files.clear();
+        HtmlExporter exporter(m_base, o, inMemory);
+        exporter.setBlockSize(blockSize);
+        QVERIFY(exporter.ExportDoHtml(rows).ok);
+        QCOMPARE(files.value(o.resultFile), whole);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHtmlExporter)

@@ -116,7 +116,15 @@ void TestXlsExporter::refusesAnOverlongTable()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     ExportOptions wide = options(QVector<int>(XlsExporter::MaxItems + 1, 0));
-    QVERIFY(!XlsExporter(m_base, wide).ExportDoXls({0}).ok);
+    const ExportResult tooWide = XlsExporter(m_base, wide).ExportDoXls({0});
+    QVERIFY(!tooWide.ok);
+    QCOMPARE(tooWide.message, u"Vybráno je 256 položek, ale list sešitu aplikace Excel pojme nejvýše 255 sloupců. "
+                              "Vyberte prosím méně položek."_s);
+    // Counts agree with their words whatever the numbers.
+    QCOMPARE(ExportTexts::tooManyColumns(2, 1), u"Vybrány jsou 2 položky, ale list sešitu aplikace Excel pojme "
+                                                "nejvýše 1 sloupec. Vyberte prosím méně položek."_s);
+    QCOMPARE(ExportTexts::tooManyColumns(1, 0).left(28), u"Vybrána je 1 položka, ale li"_s);
+    QVERIFY(ExportTexts::tooManyRows(3, 2).startsWith(u"Tabulka má 3 řádky, ale"_s));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     // The longest table that fits reaches the sheet's last row.

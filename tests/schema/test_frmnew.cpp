@@ -395,7 +395,9 @@ private Q_SLOTS:
         click("cmdHotovo");
         QCOMPARE(f->dialogs.shown().first().kind, Kind::OpenFile);
         QCOMPARE(f->dialogs.shown().first().title, QStringLiteral("Otevřít starší databázi pro import"));
-        QCOMPARE(f->dialogs.shown().first().filter, QStringLiteral("Soubory aplikace Tomarium (*.tmd)|*.tmd"));
+        // As the file dialog shows it: the pattern once.
+        QCOMPARE(DialogService::qtFilter(f->dialogs.shown().first().filter),
+                 QStringLiteral("Soubory aplikace Tomarium (*.tmd)"));
         QCOMPARE(f->dialogs.last().text, Created);
         QVERIFY(!f->shell->progress().isActive());
 

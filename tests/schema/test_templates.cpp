@@ -53,6 +53,7 @@ private Q_SLOTS:
     void loadCreatesMissingFolder();
     void saveReplacesWithoutQuestion();
     void removeAsksNothingAndMissingIsFine();
+    void capitalExtensionListedOnceAndEditedInPlace();
     void names_data();
     void names();
     void requiredItems_data();
@@ -172,6 +173,28 @@ void TestTemplates::removeAsksNothingAndMissingIsFine()
     TestSupport::writeAll(m_dir->filePath(QStringLiteral("venku.svs")), "100\r\n");
     QVERIFY(!store.remove(QStringLiteral("../venku")));
     QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("venku.svs"))));
+}
+
+void TestTemplates::capitalExtensionListedOnceAndEditedInPlace()
+{
+    const TemplateStore store(m_folder);
+    store.load();
+    // A template copied from Windows, edited and saved: still one file.
+    TestSupport::writeAll(m_folder + QStringLiteral("Velká.SVS"), "100\r\n 0 \r\n");
+    QCOMPARE(store.save(QStringLiteral("Velká"), {0, 1}), TemplateStore::SaveResult::Saved);
+    QCOMPARE(store.load(), (QVector<Template>{{QStringLiteral("Velká"), {0, 1}}}));
+    QCOMPARE(allFiles(m_folder), QStringList{QStringLiteral("Velká.SVS")});
+
+    // Both spellings already there: one entry, read from the file the
+    // program writes; deleting it takes the name off the list.
+    TestSupport::writeAll(m_folder + QStringLiteral("Dvě.svs"), "100\r\n 0 \r\n 1 \r\n");
+    TestSupport::writeAll(m_folder + QStringLiteral("Dvě.SVS"), "100\r\n 0 \r\n");
+    TestSupport::writeAll(m_folder + QStringLiteral("Jedna.Svs"), "100\r\n 2 \r\n");
+    QCOMPARE(store.load(), (QVector<Template>{{QStringLiteral("Dvě"), {0, 1}}, {QStringLiteral("Jedna"), {2}},
+                                              {QStringLiteral("Velká"), {0, 1}}}));
+    QVERIFY(store.remove(QStringLiteral("Dvě")));
+    QCOMPARE(templateNames(store.load()), (QStringList{QStringLiteral("Jedna"), QStringLiteral("Velká")}));
+    QCOMPARE(allFiles(m_folder), (QStringList{QStringLiteral("Jedna.Svs"), QStringLiteral("Velká.SVS")}));
 }
 
 void TestTemplates::names_data()

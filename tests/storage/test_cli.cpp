@@ -109,10 +109,10 @@ void TestCli::generateIsReproducible()
 void TestCli::infoDescribesTheBase()
 {
     const QString folder = m_dir.filePath(QStringLiteral("info"));
-    QCOMPARE(run({QStringLiteral("generate"), folder, QStringLiteral("--books"), QStringLiteral("40"),
-                  QStringLiteral("--writers"), QStringLiteral("3")})
-                 .code,
-             0);
+    const Run generated = run({QStringLiteral("generate"), folder, QStringLiteral("--books"), QStringLiteral("40"),
+                               QStringLiteral("--writers"), QStringLiteral("3")});
+    QCOMPARE(generated.code, 0);
+    QCOMPARE(generated.out, QStringLiteral("Vytvořeno: 40 knih, 3 autoři.\n"));
     const Run info = run({QStringLiteral("info"), folder});
     QCOMPARE(info.code, 0);
     QVERIFY(info.out.contains(QStringLiteral("version: 139\n")));

@@ -1,4 +1,5 @@
 #include "storage/Cp1250.h"
+#include "storage/CzechPlural.h"
 #include "storage/FixedText.h"
 #include "storage/ItemNames.h"
 #include "storage/NoteText.h"
@@ -8,6 +9,8 @@
 #include "storage/Records.h"
 
 #include <QtTest>
+
+using namespace Qt::StringLiterals;
 
 // Fixed-width text, numbers in text, the part field and the code page.
 class TestText final : public QObject {
@@ -24,7 +27,11 @@ private Q_SLOTS:
     void partNumber_data();
     void partNumber();
     void everyByteSurvivesUnicode();
+    void encodeComposesFirst_data();
+    void encodeComposesFirst();
     void czechLowerCase();
+    void czechPlural_data();
+    void czechPlural();
     void itemNames();
     void deletedMarkIsExact();
     void spareElementConvention();
@@ -61,6 +68,10 @@ void TestText::setFixed_data()
     QTest::newRow("empty is all spaces") << QString() << QByteArray("    ");
     QTest::newRow("Czech letters are one byte") << QStringLiteral("Žluť") << QByteArray("\x8elu\x9d");
     QTest::newRow("outside the code page") << QStringLiteral("a中") << QByteArray("a?  ");
+    // Text pasted from a PDF often carries base letters with combining
+    // accents; they are composed before the field is cut to its width.
+    QTest::newRow("decomposed letters, composed before the cut")
+        << QString::fromUtf16(u"Z\u030Clut\u030Cou\u030Cky\u0301") << QByteArray("\x8elu\x9d");
 }
 
 void TestText::setFixed()
@@ -157,6 +168,26 @@ void TestText::everyByteSurvivesUnicode()
     QCOMPARE(Cp1250::toUnicode(0x80), QChar(0x20AC));
 }
 
+void TestText::encodeComposesFirst_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("c + caron") << QString::fromUtf16(u"c\u030C") << QByteArray("\xe8");
+    QTest::newRow("capitals") << QString::fromUtf16(u"C\u030CR\u030C") << QByteArray("\xc8\xd8");
+    QTest::newRow("ring and acute") << QString::fromUtf16(u"u\u030Ae\u0301") << QByteArray("\xf9\xe9");
+    QTest::newRow("mixed with composed") << QString::fromUtf16(u"\u010De\u030Cs") << QByteArray("\xe8\xecs");
+    QTest::newRow("no composed form keeps the mark as '?'") << QString::fromUtf16(u"x\u030C") << QByteArray("x?");
+    QTest::newRow("composed text unchanged") << QStringLiteral("Příliš") << QByteArray("P\xf8\xedli\x9a");
+}
+
+void TestText::encodeComposesFirst()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    QCOMPARE(Cp1250::encode(text), stored);
+    QCOMPARE(Cp1250::decode(stored).normalized(QString::NormalizationForm_C), Cp1250::decode(stored));
+}
+
 void TestText::czechLowerCase()
 {
     const QString upper = QStringLiteral("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽABCĽĹŔ");
@@ -164,6 +195,31 @@ void TestText::czechLowerCase()
     QCOMPARE(Cp1250::toLower(Cp1250::encode(upper)), Cp1250::encode(lower));
     QCOMPARE(Cp1250::toLower(Cp1250::encode(lower)), Cp1250::encode(lower));
     QCOMPARE(Cp1250::toLower('1'), '1');
+}
+
+void TestText::czechPlural_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("hidden");
+    QTest::newRow("0") << 0 << u"0 položek"_s << u"schováno"_s;
+    QTest::newRow("1") << 1 << u"1 položka"_s << u"schována"_s;
+    QTest::newRow("2") << 2 << u"2 položky"_s << u"schovány"_s;
+    QTest::newRow("4") << 4 << u"4 položky"_s << u"schovány"_s;
+    QTest::newRow("5") << 5 << u"5 položek"_s << u"schováno"_s;
+    QTest::newRow("21") << 21 << u"21 položek"_s << u"schováno"_s;
+    QTest::newRow("22") << 22 << u"22 položek"_s << u"schováno"_s;
+    QTest::newRow("25") << 25 << u"25 položek"_s << u"schováno"_s;
+    QTest::newRow("-2") << -2 << u"-2 položky"_s << u"schovány"_s;
+}
+
+void TestText::czechPlural()
+{
+    QFETCH(int, count);
+    QFETCH(QString, items);
+    QFETCH(QString, hidden);
+    QCOMPARE(CzechPlural::counted(count, CzechPlural::Item), items);
+    QCOMPARE(CzechPlural::pick(count, CzechPlural::Hidden), hidden);
 }
 
 void TestText::itemNames()
