@@ -17,7 +17,7 @@ namespace {
 ToolWindow::Frame frame()
 {
     ToolWindow::Frame f;
-    f.title = QStringLiteral("  Vybete si autora");
+    f.title = QStringLiteral("  Vyberte si autora");
     f.initialTwips = {2685, 6195};
     f.hasArrange = false;
     f.titleLeftAligned = true;
