@@ -83,6 +83,14 @@ void frmAutorList::setAuthorNames(const QStringList &names)
     m_model->setStringList(names);
 }
 
+void frmAutorList::insertAuthorName(int row, const QString &name)
+{
+    if (row < 0 || row > m_model->rowCount())
+        return;
+    m_model->insertRows(row, 1);
+    m_model->setData(m_model->index(row), name);
+}
+
 int frmAutorList::selectedRow() const
 {
     const QModelIndex current = m_list->currentIndex();

@@ -409,6 +409,37 @@ void frmSeznam::setRecordText(int record, const QString &text)
     m_model->setText(m_model->recordAt(selected) == record ? selected : m_model->rowOfRecord(record), text);
 }
 
+void frmSeznam::placeRecord(int record)
+{
+    const int row = m_model->moveToSortedPlace(m_model->rowOfRecord(record));
+    if (row >= 0)
+        m_list->scrollTo(m_model->index(row));
+}
+
+void frmSeznam::addAuthorName(const QString &name)
+{
+    QStringList entries = m_selectorModel->stringList();
+    if (entries.isEmpty())
+        return; // no index built: the next build lists the name
+    const int place = AuthorIndex::placeOf(entries.mid(1), name);
+    if (place < 0)
+        return;
+    AppState &state = m_shell.state();
+    // The selector keeps what it shows: a moved position is no pick.
+    const bool building = state.IndexBuilding;
+    state.IndexBuilding = true;
+    const QString shown = m_selector->currentText();
+    const int current = m_selector->currentIndex();
+    m_selectorModel->insertRows(place + 1, 1);
+    m_selectorModel->setData(m_selectorModel->index(place + 1), name);
+    if (current < 0)
+        m_selector->setEditText(shown);
+    m_pickHandled = false;
+    state.IndexBuilding = building;
+    m_shell.windows().kniha()->insertAuthorName(place, name);
+    m_shell.windows().autorList()->insertAuthorName(place, name);
+}
+
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)
 {
     if (m_changedPanel->text() != changed)
