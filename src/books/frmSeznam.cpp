@@ -5,6 +5,8 @@
 #include "books/BookSelection.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
+#include "search/FilterTableModel.h"
+#include "search/frmFiltr.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
@@ -310,6 +312,9 @@ void frmSeznam::cmdSmazat()
     }
     markDeleted(state.base.books[record]);
     m_model->removeRecordRow(row);
+    // The filter table lists no deleted book.
+    if (m_shell.windows().exists(ToolWindows::Filter))
+        m_shell.windows().filtr()->model()->dropDeadRows();
     MakeAuthorIndex();
     FillBookList();
     showBook();
