@@ -113,7 +113,13 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     layoutContent();
 }
 
-frmKniha::~frmKniha() = default;
+frmKniha::~frmKniha()
+{
+    // The boxes lose their focus while they go: that ends no edit.
+    m_titleBox->disconnect(this);
+    m_authorBox->lineEdit()->disconnect(this);
+    m_authorBox->removeEventFilter(this);
+}
 
 // --- building ------------------------------------------------------------------
 

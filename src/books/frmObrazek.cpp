@@ -7,9 +7,8 @@
 #include "shell/Shell.h"
 
 #include <QGuiApplication>
-#include <QKeySequence>
+#include <QKeyEvent>
 #include <QScreen>
-#include <QShortcut>
 
 #include <QIcon>
 #include <QLabel>
@@ -40,9 +39,7 @@ frmObrazek::frmObrazek(Shell &shell, QWidget *parent)
     m_box->move(0, px(PictureTopTwips));
     m_box->setScaledContents(true);
     connect(m_save, &QPushButton::clicked, this, &frmObrazek::cmdSave);
-    // Closable from the keyboard too, and gone once another base opens.
-    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(close, &QShortcut::activated, this, &QWidget::close);
+    // Gone once another base opens: the picture was one of the old base.
     connect(&m_shell.opener(), &BaseOpener::opening, this, &QWidget::close);
     setPicture(QImage());
 }
@@ -75,6 +72,16 @@ void frmObrazek::setPicture(const QImage &picture)
     setFixedSize(width, px(PictureTopTwips) + shown.height());
     // Centred on the screen, so it never hides under the main bar.
     move(area.center() - QPoint(width / 2, height() / 2));
+}
+
+void frmObrazek::keyPressEvent(QKeyEvent *event)
+{
+    // Closable from the keyboard as well as by its frame.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void frmObrazek::cmdSave()

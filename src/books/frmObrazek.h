@@ -32,6 +32,9 @@ public:
     // "&Uložit jako soubor".
     void cmdSave();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     QRect availableArea() const;
 

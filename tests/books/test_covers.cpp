@@ -7,6 +7,7 @@
 #include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"
 #include "storage/AppState.h"
+#include "storage/ItemNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "BookWindowsFixture.h"
+#include "../writers/Typing.h"
 
 #include "books/BookSelection.h"
 #include "shell/BaseOpener.h"
@@ -237,7 +238,7 @@ private Q_SLOTS:
         QTest::mouseClick(box, Qt::LeftButton);
         QTRY_VERIFY(box->hasFocus());
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(box, text);
+        Typing::typeText(box, text);
     }
 
     void finishedTitleMovesItsRow_data()
@@ -299,7 +300,8 @@ private Q_SLOTS:
                                    QStringLiteral("Karel Čapek")};
         QTest::newRow("new name") << QStringLiteral("Jan Neruda")
                                   << QStringList{known[0], QStringLiteral("Jan Neruda"), known[1], known[2]};
-        QTest::newRow("new last name") << QStringLiteral("Žofie Zelená") << known + QStringList{QStringLiteral("Žofie Zelená")};
+        QTest::newRow("new last name") << QStringLiteral("Žofie Zelená")
+                                       << known + QStringList{QStringLiteral("Žofie Zelená")};
         QTest::newRow("known in another case") << QStringLiteral("KAREL čapek") << known;
     }
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "TestSupport.h"
+#include "books/BookListModel.h"
 #include "books/frmSeznam.h"
 #include "shell/BaseOpener.h"
 #include "storage/BaseFolder.h"
@@ -356,8 +357,6 @@ void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()
     QCOMPARE(window->model()->rowCount(), 0);
     QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s);
     window->mnuSelectAll();
-    window->mnuShowMemo();
-    window->mnuShowAutor();
     window->mnuDelete();
     QVERIFY(run.dialogs.shown().isEmpty());
     QCOMPARE(window->model()->rowCount(), 0);

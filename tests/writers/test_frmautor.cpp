@@ -1076,8 +1076,10 @@ private Q_SLOTS:
         SetFixed(run.writer(0).photo, u"staré.png");
         run.listWriters();
         // The picked file is gone by the time it is copied.
-        run.dialogs.answerFile(run.dir.filePath(QStringLiteral("zmizelé.png")));
-        run.dialogs.answerMessage(Answer::Yes);
+        const QString picked = run.dir.filePath(QStringLiteral("zmizelé.png"));
+        run.writePicture(picked);
+        run.dialogs.answerFile(picked);
+        run.dialogs.answerMessage(Answer::Yes, [picked] { QFile::remove(picked); });
         run.dialogs.answerMessage(Answer::Ok);
         run.window()->cmdZmenitObrazek();
         expectMessage(run.dialogs.last(), copyFailure(), QStringLiteral("Chyba"), Icon::Error);
