@@ -670,13 +670,15 @@ void frmKniha::insertAuthorName(int row, const QString &name)
 
 void frmKniha::finishTitle()
 {
-    if (targetBook())
+    // While the windows are discarded no list is made anew for this.
+    if (targetBook() && m_shell.windows().exists(ToolWindows::BookList))
         m_shell.windows().seznam()->placeRecord(m_shownRecord);
 }
 
 void frmKniha::finishAuthor()
 {
-    if (const BookRecord *book = targetBook())
+    const BookRecord *book = targetBook();
+    if (book && m_shell.windows().exists(ToolWindows::BookList))
         m_shell.windows().seznam()->addAuthorName(CleanFixed(book->author));
 }
 

@@ -441,8 +441,11 @@ void frmSeznam::addAuthorName(const QString &name)
         m_selector->setEditText(shown);
     m_pickHandled = false;
     state.IndexBuilding = building;
-    m_shell.windows().kniha()->insertAuthorName(place, name);
-    m_shell.windows().autorList()->insertAuthorName(place, name);
+    ToolWindows &windows = m_shell.windows();
+    if (windows.exists(ToolWindows::Book))
+        windows.kniha()->insertAuthorName(place, name);
+    if (windows.exists(ToolWindows::AuthorIndex))
+        windows.autorList()->insertAuthorName(place, name);
 }
 
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)
