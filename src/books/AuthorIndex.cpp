@@ -65,3 +65,38 @@ QStringList AuthorIndex::build(const BaseState &base, const ProgressFn &progress
         names.append(Cp1250::decode(taken[std::size_t(at)]));
     return names;
 }
+
+int AuthorIndex::placeOf(const QStringList &names, const QString &name)
+{
+    const QByteArray bytes = CleanFixedBytes(Cp1250::encode(name));
+    if (bytes.isEmpty())
+        return -1;
+    const QByteArray key = Cp1250::toLower(bytes);
+    if (key == Cp1250::toLower(CleanFixedBytes(Cp1250::encode(AllAuthorsEntry))))
+        return -1;
+    for (const QString &listed : names) {
+        if (Cp1250::toLower(Cp1250::encode(listed)) == key)
+            return -1;
+    }
+    // The order of build(): letter weights first, the collator where they
+    // cannot decide; a name counted equal goes after the ones listed.
+    const TitleOrder::Weights weights = TitleOrder::weigh(bytes);
+    const QString text = Cp1250::decode(bytes);
+    const QCollator &collator = czechCollator();
+    const auto before = [&](const QString &listed) {
+        bool decided = false;
+        const QByteArray listedBytes = Cp1250::encode(listed);
+        const int result = TitleOrder::compare(weights, TitleOrder::weigh(listedBytes), &decided);
+        return (decided ? result : collator.compare(text, listed)) < 0;
+    };
+    int low = 0;
+    int high = int(names.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (before(names.at(middle)))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}

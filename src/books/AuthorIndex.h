@@ -14,4 +14,7 @@ public:
     // Builds the names from the books. `progress` gets i × 100 / (n − 1) for
     // every record i when there are at least two books.
     static QStringList build(const BaseState &base, const ProgressFn &progress = {});
+    // Where a name newly given to a book joins the built names (the row it
+    // takes), or -1 when it is empty or already listed in any letter case.
+    static int placeOf(const QStringList &names, const QString &name);
 };

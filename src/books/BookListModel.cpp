@@ -211,6 +211,33 @@ void BookListModel::removeRecordRow(int row)
     removeRows(row, 1);
 }
 
+int BookListModel::moveToSortedPlace(int row)
+{
+    if (row < 0 || row >= count())
+        return -1;
+    const QCollator &collator = czechCollator();
+    const QString text = textAt(row);
+    // Binary search among the other rows, as if the row were taken out.
+    const auto otherText = [&](int i) { return textAt(i < row ? i : i + 1); };
+    int low = 0;
+    int high = count() - 1;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (collator.compare(otherText(middle), text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == row)
+        return row;
+    beginMoveRows({}, row, row, {}, low > row ? low + 1 : low);
+    const int record = m_rows[std::size_t(row)];
+    m_rows.erase(m_rows.begin() + row);
+    m_rows.insert(m_rows.begin() + low, record);
+    endMoveRows();
+    return low;
+}
+
 void BookListModel::setText(int row, const QString &text)
 {
     if (row < 0 || row >= count())

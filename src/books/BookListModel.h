@@ -46,6 +46,9 @@ public:
     // Changes a row's text where it stands; the row finds its sorted place at
     // the next fill.
     void setText(int row, const QString &text);
+    // Moves a row to the sorted place of its text (after rows of an equal
+    // text) and returns its new row; the row keeps its selection.
+    int moveToSortedPlace(int row);
     // Keeps the rows whose record passes the test, in their order; the others
     // are removed in place, so a row that stays keeps its selection.
     void keepRecords(const std::function<bool(int record)> &keep);

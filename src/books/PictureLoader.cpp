@@ -74,3 +74,28 @@ bool PictureLoader::saveAsBmp(const QImage &image, const QString &path)
         return false;
     return !writeFileAtomically(path, bytes).failed();
 }
+
+QStringList PictureLoader::readablePatterns()
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray &format : formats)
+        patterns.append(QStringLiteral("*.") + QString::fromLatin1(format).toLower());
+    // Read by our own code, whatever Qt knows.
+    for (const char *own : {"wmf", "emf", "dib"})
+        patterns.append(QStringLiteral("*.") + QLatin1String(own));
+    patterns.sort();
+    patterns.removeDuplicates();
+    return patterns;
+}
+
+QString PictureLoader::dialogFilter()
+{
+    return QStringLiteral("Obrázky|") + readablePatterns().join(u';')
+           + QStringLiteral("|Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur");
+}
+
+QString PictureLoader::notAPictureText()
+{
+    return QStringLiteral("Soubor není obrázek, který program umí zobrazit.");
+}

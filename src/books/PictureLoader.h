@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // The one way the windows load a cover or a photo and save a picture as BMP:
 // Qt's readers for the common formats (decided by content, so a ".dib" is
@@ -21,4 +22,13 @@ public:
     // Writes the picture as a BMP file, replacing any file of that name as a
     // whole; false when it cannot be written. Transparent parts turn white.
     static bool saveAsBmp(const QImage &image, const QString &path);
+
+    // The file name patterns of every format load() reads here (Qt's
+    // readers of this system and the metafiles), sorted: "*.bmp", "*.png"…
+    static QStringList readablePatterns();
+    // The cover and photo dialogs' filter: "Obrázky" with every readable
+    // format, then the older program's own entry.
+    static QString dialogFilter();
+    // The message for a chosen file that load() cannot read.
+    static QString notAPictureText();
 };

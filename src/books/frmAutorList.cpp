@@ -17,7 +17,7 @@ namespace {
 ToolWindow::Frame frame()
 {
     ToolWindow::Frame f;
-    f.title = QStringLiteral("  Vybete si autora");
+    f.title = QStringLiteral("  Vyberte si autora");
     f.initialTwips = {2685, 6195};
     f.hasArrange = false;
     f.titleLeftAligned = true;
@@ -81,6 +81,14 @@ void frmAutorList::layoutContent()
 void frmAutorList::setAuthorNames(const QStringList &names)
 {
     m_model->setStringList(names);
+}
+
+void frmAutorList::insertAuthorName(int row, const QString &name)
+{
+    if (row < 0 || row > m_model->rowCount())
+        return;
+    m_model->insertRows(row, 1);
+    m_model->setData(m_model->index(row), name);
 }
 
 int frmAutorList::selectedRow() const

@@ -23,6 +23,8 @@ public:
     // The index, in the order of the author selector (without its
     // all-authors entry).
     void setAuthorNames(const QStringList &names);
+    // A new name at its row of the index; the selected author stays selected.
+    void insertAuthorName(int row, const QString &name);
 
     // Typing: selects the first author whose name begins with the text.
     void findAuthor(const QString &typed);

@@ -113,7 +113,13 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     layoutContent();
 }
 
-frmKniha::~frmKniha() = default;
+frmKniha::~frmKniha()
+{
+    // The boxes lose their focus while they go: that ends no edit.
+    m_titleBox->disconnect(this);
+    m_authorBox->lineEdit()->disconnect(this);
+    m_authorBox->removeEventFilter(this);
+}
 
 // --- building ------------------------------------------------------------------
 
@@ -204,6 +210,10 @@ void frmKniha::buildPanels()
     for (QComboBox *combo : m_remembered)
         combo->installEventFilter(this);
     m_genreBox->installEventFilter(this);
+    m_authorBox->installEventFilter(this);
+    // Enter or leaving the box ends a title edit: the row finds its place.
+    connect(m_titleBox, &QLineEdit::editingFinished, this, &frmKniha::finishTitle);
+    connect(m_authorBox->lineEdit(), &QLineEdit::returnPressed, this, &frmKniha::finishAuthor);
 
     for (int item = 0; item < Item::Count; ++item) {
         if (const char16_t *name = lineName(item))
@@ -265,6 +275,13 @@ void frmKniha::buildPanels()
     m_missing->setFont(bold);
     m_missing->setGeometry(picture);
     m_missing->hide();
+    // A book without a cover: the panel's own background and a word.
+    m_noCover = new QLabel(QStringLiteral("bez obálky"), cover);
+    m_noCover->setObjectName(QStringLiteral("lblBezObalky"));
+    m_noCover->setAlignment(Qt::AlignCenter);
+    m_noCover->setGeometry(picture);
+    m_noCover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_noCover->hide();
     m_previewBack->installEventFilter(this);
     m_preview->installEventFilter(this);
     m_missing->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -526,6 +543,7 @@ void frmKniha::clearShown()
 void frmKniha::clearCover()
 {
     setPreview(QImage());
+    showCoverBack(false, false);
     m_missing->hide();
     m_detail->setEnabled(false);
     m_remove->setEnabled(false);
@@ -537,6 +555,7 @@ void frmKniha::showCover(const BookRecord &book, bool *ok)
     const QString name = CleanFixed(book.coverImage);
     if (name.isEmpty()) {
         setPreview(QImage());
+        showCoverBack(false, true);
         m_missing->hide();
         m_detail->setEnabled(false);
         m_remove->setEnabled(false);
@@ -545,6 +564,7 @@ void frmKniha::showCover(const BookRecord &book, bool *ok)
     }
     m_detail->setEnabled(true);
     m_remove->setEnabled(true);
+    showCoverBack(true, false);
     const CoverFiles covers(m_shell.state().base.folder);
     // A name that is no bare file name counts as missing.
     if (!covers.exists(name)) {
@@ -561,6 +581,14 @@ void frmKniha::showCover(const BookRecord &book, bool *ok)
         return; // a file that is no picture stops the showing
     setPreview(picture);
     *ok = true;
+}
+
+void frmKniha::showCoverBack(bool named, bool withoutCover)
+{
+    // The black back frames a cover (or its missing-file mark) only.
+    m_previewBack->setAutoFillBackground(named);
+    m_previewBack->update();
+    m_noCover->setVisible(withoutCover);
 }
 
 void frmKniha::setPreview(const QImage &picture)
@@ -623,6 +651,37 @@ void frmKniha::setAuthorNames(const QStringList &names)
     refillCombo(m_authorBox, names);
 }
 
+void frmKniha::insertAuthorName(int row, const QString &name)
+{
+    auto *model = qobject_cast<QStringListModel *>(m_authorBox->model());
+    if (!model || row < 0 || row > model->rowCount())
+        return;
+    const bool quiet = m_quiet;
+    m_quiet = true;
+    const QString text = m_authorBox->currentText();
+    const int current = m_authorBox->currentIndex();
+    model->insertRows(row, 1);
+    model->setData(model->index(row), name);
+    if (current < 0)
+        m_authorBox->setCurrentIndex(-1);
+    m_authorBox->setEditText(text);
+    m_quiet = quiet;
+}
+
+void frmKniha::finishTitle()
+{
+    // While the windows are discarded no list is made anew for this.
+    if (targetBook() && m_shell.windows().exists(ToolWindows::BookList))
+        m_shell.windows().seznam()->placeRecord(m_shownRecord);
+}
+
+void frmKniha::finishAuthor()
+{
+    const BookRecord *book = targetBook();
+    if (book && m_shell.windows().exists(ToolWindows::BookList))
+        m_shell.windows().seznam()->addAuthorName(CleanFixed(book->author));
+}
+
 void frmKniha::SaveItemMemory(QComboBox *control)
 {
     if (!control)
@@ -656,7 +715,9 @@ bool frmKniha::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const auto *focus = static_cast<QFocusEvent *>(event);
         if (focus->reason() != Qt::PopupFocusReason) {
-            if (auto *combo = qobject_cast<QComboBox *>(watched))
+            if (watched == m_authorBox)
+                finishAuthor();
+            else if (auto *combo = qobject_cast<QComboBox *>(watched))
                 SaveItemMemory(combo);
         }
     }
@@ -758,10 +819,15 @@ void frmKniha::cmdZmenitObrazek()
     const int record = m_shownRecord;
     DialogService &dialogs = m_shell.dialogs();
     const QString picked = dialogs.openFileName(
-        QStringLiteral("Vybrat obrázek"),
-        QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+        QStringLiteral("Vybrat obrázek"), PictureLoader::dialogFilter());
     if (picked.isEmpty())
         return;
+    // A file the book window could never show is no cover.
+    const QImage picture = PictureLoader::load(picked);
+    if (picture.isNull()) {
+        dialogs.message(PictureLoader::notAPictureText(), QStringLiteral("Chyba"), DialogService::Icon::Error);
+        return;
+    }
     const CoverFiles covers(state.base.folder);
     const QString chosen = CoverFiles::storedName(picked);
     const QString current = CleanFixed(state.base.books[record].coverImage);
@@ -790,7 +856,8 @@ void frmKniha::cmdZmenitObrazek()
     // that is no bare file name is never deleted (it counts as missing).
     if (removeOld && CleanFixed(book.coverImage) != current)
         covers.remove(current);
-    setPreview(PictureLoader::load(covers.pathOf(chosen)));
+    setPreview(picture);
+    showCoverBack(true, false);
     m_missing->hide();
     m_detail->setEnabled(true);
     m_remove->setEnabled(true);

@@ -55,6 +55,8 @@ public:
     void SaveItemMemory(QComboBox *control);
     // The author box's entries: the author index.
     void setAuthorNames(const QStringList &names);
+    // A new name at its row of the author box; the typed text stays.
+    void insertAuthorName(int row, const QString &name);
     // Gives the item's input control the tab position (0 upwards); called in
     // the visible order.
     void LayoutItemPanel(int item, int position);
@@ -88,6 +90,8 @@ public:
     QScrollBar *scrollBar() const { return m_scroll; }
     QLabel *coverPreview() const { return m_preview; }
     QLabel *coverMissingLabel() const { return m_missing; }
+    QLabel *noCoverLabel() const { return m_noCover; }
+    QLabel *coverBack() const { return m_previewBack; }
     const QImage &coverPicture() const { return m_picture; }
 
     // The picture viewer and the note editor, made on first use; the writer
@@ -115,6 +119,12 @@ private:
     // Empties every box and the cover panel: no book is shown.
     void clearShown();
     void clearCover();
+    // The back of the cover box: black behind a named cover, else the
+    // panel's own, with "bez obálky" for a shown book without one.
+    void showCoverBack(bool named, bool withoutCover);
+    // The ends of an edit of the title and of the author.
+    void finishTitle();
+    void finishAuthor();
     // What a change of a control does: stores into the shown book.
     BookRecord *targetBook();
     void store(int item, const QString &text);
@@ -153,6 +163,7 @@ private:
     QLabel *m_preview = nullptr;
     QLabel *m_previewBack = nullptr;
     QLabel *m_missing = nullptr;
+    QLabel *m_noCover = nullptr;
     QPushButton *m_detail = nullptr;
     QPushButton *m_change = nullptr;
     QPushButton *m_remove = nullptr;

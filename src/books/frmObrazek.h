@@ -23,7 +23,8 @@ public:
     frmObrazek(const frmObrazek &) = delete;
     frmObrazek &operator=(const frmObrazek &) = delete;
 
-    // The picture box takes the picture's size and the window follows it.
+    // The picture box takes the picture's size, scaled down to fit on the
+    // screen, and the window follows it, centred on the screen.
     void setPicture(const QImage &picture);
     const QImage &picture() const { return m_picture; }
     QLabel *pictureBox() const { return m_box; }
@@ -31,7 +32,12 @@ public:
     // "&Uložit jako soubor".
     void cmdSave();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    QRect availableArea() const;
+
     Shell &m_shell;
     QPushButton *m_save = nullptr;
     QLabel *m_box = nullptr;

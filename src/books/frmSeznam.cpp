@@ -5,6 +5,8 @@
 #include "books/BookSelection.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
+#include "search/FilterTableModel.h"
+#include "search/frmFiltr.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
@@ -310,6 +312,9 @@ void frmSeznam::cmdSmazat()
     }
     markDeleted(state.base.books[record]);
     m_model->removeRecordRow(row);
+    // The filter table lists no deleted book.
+    if (m_shell.windows().exists(ToolWindows::Filter))
+        m_shell.windows().filtr()->model()->dropDeadRows();
     MakeAuthorIndex();
     FillBookList();
     showBook();
@@ -407,6 +412,40 @@ void frmSeznam::setRecordText(int record, const QString &text)
 {
     const int selected = selectedRow();
     m_model->setText(m_model->recordAt(selected) == record ? selected : m_model->rowOfRecord(record), text);
+}
+
+void frmSeznam::placeRecord(int record)
+{
+    const int row = m_model->moveToSortedPlace(m_model->rowOfRecord(record));
+    if (row >= 0)
+        m_list->scrollTo(m_model->index(row));
+}
+
+void frmSeznam::addAuthorName(const QString &name)
+{
+    QStringList entries = m_selectorModel->stringList();
+    if (entries.isEmpty())
+        return; // no index built: the next build lists the name
+    const int place = AuthorIndex::placeOf(entries.mid(1), name);
+    if (place < 0)
+        return;
+    AppState &state = m_shell.state();
+    // The selector keeps what it shows: a moved position is no pick.
+    const bool building = state.IndexBuilding;
+    state.IndexBuilding = true;
+    const QString shown = m_selector->currentText();
+    const int current = m_selector->currentIndex();
+    m_selectorModel->insertRows(place + 1, 1);
+    m_selectorModel->setData(m_selectorModel->index(place + 1), name);
+    if (current < 0)
+        m_selector->setEditText(shown);
+    m_pickHandled = false;
+    state.IndexBuilding = building;
+    ToolWindows &windows = m_shell.windows();
+    if (windows.exists(ToolWindows::Book))
+        windows.kniha()->insertAuthorName(place, name);
+    if (windows.exists(ToolWindows::AuthorIndex))
+        windows.autorList()->insertAuthorName(place, name);
 }
 
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)

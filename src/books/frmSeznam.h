@@ -64,6 +64,12 @@ public:
     int selectedRow() const;
     // The text of a record's row, for an edited title; it keeps its place.
     void setRecordText(int record, const QString &text);
+    // A finished title edit: the record's row moves to its sorted place,
+    // stays selected and is scrolled into view.
+    void placeRecord(int record);
+    // A book's new author joins the selector, the book window's author box
+    // and the author index at its sorted place; the selector keeps its choice.
+    void addAuthorName(const QString &name);
     BookListModel *model() const { return m_model; }
     QTreeView *list() const { return m_list; }
     QComboBox *authorSelector() const { return m_selector; }

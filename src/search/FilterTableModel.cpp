@@ -45,9 +45,23 @@ void FilterTableModel::setColumns(const QVector<int> &items)
 
 void FilterTableModel::baseReplaced()
 {
+    // The rows named books of the base that is gone: none of them stays,
+    // nor the count of those hidden.
     ++m_generation;
-    if (!m_rows.empty() && !m_columns.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    beginResetModel();
+    m_rows.clear();
+    m_hiddenCount = 0;
+    endResetModel();
+}
+
+void FilterTableModel::dropDeadRows()
+{
+    QList<int> dead;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (recordAt(row) < 0)
+            dead.append(row);
+    }
+    removeRowPositions(dead);
 }
 
 FilterTableModel::FillResult FilterTableModel::fill(const QVector<int> &bookList, bool skipListed,
@@ -271,8 +285,11 @@ QVector<int> FilterTableModel::rowRecords() const
 {
     QVector<int> records;
     records.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row)
-        records.append(recordAt(row));
+    for (int row = 0; row < rowCount(); ++row) {
+        // A row whose book is gone is never exported as an empty one.
+        if (const int record = recordAt(row); record >= 0)
+            records.append(record);
+    }
     return records;
 }
 
@@ -326,9 +343,9 @@ QVector<int> FilterTableModel::deleteBooks(const QList<int> &rows)
         }
     }
     removeRowPositions(rows);
-    // Other rows of the same books now name deleted records and show empty.
-    if (!marked.isEmpty() && !m_rows.empty() && !m_columns.isEmpty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    // Other rows of the same books name deleted records now: they go too.
+    if (!marked.isEmpty())
+        dropDeadRows();
     return marked;
 }
 

@@ -12,8 +12,8 @@
 // The filter centre's table: one row per entry taken from the book list, a
 // column per visible item, sorted by one column in the Czech case-insensitive
 // order of its texts. Rows hold record indexes only and read their cells from
-// the records. A row stays tied to the base it was filled from: once another
-// base is opened (baseReplaced) it shows empty cells and yields no record.
+// the records. A row lives as long as its book: deleting the book or opening
+// another base takes it out.
 class FilterTableModel final : public QAbstractTableModel {
     Q_OBJECT
 
@@ -28,9 +28,11 @@ public:
     void setColumnItems(const QVector<int> &items);
     const QVector<int> &columnItems() const { return m_columns; }
 
-    // A base was opened in place of the one the rows came from: every row
-    // filled so far stops naming a record.
+    // A base was opened in place of the one the rows came from: the table
+    // and its hidden count are emptied.
     void baseReplaced();
+    // Takes out the rows whose book was deleted elsewhere (the book list).
+    void dropDeadRows();
 
     struct FillResult {
         bool filled = false; // false: the book list was empty, nothing changed
@@ -66,7 +68,8 @@ public:
     // open base (a row kept from another base, or a book deleted since).
     int recordAt(int row) const;
     bool isLive(int row) const { return recordAt(row) >= 0; }
-    // Every row's recordAt, in display order: what the exports read.
+    // The records of the rows, in display order, rows naming no live book
+    // left out: what the exports read.
     QVector<int> rowRecords() const;
 
     // Takes rows out of the table; the books stay. Hiding counts them.
@@ -76,6 +79,7 @@ public:
     // those rows out of the table, without counting them as hidden. Rows
     // that name no live record only leave the table. Returns the records
     // marked, so the caller can rebuild the book list and set BaseModified.
+    // Other rows of the deleted books leave the table as well.
     QVector<int> deleteBooks(const QList<int> &rows);
 
     // The first row, in display order, whose first column begins with the

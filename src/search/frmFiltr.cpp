@@ -254,7 +254,10 @@ void frmFiltr::setColumns(const QVector<FilterColumn> &columns)
 
 void frmFiltr::baseReplaced()
 {
+    // The table of the base that is gone is emptied, its counts with it.
     m_model->baseReplaced();
+    m_totalPanel->clear();
+    refreshHiddenPanel();
 }
 
 void frmFiltr::showSortPicture()

@@ -3,6 +3,7 @@
 #include "books/BookListModel.h"
 #include "books/frmSeznam.h"
 #include "search/BookSearch.h"
+#include "search/ItemPictures.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
@@ -85,14 +86,12 @@ void frmHledat::keyPressEvent(QKeyEvent *event)
 void frmHledat::setSearchAreas(const QVector<SearchArea> &areas)
 {
     m_areas->clear();
-    // The book window's item picture stands before every area as well.
-    const QIcon picture(QStringLiteral(":/icons/book.svg"));
     QList<QTreeWidgetItem *> entries;
     entries.reserve(areas.size());
     for (const SearchArea &area : areas) {
         auto *entry = new QTreeWidgetItem({area.name});
         entry->setData(0, ItemRole, area.item);
-        entry->setIcon(0, picture);
+        entry->setIcon(0, ItemPictures::icon(area.item)); // one picture per item
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         entry->setCheckState(0, Qt::Unchecked);
         entries.append(entry);

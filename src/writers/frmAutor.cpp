@@ -828,9 +828,14 @@ void frmAutor::cmdZmenitObrazek()
     const int record = m_shownRecord;
     DialogService &dialogs = m_shell.dialogs();
     const QString chosen = dialogs.openFileName(
-        QStringLiteral("Vybrat obrázek"), QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+        QStringLiteral("Vybrat obrázek"), PictureLoader::dialogFilter());
     if (chosen.isEmpty())
         return;
+    // A file the window could never show is no photo.
+    if (PictureLoader::load(chosen).isNull()) {
+        dialogs.message(PictureLoader::notAPictureText(), QStringLiteral("Chyba"), DialogService::Icon::Error);
+        return;
+    }
     WriterRecord *writer = stillShown(record);
     if (!writer)
         return;

@@ -2,13 +2,18 @@
 
 #include "TestSupport.h"
 #include "books/frmEditor.h"
+#include "books/PictureLoader.h"
 #include "books/frmObrazek.h"
+#include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"
 #include "storage/AppState.h"
+#include "storage/ItemNames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -151,7 +156,7 @@ private Q_SLOTS:
         const QList<ScriptedDialogService::Shown> shown = run().dialogs().shown();
         QCOMPARE(shown[0].kind, Kind::OpenFile);
         QCOMPARE(shown[0].title, QStringLiteral("Vybrat obrázek"));
-        QCOMPARE(shown[0].filter, QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+        QCOMPARE(shown[0].filter, PictureLoader::dialogFilter());
         QCOMPARE(shown.size(), answer >= 0 ? 2 : 1);
         if (answer >= 0) {
             QCOMPARE(shown[1].text, QStringLiteral("Přejete si smazat starý obrázek?"));
@@ -167,6 +172,103 @@ private Q_SLOTS:
         QVERIFY(!run().book()->coverPicture().isNull());
         // A change of the record like any other: the next save writes it.
         QVERIFY(run().state().BaseModified);
+    }
+
+    void coverBoxBack_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("black");
+        QTest::addColumn<bool>("word"); // "bez obálky"
+        QTest::newRow("no cover") << QString() << false << true;
+        QTest::newRow("missing file") << "chybi.bmp" << true << false;
+    }
+
+    void coverBoxBack()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, black);
+        QFETCH(bool, word);
+        showWithCover(name);
+        QLabel *back = run().book()->coverBack();
+        QFrame *panel = run().book()->panel(Item::CoverImage);
+        // What the user sees just inside the box's corner.
+        const QImage seen = panel->grab().toImage();
+        const QPoint corner = back->geometry().topLeft() + QPoint(3, 3);
+        QCOMPARE(seen.pixelColor(corner) == QColor(Qt::black), black);
+        if (!black)
+            QCOMPARE(seen.pixelColor(corner), panel->palette().color(QPalette::Window));
+        QCOMPARE(run().book()->noCoverLabel()->isVisibleTo(panel), word);
+        QCOMPARE(run().book()->noCoverLabel()->text(), QStringLiteral("bez obálky"));
+        // Another book with a cover takes the word away.
+        if (word) {
+            writePicture(covers() + QStringLiteral("obal.bmp"), Qt::red);
+            SetFixed(run().base().books[1].coverImage, u"obal.bmp");
+            run().pickRecord(1);
+            QVERIFY(!run().book()->noCoverLabel()->isVisibleTo(panel));
+        }
+    }
+
+    void pictureFilterListsEveryReadableFormat()
+    {
+        const QString filter = PictureLoader::dialogFilter();
+        const QStringList parts = filter.split(u'|');
+        QCOMPARE(parts.size(), 4);
+        QCOMPARE(parts[0], QStringLiteral("Obrázky"));
+        // The older program's entry is kept as it was.
+        QCOMPARE(parts[2], QStringLiteral("Všechny obrázky"));
+        QCOMPARE(parts[3], QStringLiteral("*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+        const QStringList patterns = parts[1].split(u';');
+        for (const QByteArray &format : QImageReader::supportedImageFormats())
+            QVERIFY2(patterns.contains(QStringLiteral("*.") + QString::fromLatin1(format)), format.constData());
+        for (const char *pattern : {"*.png", "*.wmf", "*.emf", "*.dib", "*.jpg", "*.bmp"})
+            QVERIFY2(patterns.contains(QLatin1String(pattern)), pattern);
+    }
+
+    void fileThatIsNoPictureIsRefused()
+    {
+        writePicture(covers() + QStringLiteral("stary.bmp"), Qt::green);
+        const QString picked = outside(QStringLiteral("nove/obal.png"));
+        QVERIFY(QDir().mkpath(QFileInfo(picked).path()));
+        TestSupport::writeAll(picked, "no picture at all");
+        BookRecord &book = showWithCover(QStringLiteral("stary.bmp"));
+        run().dialogs().answerFile(picked);
+        run().dialogs().answerMessage(Answer::Ok);
+        QTest::mouseClick(button("cmdZmenitObrazek"), Qt::LeftButton);
+
+        QCOMPARE(run().dialogs().last().text, QStringLiteral("Soubor není obrázek, který program umí zobrazit."));
+        QCOMPARE(CleanFixed(book.coverImage), QStringLiteral("stary.bmp"));
+        QVERIFY(!QFile::exists(covers() + QStringLiteral("obal.png")));
+        QVERIFY(QFile::exists(covers() + QStringLiteral("stary.bmp")));
+        QCOMPARE(run().book()->coverPicture().pixelColor(0, 0), QColor(Qt::green));
+        QVERIFY(!run().state().BaseModified);
+    }
+
+    void viewerFitsTheScreenAndCloses()
+    {
+        QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen->availableGeometry();
+        writePicture(covers() + QStringLiteral("obal.bmp"), Qt::red, {area.width() * 2, area.height()});
+        showWithCover(QStringLiteral("obal.bmp"));
+        QTest::mouseClick(button("cmdDetail"), Qt::LeftButton);
+        frmObrazek *viewer = run().book()->pictureViewer();
+        QVERIFY(viewer->isVisible());
+        QVERIFY(area.contains(viewer->geometry()));
+        // Scaled down with its shape kept.
+        const QSize box = viewer->pictureBox()->size();
+        QVERIFY(box.width() <= area.width());
+        QVERIFY(qAbs(box.width() - 2 * box.height()) <= 2);
+        QVERIFY(viewer->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QTest::keyClick(viewer, Qt::Key_Escape);
+        QTRY_VERIFY(!viewer->isVisible());
+
+        // Open again; another base opening closes it.
+        QTest::mouseClick(button("cmdDetail"), Qt::LeftButton);
+        QVERIFY(viewer->isVisible());
+        const QString folder = run().fx.path(QStringLiteral("other"));
+        TestBases::write(folder, {{QStringLiteral("Babička"), QStringLiteral("Božena Němcová")}});
+        run().base().folder = folder;
+        QCOMPARE(run().fx.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
+        QVERIFY(!viewer->isVisible());
     }
 
     void failedCopyKeepsTheRecord()

@@ -352,14 +352,18 @@ private Q_SLOTS:
         const QString old = run().coverFolder() + QStringLiteral("stary.bmp");
         writePicture(old, Qt::red);
         const QString picked = run().outside(QStringLiteral("novy.bmp"));
-        if (!copyFails)
-            writePicture(picked, Qt::blue);
+        writePicture(picked, Qt::blue);
         run().start();
         run().clickRow(run().rowOfTitle(QStringLiteral("Delta")));
         QVERIFY(bookButton("cmdSmazat")->isEnabled());
 
         run().dialogs().answerFile(picked);
-        run().dialogs().answerMessage(Answer(removeOld));
+        // A failing copy: the picked picture is gone once the question is
+        // answered.
+        run().dialogs().answerMessage(Answer(removeOld), [picked, copyFails] {
+            if (copyFails)
+                QFile::remove(picked);
+        });
         if (copyFails)
             run().dialogs().answerMessage(Answer::Ok);
         QTest::mouseClick(bookButton("cmdZmenitObrazek"), Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "BookWindowsFixture.h"
+#include "../writers/Typing.h"
 
 #include "books/BookSelection.h"
 #include "shell/BaseOpener.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QStringListModel>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using Answer = DialogService::Answer;
@@ -205,6 +207,132 @@ private Q_SLOTS:
         QCOMPARE(run().list()->selectedRecord(), record);
         QCOMPARE(run().book()->titleBox()->text(), QStringLiteral("Nový záznam"));
         QVERIFY(run().state().EditingEnabled);
+    }
+
+    // Both windows on screen and active, so clicks and keys reach the boxes
+    // as they reach them for the user.
+    void showWindows()
+    {
+        run().list()->show();
+        run().book()->show();
+        run().book()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run().book()));
+    }
+
+    void clickNewBook()
+    {
+        auto *bar = run().list()->findChild<QToolBar *>();
+        QVERIFY(bar);
+        QAction *add = nullptr;
+        for (QAction *action : bar->actions()) {
+            if (action->text() == QStringLiteral("Nová kniha"))
+                add = action;
+        }
+        QVERIFY(add);
+        QTest::mouseClick(bar->widgetForAction(add), Qt::LeftButton);
+    }
+
+    // Replaces a box's text as the user does: click, select all, type.
+    static void retype(QWidget *box, const QString &text)
+    {
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        Typing::typeText(box, text);
+    }
+
+    void finishedTitleMovesItsRow_data()
+    {
+        QTest::addColumn<bool>("newBook");
+        QTest::addColumn<int>("endKey"); // Enter, or Tab: the box loses focus
+        QTest::newRow("new book, Enter") << true << int(Qt::Key_Return);
+        QTest::newRow("new book, focus leaves") << true << int(Qt::Key_Tab);
+        QTest::newRow("edited title, Enter") << false << int(Qt::Key_Return);
+        QTest::newRow("edited title, focus leaves") << false << int(Qt::Key_Tab);
+    }
+
+    void finishedTitleMovesItsRow()
+    {
+        QFETCH(bool, newBook);
+        QFETCH(int, endKey);
+        // Enough books that the list scrolls.
+        for (int i = 0; i < 60; ++i)
+            run().add(QStringLiteral("Kniha %1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Autor"));
+        const int zebra = run().add(QStringLiteral("Zebra"), QStringLiteral("Autor"));
+        run().open();
+        showWindows();
+        int record = zebra;
+        if (newBook) {
+            clickNewBook();
+            record = run().base().books.upperBound() - 1;
+        } else {
+            QTreeView *view = run().list()->list();
+            const QModelIndex row = run().list()->model()->index(run().list()->model()->rowOfRecord(zebra));
+            view->scrollTo(row);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(row).center());
+        }
+        QCOMPARE(run().list()->selectedRecord(), record);
+        QCOMPARE(run().book()->shownRecord(), record);
+
+        retype(run().book()->titleBox(), QStringLiteral("Alenka"));
+        // While typing the row stays where it was.
+        QVERIFY(run().list()->model()->rowOfRecord(record) > 0);
+        QTest::keyClick(run().book()->titleBox(), Qt::Key(endKey));
+
+        QCOMPARE(run().list()->model()->rowOfRecord(record), 0);
+        QCOMPARE(run().rowTexts().first(), QStringLiteral("Alenka"));
+        QCOMPARE(run().rowTexts().last(), newBook ? QStringLiteral("Zebra") : QStringLiteral("Kniha 59"));
+        QCOMPARE(run().list()->selectedRecord(), record);
+        QCOMPARE(run().book()->shownRecord(), record);
+        QTreeView *view = run().list()->list();
+        QVERIFY(view->viewport()->rect().contains(view->visualRect(run().list()->model()->index(0))));
+        // A further edit reaches the same record.
+        retype(run().book()->titleBox(), QStringLiteral("Alenka II"));
+        QCOMPARE(CleanFixed(run().base().books[record].title), QStringLiteral("Alenka II"));
+        QCOMPARE(run().list()->selectedRecord(), record);
+    }
+
+    void newAuthorJoinsTheThreeLists_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("names");
+        const QStringList known = {QStringLiteral("Božena Němcová"), QStringLiteral("Josef Škvorecký"),
+                                   QStringLiteral("Karel Čapek")};
+        QTest::newRow("new name") << QStringLiteral("Jan Neruda")
+                                  << QStringList{known[0], QStringLiteral("Jan Neruda"), known[1], known[2]};
+        QTest::newRow("new last name") << QStringLiteral("Žofie Zelená")
+                                       << known + QStringList{QStringLiteral("Žofie Zelená")};
+        QTest::newRow("known in another case") << QStringLiteral("KAREL čapek") << known;
+    }
+
+    void newAuthorJoinsTheThreeLists()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, names);
+        addSample();
+        run().open();
+        showWindows();
+        run().list()->selectAuthorPosition(2); // Josef Škvorecký: Zbabělci
+        QCOMPARE(run().rowTexts(), QStringList{QStringLiteral("Zbabělci")});
+        QComboBox *authorBox = run().book()->authorBox();
+        retype(authorBox, typed);
+        // Typing alone changes no list.
+        QCOMPARE(entries(run().index()->authorList()).size(), 3);
+        QTest::keyClick(authorBox, Qt::Key_Tab);
+
+        QCOMPARE(CleanFixed(run().base().books[6].author), typed);
+        QCOMPARE(entries(run().list()->authorSelector()), QStringList{AllAuthorsEntry} + names);
+        QCOMPARE(entries(authorBox), names);
+        QCOMPARE(entries(run().index()->authorList()), names);
+        // The selector's choice and the list it made stay.
+        QCOMPARE(run().list()->authorSelector()->currentText(), QStringLiteral("Josef Škvorecký"));
+        QCOMPARE(run().rowTexts(), QStringList{QStringLiteral("Zbabělci")});
+        QCOMPARE(run().book()->shownRecord(), 6);
+        QCOMPARE(authorBox->currentText(), typed);
+        // Position k of the index is still entry k of the selector.
+        const int k = int(names.indexOf(typed));
+        if (k >= 0)
+            QCOMPARE(run().list()->authorSelector()->itemText(k + 1), typed);
     }
 
     void deleteBook_data()

@@ -26,8 +26,9 @@ private Q_SLOTS:
     void headerClicksFlipTheOrder();
     void hidingCountsRows();
     void deletingMarksBooksOnce();
+    void rowsOfBooksDeletedElsewhereLeave();
     void quickSearchFindsFirstRow();
-    void rowsOfAReplacedBaseGoStale();
+    void rowsOfAReplacedBaseLeave();
 
 private:
     static QStringList column(const FilterTableModel &model, int column)
@@ -271,11 +272,26 @@ void TestFilterTableModel::deletingMarksBooksOnce()
     QVERIFY(isDeleted(base.books[1]));
     QVERIFY(!isDeleted(base.books[2]));
     QCOMPARE(model.hiddenCount(), 0);
-    // B's other row stays but names a deleted book.
+    // B's other row names a deleted book: it leaves the table too.
+    QCOMPARE(model.rowCount(), 1);
+    QCOMPARE(model.rowRecords(), (QVector<int>{2}));
+    QCOMPARE(model.cellText(0, 0), u"C"_s);
+}
+
+void TestFilterTableModel::rowsOfBooksDeletedElsewhereLeave()
+{
+    BaseState base;
+    fill(base, {book({{0, u"A"_s}}), book({{0, u"B"_s}}), book({{0, u"C"_s}})});
+    FilterTableModel model(base);
+    model.applyVisibleItems();
+    model.newList({0, 1, 2});
+    model.addRecords({1}); // rows: A B B C
+    markDeleted(base.books[1]);
+    // The exports never see the deleted book, even before the table is tidied.
+    QCOMPARE(model.rowRecords(), (QVector<int>{0, 2}));
+    model.dropDeadRows();
     QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(model.rowRecords(), (QVector<int>{-1, 2}));
-    QCOMPARE(model.cellText(0, 0), QString());
-    QVERIFY(model.deleteBooks({0}).isEmpty());
+    QCOMPARE(column(model, 0), (QStringList{u"A"_s, u"C"_s}));
 }
 
 void TestFilterTableModel::quickSearchFindsFirstRow()
@@ -293,7 +309,7 @@ void TestFilterTableModel::quickSearchFindsFirstRow()
     QCOMPARE(model.findRowStartingWith(u"x"_s), -1);
 }
 
-void TestFilterTableModel::rowsOfAReplacedBaseGoStale()
+void TestFilterTableModel::rowsOfAReplacedBaseLeave()
 {
     BaseState base;
     fill(base, {book({{0, u"Starý A"_s}}), book({{0, u"Starý B"_s}})});
@@ -303,23 +319,22 @@ void TestFilterTableModel::rowsOfAReplacedBaseGoStale()
 
     // Another base is opened in the same state; index 0 now names its book.
     fill(base, {book({{0, u"Nový X"_s}}), book({{0, u"Nový Y"_s}}), book({{0, u"Nový Z"_s}})});
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.hideRows({0});
+    QCOMPARE(model.hiddenCount(), 1);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     model.baseReplaced();
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(model.rowCount(), 2);
-    QCOMPARE(column(model, 0), (QStringList{QString(), QString()}));
-    QCOMPARE(model.rowRecords(), (QVector<int>{-1, -1}));
-    QCOMPARE(model.data(model.index(0, 0), FilterTableModel::RecordRole).toInt(), -1);
-    QVERIFY(model.deleteBooks({0}).isEmpty());
+    QCOMPARE(reset.size(), 1);
+    // No row of the old base survives, nor its hidden count.
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.hiddenCount(), 0);
+    QVERIFY(model.rowRecords().isEmpty());
     QVERIFY(!isDeleted(base.books[0]) && !isDeleted(base.books[1]));
 
-    // "Aktualizovat" adds the new base's books although old rows carry
-    // the same indexes.
+    // "Aktualizovat" lists the new base's books.
     const auto updated = model.updateList({0, 1, 2});
     QCOMPARE(updated.added, 3);
-    QCOMPARE(model.rowCount(), 4);
-    QCOMPARE(model.rowRecords().count(-1), 1);
-    QCOMPARE(column(model, 0).mid(1), (QStringList{u"Nový X"_s, u"Nový Y"_s, u"Nový Z"_s}));
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(column(model, 0), (QStringList{u"Nový X"_s, u"Nový Y"_s, u"Nový Z"_s}));
 }
 
 QTEST_GUILESS_MAIN(TestFilterTableModel)

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "TestSupport.h"
+#include "books/BookListModel.h"
 #include "books/frmSeznam.h"
 #include "shell/BaseOpener.h"
 #include "storage/BaseFolder.h"
@@ -38,6 +39,7 @@ private Q_SLOTS:
     void hidingThreeRows();
     void deleting_data();
     void deleting();
+    void bookDeletedInTheBookListLeavesTheTable();
     void quickSearchSelectsOneRow();
     void rowsOfAnotherBaseChangeNothing();
     void noteAndAuthorOfTheSelectedRow();
@@ -277,6 +279,39 @@ void TestFrmFiltr::deleting()
     QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s); // deleting does not count
 }
 
+void TestFrmFiltr::bookDeletedInTheBookListLeavesTheTable()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}}), book({{0, u"Beta"_s}}), book({{0, u"Gama"_s}})});
+    run.state.options.NoQuery = 0;
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->mnuAddAktual(); // every book twice
+    QCOMPARE(window->model()->rowCount(), 6);
+
+    // The user right-clicks "Beta" in the book list and deletes it.
+    frmSeznam *list = run.seznam();
+    list->show();
+    QTreeView *view = list->list();
+    const QModelIndex beta = list->model()->index(1);
+    QCOMPARE(list->model()->textAt(1), u"Beta"_s);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(beta).center());
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(beta).center());
+    QMenu *menu = list->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == u"Smazat knihu"_s)
+            remove = action;
+    }
+    QVERIFY(remove);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    QTRY_VERIFY(isDeleted(run.state.base.books[1]));
+
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Alfa"_s, u"Gama"_s, u"Gama"_s}));
+    QCOMPARE(window->model()->rowRecords(), (QVector<int>{0, 0, 2, 2}));
+}
+
 void TestFrmFiltr::quickSearchSelectsOneRow()
 {
     WindowRun run;
@@ -309,14 +344,19 @@ void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()
     // Opening fills the wizard's items as it fills the columns.
     QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s, u"Rok vydání"_s}));
 
-    // The table keeps its rows when another base is opened; they name none
-    // of its books, so they show nothing and delete nothing.
+    window->mnuSelectAll();
+    window->mnuHide();
+    QTRY_COMPARE(window->statusText(2), u"2 položek schováno"_s);
+    window->mnuAddAktual();
+    QCOMPARE(window->model()->rowCount(), 2);
+
+    // Another base empties the table: no row of the old one stays to show
+    // blank cells or to be exported, and the hidden count starts again.
     run.state.base.folder = second;
     QCOMPARE(run.shell->opener().OpenBase(), BaseOpener::Outcome::Opened);
-    QCOMPARE(column(*window, 0), (QStringList{QString(), QString()}));
+    QCOMPARE(window->model()->rowCount(), 0);
+    QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s);
     window->mnuSelectAll();
-    window->mnuShowMemo();
-    window->mnuShowAutor();
     window->mnuDelete();
     QVERIFY(run.dialogs.shown().isEmpty());
     QCOMPARE(window->model()->rowCount(), 0);

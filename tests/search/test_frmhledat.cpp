@@ -1,10 +1,12 @@
 #include "WindowFixture.h"
 
 #include "search/BookSearch.h"
+#include "search/ItemPictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -16,6 +18,7 @@ class TestFrmHledat final : public QObject {
 
 private Q_SLOTS:
     void areaListFollowsVisibleItems();
+    void everyAreaShowsItsOwnPicture();
     void twoSearchesNarrowTheList();
     void noAreaCheckedEmptiesTheList();
 
@@ -57,6 +60,28 @@ void TestFrmHledat::areaListFollowsVisibleItems()
     run.applyVisibleItems();
     QCOMPARE(areaNames(*window), (QStringList{u"Jazyk"_s, u"Jméno knihy"_s, u"Přírůstkové číslo"_s}));
     QVERIFY(window->checkedAreas().isEmpty());
+}
+
+void TestFrmHledat::everyAreaShowsItsOwnPicture()
+{
+    WindowRun run;
+    QVector<int> items;
+    for (int item = 0; item < 26; ++item)
+        items.append(item);
+    run.open({book({{0, u"Alfa"_s}})}, items);
+    const QTreeWidget *areas = run.hledat()->areaList();
+    QCOMPARE(areas->topLevelItemCount(), 21); // the searchable items
+    QSet<QByteArray> seen;
+    for (int i = 0; i < areas->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *entry = areas->topLevelItem(i);
+        const int item = entry->data(0, Qt::UserRole).toInt();
+        const QImage shown = entry->icon(0).pixmap(ItemPictures::Size).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(shown, ItemPictures::image(item));
+        seen.insert(QByteArray(reinterpret_cast<const char *>(shown.constBits()), shown.sizeInBytes()));
+    }
+    // No two areas share a picture.
+    QCOMPARE(seen.size(), areas->topLevelItemCount());
 }
 
 void TestFrmHledat::twoSearchesNarrowTheList()

@@ -72,7 +72,7 @@ private Q_SLOTS:
         QTest::newRow("writer window") << 2 << "Databáze autorů" << 3675 << 7275 << true;
         QTest::newRow("search window") << 3 << "Vyhledávání" << 3765 << 4650 << true;
         QTest::newRow("filter centre") << 4 << "Filtrovací centrum" << 7365 << 6135 << true;
-        QTest::newRow("author index") << 5 << "  Vybete si autora" << 2685 << 6195 << false;
+        QTest::newRow("author index") << 5 << "  Vyberte si autora" << 2685 << 6195 << false;
     }
 
     void framesAndInitialSizes()

@@ -2,6 +2,7 @@
 #include "Typing.h"
 #include "WriterFixture.h"
 
+#include "books/PictureLoader.h"
 #include "books/frmKniha.h"
 #include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
@@ -1000,7 +1001,7 @@ private Q_SLOTS:
         const auto &shown = run.dialogs.shown();
         QCOMPARE(shown.first().kind, Kind::OpenFile);
         QCOMPARE(shown.first().title, QStringLiteral("Vybrat obrázek"));
-        QCOMPARE(shown.first().filter, QStringLiteral("Všechny obrázky|*.jpg;*.bmp;*.gif;*.wmf;*.emf;*.dib;*.ico;*.cur"));
+        QCOMPARE(shown.first().filter, PictureLoader::dialogFilter());
         if (deleteOld >= 0)
             expectMessage(shown.last(), QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
                           Icon::Question, Buttons::YesNo);
@@ -1027,6 +1028,25 @@ private Q_SLOTS:
         QCOMPARE(run.dialogs.shown().size(), 1);
         QCOMPARE(CleanFixed(run.writer(0).photo), QStringLiteral("foto.png"));
         QCOMPARE(QDir(run.photoFolder()).entryList(QDir::Files), QStringList{QStringLiteral("foto.png")});
+    }
+
+    void fileThatIsNoPictureIsRefused()
+    {
+        Run &run = *m_run;
+        const QString picked = run.dir.filePath(QStringLiteral("foto.png"));
+        TestSupport::writeAll(picked, "no picture at all");
+        addStoredWriter(run.base(), QStringLiteral("Fuks Ladislav"));
+        SetFixed(run.writer(0).photo, u"staré.png");
+        run.listWriters();
+        run.state.BaseModified = false;
+        run.dialogs.answerFile(picked);
+        run.dialogs.answerMessage(Answer::Ok);
+        QTest::mouseClick(run.window()->findChild<QPushButton *>(QStringLiteral("cmdZmenitObrazek")), Qt::LeftButton);
+        expectMessage(run.dialogs.last(), QStringLiteral("Soubor není obrázek, který program umí zobrazit."),
+                      QStringLiteral("Chyba"), Icon::Error);
+        QCOMPARE(CleanFixed(run.writer(0).photo), QStringLiteral("staré.png"));
+        QVERIFY(!QFile::exists(run.photoFolder() + QStringLiteral("foto.png")));
+        QVERIFY(!run.state.BaseModified);
     }
 
     void failedPhotoCopyKeepsTheOldName()
@@ -1056,8 +1076,10 @@ private Q_SLOTS:
         SetFixed(run.writer(0).photo, u"staré.png");
         run.listWriters();
         // The picked file is gone by the time it is copied.
-        run.dialogs.answerFile(run.dir.filePath(QStringLiteral("zmizelé.png")));
-        run.dialogs.answerMessage(Answer::Yes);
+        const QString picked = run.dir.filePath(QStringLiteral("zmizelé.png"));
+        run.writePicture(picked);
+        run.dialogs.answerFile(picked);
+        run.dialogs.answerMessage(Answer::Yes, [picked] { QFile::remove(picked); });
         run.dialogs.answerMessage(Answer::Ok);
         run.window()->cmdZmenitObrazek();
         expectMessage(run.dialogs.last(), copyFailure(), QStringLiteral("Chyba"), Icon::Error);
