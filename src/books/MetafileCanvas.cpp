@@ -1277,7 +1277,17 @@ void MetafileCanvas::drawImageChecked(const QRectF &dest, const QImage &image, c
         // The original system's half-tone mode smooths enlarged pictures,
         // the others repeat pixels.
         m_painter->setRenderHint(QPainter::SmoothPixmapTransform, m_state.stretchMode == 4);
-        m_painter->drawImage(target, part, QRectF(part.rect()));
+        if (axisAligned) {
+            // Mirrored in the picture, drawn unmirrored in device units: the
+            // raster engine's scaling with a negative factor can write past
+            // the device's rows at its edge.
+            if (t.m11() < 0 || t.m22() < 0)
+                part = part.mirrored(t.m11() < 0, t.m22() < 0);
+            m_painter->resetTransform();
+            m_painter->drawImage(bounds, part, QRectF(part.rect()));
+        } else {
+            m_painter->drawImage(target, part, QRectF(part.rect()));
+        }
     }
     m_painter->setOpacity(1);
 }
