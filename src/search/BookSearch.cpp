@@ -31,7 +31,7 @@ QVector<int> searchAreaItems(const BaseState &base)
 }
 
 BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
-    : m_lowered(text.toLower())
+    : m_lowered(text.normalized(QString::NormalizationForm_C).toLower()) // a pasted "c" + caron finds "č"
 {
     m_needle.reserve(m_lowered.size());
     for (QChar c : std::as_const(m_lowered)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/CzechPlural.h"
 #include "storage/Numbers.h"
 
 #include <QString>
@@ -15,16 +16,17 @@ inline const QString NothingToAddTitle = QStringLiteral("Chyba");
 inline const QString NothingToExport = QStringLiteral("Není co exportovat...");
 inline const QString FillingCaption = QStringLiteral("Aktualizuji seznam...");
 
-// Status panel 1 after a fill: "Celkem 12 položek".
+// Status panel 1 after a fill: "Celkem 12 položek", "Celkem 3 položky".
 inline QString totalText(int rows)
 {
-    return QStringLiteral("Celkem ") + NumberText(rows) + QStringLiteral(" položek");
+    return QStringLiteral("Celkem ") + NumberText(rows) + u' ' + CzechPlural::pick(rows, CzechPlural::Item);
 }
 
-// Status panel 2: "3 položek schováno".
+// Status panel 2: "3 položky schovány", "5 položek schováno".
 inline QString hiddenText(int hidden)
 {
-    return NumberText(hidden) + QStringLiteral(" položek schováno");
+    return NumberText(hidden) + u' ' + CzechPlural::pick(hidden, CzechPlural::Item) + u' '
+        + CzechPlural::pick(hidden, CzechPlural::Hidden);
 }
 
 } // namespace FilterTexts

@@ -20,6 +20,7 @@
 #include "shell/frmSplash.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
+#include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
 #include "storage/StorageMessages.h"
 
@@ -356,7 +357,7 @@ void frmMain::refresh()
     if (m_shell.windows().exists(ToolWindows::BookList)) {
         frmSeznam *list = m_shell.windows().seznam();
         list->setStatusTexts(state.BaseModified ? QStringLiteral("Změněno") : QString(),
-                             QString::number(list->rowCount()) + QStringLiteral(" položek"));
+                             CzechPlural::counted(list->rowCount(), CzechPlural::Item));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
+#include "storage/CzechPlural.h"
 #include "storage/Numbers.h"
 #include "writers/FieldWidthDelegate.h"
 #include "shell/NoteEdit.h"
@@ -709,7 +710,11 @@ void frmAutor::UpdateWritersFromBooks()
         }
     }
 
-    dialogs.message(QStringLiteral("Celkem přidáno ") + NumberText(outcome.added) + QStringLiteral(" autorů"),
+    // "Celkem přidán 1 autor", "přidáni 2 autoři", "přidáno 5 autorů".
+    const CzechPlural::Forms added{QStringLiteral("Celkem přidán"), QStringLiteral("Celkem přidáni"),
+                                   QStringLiteral("Celkem přidáno")};
+    dialogs.message(CzechPlural::pick(outcome.added, added) + u' ' + NumberText(outcome.added) + u' '
+                        + CzechPlural::pick(outcome.added, CzechPlural::Author),
                     QStringLiteral("Aktualizace dokončena"), DialogService::Icon::Information);
     state.BaseModified = true;
     progress.end();

@@ -33,6 +33,7 @@ void TestBookSearch::itemRules_data()
     QTest::newRow("Pří in capitals")  << 1 << u"PŘÍBRAM JAN"_s << u"Pří"_s << true;
     QTest::newRow("PŘÍ in lower")     << 1 << u"jan přibyl příhoda"_s << u"PŘÍ"_s << true;
     QTest::newRow("Pri not Pří")      << 1 << u"Příklad"_s << u"Pri"_s << false;
+    QTest::newRow("decomposed Pří")   << 1 << u"Zdeněk Příklad"_s << u"Pr\u030Ci\u0301"_s << true;
     QTest::newRow("not contiguous")   << 0 << u"Válka s mloky"_s << u"válka mloky"_s << false;
     QTest::newRow("middle of words")  << 0 << u"Válka s mloky"_s << u"a s m"_s << true;
     QTest::newRow("angl in language") << 4 << u"anglicky"_s << u"angl"_s << true;

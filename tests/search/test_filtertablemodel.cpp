@@ -138,7 +138,7 @@ void TestFilterTableModel::newListFromASearchResult()
     const auto result = model.newList(found);
     QVERIFY(result.filled);
     QCOMPARE(result.total, 2);
-    QCOMPARE(FilterTexts::totalText(result.total), u"Celkem 2 položek"_s);
+    QCOMPARE(FilterTexts::totalText(result.total), u"Celkem 2 položky"_s);
     QCOMPARE(model.hiddenCount(), 0);
     QCOMPARE(model.rowRecords(), (QVector<int>{2, 0})); // "Konec" sorts before "Válka"
 }
@@ -242,7 +242,7 @@ void TestFilterTableModel::hidingCountsRows()
     model.hideRows({0, 2, 4, 2});
     QCOMPARE(column(model, 0), (QStringList{u"B"_s, u"D"_s}));
     QCOMPARE(model.hiddenCount(), 3);
-    QCOMPARE(FilterTexts::hiddenText(model.hiddenCount()), u"3 položek schováno"_s);
+    QCOMPARE(FilterTexts::hiddenText(model.hiddenCount()), u"3 položky schovány"_s);
     for (const BookRecord &record : base.books)
         QVERIFY(!isDeleted(record));
     // Many scattered rows at once.

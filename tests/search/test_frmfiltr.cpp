@@ -93,7 +93,7 @@ void TestFrmFiltr::newListFromASearchResult()
     trigger(*window, u"mnuNewAktual"_s);
     select(*window, {0});
     trigger(*window, u"mnuHide"_s);
-    QTRY_COMPARE(window->statusText(2), u"1 položek schováno"_s);
+    QTRY_COMPARE(window->statusText(2), u"1 položka schována"_s);
 
     run.hledat()->textBox()->setText(u"válka"_s);
     run.hledat()->areaList()->topLevelItem(0)->setCheckState(0, Qt::Checked);
@@ -101,7 +101,7 @@ void TestFrmFiltr::newListFromASearchResult()
     // The toolbar's first button starts a new list.
     window->findChild<QAction *>(u"toolAktual"_s)->trigger();
     QCOMPARE(column(*window, 0), (QStringList{u"Válka s mloky"_s, u"Velká válka"_s}));
-    QCOMPARE(window->statusText(1), u"Celkem 2 položek"_s);
+    QCOMPARE(window->statusText(1), u"Celkem 2 položky"_s);
     QTRY_COMPARE(window->statusText(2), u"0 položek schováno"_s);
 }
 
@@ -123,7 +123,7 @@ void TestFrmFiltr::addingTwiceAndUpdating()
     trigger(*window, u"mnuAddAktual"_s);
     trigger(*window, u"mnuAktualControl"_s);
     QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Beta"_s, u"Gama"_s}));
-    QCOMPARE(window->statusText(1), u"Celkem 3 položek"_s);
+    QCOMPARE(window->statusText(1), u"Celkem 3 položky"_s);
     QVERIFY(run.dialogs.shown().isEmpty());
 }
 
@@ -140,7 +140,7 @@ void TestFrmFiltr::emptyBookListIsRefused()
     QCOMPARE(run.dialogs.last().title, u"Chyba"_s);
     QCOMPARE(run.dialogs.last().icon, Icon::Information);
     QCOMPARE(window->model()->rowCount(), 1);
-    QCOMPARE(window->statusText(1), u"Celkem 1 položek"_s);
+    QCOMPARE(window->statusText(1), u"Celkem 1 položka"_s);
 }
 
 void TestFrmFiltr::coverItemHasNoColumn()
@@ -205,7 +205,7 @@ void TestFrmFiltr::hidingThreeRows()
     // Ctrl+H, the pop-up menu's key for "Schovat knihu(y)".
     QTest::keyClick(window->table(), Qt::Key_H, Qt::ControlModifier);
     QCOMPARE(column(*window, 0), (QStringList{u"B"_s, u"E"_s}));
-    QTRY_COMPARE(window->statusText(2), u"3 položek schováno"_s);
+    QTRY_COMPARE(window->statusText(2), u"3 položky schovány"_s);
     QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
     for (int i = 0; i < 5; ++i)
         QVERIFY(!isDeleted(run.state.base.books[i]));
@@ -346,7 +346,7 @@ void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()
 
     window->mnuSelectAll();
     window->mnuHide();
-    QTRY_COMPARE(window->statusText(2), u"2 položek schováno"_s);
+    QTRY_COMPARE(window->statusText(2), u"2 položky schovány"_s);
     window->mnuAddAktual();
     QCOMPARE(window->model()->rowCount(), 2);
 

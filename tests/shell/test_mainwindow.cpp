@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(!m_main->findChild<QWidget *>(u"picNapoveda"_s)->isVisibleTo(m_main.get()));
         QCOMPARE(windows().seznam()->rowCount(), 3);
         QCOMPARE(windows().seznam()->statusText(1), QString());
-        QCOMPARE(windows().seznam()->statusText(2), u"3 položek"_s);
+        QCOMPARE(windows().seznam()->statusText(2), u"3 položky"_s);
         // No tool window shows until the user asks (nothing remembered).
         for (int i = 0; i < ToolWindows::Count; ++i)
             QVERIFY(!windows().exists(i) || !windows().window(i)->isVisible());

@@ -693,7 +693,7 @@ private Q_SLOTS:
 
         run.dialogs.answerMessage(Answer::Ok);
         run.window()->updateFromBooks();
-        expectMessage(run.dialogs.last(), QStringLiteral("Celkem přidáno 1 autorů"),
+        expectMessage(run.dialogs.last(), QStringLiteral("Celkem přidán 1 autor"),
                       QStringLiteral("Aktualizace dokončena"), Icon::Information);
         QVERIFY(run.state.BaseModified);
         QVERIFY(!run.shell.progress().isActive());
