@@ -15,6 +15,19 @@
 // and the one line format every ratio is printed in.
 namespace Bench {
 
+// Benchmarks of the windows run offscreen unless a platform is asked for.
+inline void preferOffscreen()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// A number given on the command line ("bench_x [books] [runs]"), or the default.
+inline int argument(int argc, char **argv, int index, int fallback)
+{
+    return argc > index ? QString::fromLocal8Bit(argv[index]).toInt() : fallback;
+}
+
 // Median wall time in milliseconds of `runs` calls of `work`.
 inline double medianMs(int runs, const std::function<void()> &work)
 {

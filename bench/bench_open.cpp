@@ -19,12 +19,11 @@
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::preferOffscreen();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const int books = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const int runs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
+    const int books = Bench::argument(argc, argv, 1, 100000);
+    const int runs = Bench::argument(argc, argv, 2, 5);
 
     QTemporaryDir dir;
     const QString folder = Bench::generatedBase(dir, QStringLiteral("base"), books, books / 50);

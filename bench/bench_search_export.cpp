@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int books = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const int books = Bench::argument(argc, argv, 1, 100000);
     const int runs = 5;
 
     QTemporaryDir dir;
