@@ -607,15 +607,9 @@ void Player::play(quint32 type, const RecordBytes &r)
         create(r.u32(8), patternBrush(r));
         break;
     case CreatePalette: {
-        // Entries of red, green, blue and flags.
-        const qint64 count = r.u16(14);
-        MetafileCanvas::Palette palette;
-        if (r.has(16, count * 4)) {
-            palette.colors.reserve(count);
-            for (qint64 i = 0; i < count; ++i)
-                palette.colors.append(qRgb(r.u8(16 + 4 * i), r.u8(17 + 4 * i), r.u8(18 + 4 * i)));
-        }
-        create(r.u32(8), palette);
+        const qint64 length = qint64(r.u16(14)) * 4;
+        create(r.u32(8), MetafileCanvas::Palette::fromEntries(r.has(16, length) ? r.bytes().sliced(16, length)
+                                                                                 : QByteArrayView()));
         break;
     }
     case SelectPalette: {

@@ -1609,3 +1609,15 @@ void MetafileCanvas::drawText(QPointF reference, const QString &text, const QLis
     p.restore();
     // restore() brings back the painter's clip, which is still current.
 }
+
+MetafileCanvas::Palette MetafileCanvas::Palette::fromEntries(QByteArrayView entries)
+{
+    Palette palette;
+    const qsizetype count = entries.size() / 4;
+    palette.colors.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const auto *entry = reinterpret_cast<const uchar *>(entries.data() + 4 * i);
+        palette.colors.append(qRgb(entry[0], entry[1], entry[2]));
+    }
+    return palette;
+}

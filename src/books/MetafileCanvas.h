@@ -53,6 +53,9 @@ public:
     // A logical palette, the colours bitmaps of palette indexes point into.
     struct Palette {
         QList<QRgb> colors;
+        // A logical palette's entries as both kinds of file keep them: red,
+        // green, blue and flags, four bytes each.
+        static Palette fromEntries(QByteArrayView entries);
     };
     // Objects that take a slot but draw nothing.
     struct Other {};

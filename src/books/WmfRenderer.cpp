@@ -457,15 +457,9 @@ void Player::play(quint16 function, const RecordBytes &p)
         c.createObject(bitmapBrush(p));
         break;
     case CreatePalette: {
-        // Entries of red, green, blue and flags.
-        const qint64 count = p.u16(2);
-        MetafileCanvas::Palette palette;
-        if (p.has(4, count * 4)) {
-            palette.colors.reserve(count);
-            for (qint64 i = 0; i < count; ++i)
-                palette.colors.append(qRgb(p.u8(4 + 4 * i), p.u8(5 + 4 * i), p.u8(6 + 4 * i)));
-        }
-        c.createObject(palette);
+        const qint64 length = qint64(p.u16(2)) * 4;
+        c.createObject(MetafileCanvas::Palette::fromEntries(p.has(4, length) ? p.bytes().sliced(4, length)
+                                                                              : QByteArrayView()));
         break;
     }
     case SelectPalette:
