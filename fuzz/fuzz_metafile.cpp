@@ -1,7 +1,10 @@
-// Feeds arbitrary bytes to the metafile renderer (WMF, placeable WMF, EMF)
-// and to the decoder of bitmaps stored without a file header.
-#include "books/DibDecoder.h"
-#include "books/MetafileReader.h"
+// Feeds arbitrary bytes to the picture loader as a cover or photo file
+// reaches it, with the program's own limits: its format dispatch picks the
+// metafile renderer (WMF, placeable WMF, EMF), Qt's readers or the decoder of
+// bitmaps stored without a file header. The decoder's alpha and palette
+// modes, which only metafile records reach, are fed directly as well.
+#include "pictures/DibDecoder.h"
+#include "pictures/PictureLoader.h"
 
 #include <QGuiApplication>
 
@@ -31,18 +34,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Smaller pictures and budgets keep each run short; the checks are the
-    // same at any size.
-    MetafileLimits limits;
-    limits.maxSide = 512;
-    limits.maxBitmapPixels = 4 * 1024 * 1024;
-    limits.baseBudget = 16 * 1024 * 1024;
-    MetafileReader::render(bytes, limits);
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    PictureLoader::loadFromData(bytes);
 
     DibDecoder::Options options;
-    options.maxPixels = limits.maxBitmapPixels;
-    DibDecoder::decodePacked(bytes, options);
     options.keepAlpha = true;
     options.paletteIndexes = true;
     DibDecoder::decodePacked(bytes, options);

@@ -1,9 +1,8 @@
 #include "books/AuthorIndex.h"
 
 #include "books/BookSelection.h"
-#include "books/TitleOrder.h"
 #include "storage/Cp1250.h"
-#include "storage/CzechCollator.h"
+#include "storage/CzechSortKey.h"
 
 #include <QSet>
 
@@ -44,19 +43,16 @@ QStringList AuthorIndex::build(const BaseState &base, const ProgressFn &progress
 
     // Sorted by letter weights, the collator asked only where they cannot
     // decide; stable, so names it counts as equal keep their record order.
-    std::vector<TitleOrder::Weights> weights;
-    weights.reserve(taken.size());
+    std::vector<CzechSortKey> keys;
+    keys.reserve(taken.size());
     for (const QByteArray &name : taken)
-        weights.push_back(TitleOrder::weigh(name));
+        keys.push_back(CzechSortKey::ofText(QByteArrayView(name)));
     std::vector<int> order(taken.size());
     std::iota(order.begin(), order.end(), 0);
-    const QCollator &collator = czechCollator();
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        bool decided = false;
-        const int result = TitleOrder::compare(weights[std::size_t(a)], weights[std::size_t(b)], &decided);
-        if (decided)
-            return result < 0;
-        return collator.compare(Cp1250::decode(taken[std::size_t(a)]), Cp1250::decode(taken[std::size_t(b)])) < 0;
+        return CzechSortKey::compare(keys[std::size_t(a)], QByteArrayView(taken[std::size_t(a)]),
+                                     keys[std::size_t(b)], QByteArrayView(taken[std::size_t(b)]))
+               < 0;
     });
 
     QStringList names;
@@ -80,14 +76,12 @@ int AuthorIndex::placeOf(const QStringList &names, const QString &name)
     }
     // The order of build(): letter weights first, the collator where they
     // cannot decide; a name counted equal goes after the ones listed.
-    const TitleOrder::Weights weights = TitleOrder::weigh(bytes);
-    const QString text = Cp1250::decode(bytes);
-    const QCollator &collator = czechCollator();
+    const CzechSortKey sortKey = CzechSortKey::ofText(QByteArrayView(bytes));
     const auto before = [&](const QString &listed) {
-        bool decided = false;
         const QByteArray listedBytes = Cp1250::encode(listed);
-        const int result = TitleOrder::compare(weights, TitleOrder::weigh(listedBytes), &decided);
-        return (decided ? result : collator.compare(text, listed)) < 0;
+        return CzechSortKey::compare(sortKey, QByteArrayView(bytes), CzechSortKey::ofText(QByteArrayView(listedBytes)),
+                                     QByteArrayView(listedBytes))
+               < 0;
     };
     int low = 0;
     int high = int(names.size());

@@ -1,7 +1,7 @@
 #include "books/BookListModel.h"
 
-#include "books/TitleOrder.h"
 #include "storage/CzechCollator.h"
+#include "storage/CzechSortKey.h"
 
 #include <algorithm>
 #include <QHashFunctions>
@@ -69,7 +69,7 @@ void BookListModel::setRecords(const QVector<int> &records)
     std::vector<int> lastOf;
     std::vector<std::size_t> hashOf;
     std::vector<Title> groupTitles;
-    std::vector<TitleOrder::Weights> weights;
+    std::vector<CzechSortKey> weights;
     for (auto *list : {&firstOf, &lastOf})
         list->reserve(std::size_t(n));
     hashOf.reserve(std::size_t(n));
@@ -91,7 +91,7 @@ void BookListModel::setRecords(const QVector<int> &records)
                 lastOf.push_back(i);
                 hashOf.push_back(hash);
                 groupTitles.push_back(title);
-                weights.push_back(TitleOrder::weigh(QByteArrayView(title.data(), qsizetype(title.size()))));
+                weights.push_back(CzechSortKey::ofField(QByteArrayView(title.data(), qsizetype(title.size()))));
                 break;
             }
             const std::size_t g = std::size_t(group);
@@ -118,21 +118,20 @@ void BookListModel::setRecords(const QVector<int> &records)
     };
     std::vector<Key> keys(static_cast<std::size_t>(groups));
     for (int g = 0; g < groups; ++g) {
-        const TitleOrder::Weights &w = weights[std::size_t(g)];
+        const CzechSortKey &w = weights[std::size_t(g)];
         keys[std::size_t(g)] = {w.head, w.head2, g, w.length};
     }
-    const QCollator &collator = czechCollator();
     const auto firstRecord = [&](int group) { return records[firstOf[std::size_t(group)]]; };
     std::sort(keys.begin(), keys.end(), [&](const Key &a, const Key &b) {
         const int common = std::min(a.length, b.length);
         int result = 0;
-        if (TitleOrder::compareHeads(a.head, b.head, common, &result)
-            || TitleOrder::compareHeads(a.head2, b.head2, common - TitleOrder::HeadUnits, &result))
+        if (CzechSortKey::compareHeads(a.head, b.head, common, &result)
+            || CzechSortKey::compareHeads(a.head2, b.head2, common - CzechSortKey::HeadWeights, &result))
             return result < 0;
         bool decided = false;
-        result = TitleOrder::compare(weights[std::size_t(a.group)], weights[std::size_t(b.group)], &decided);
+        result = CzechSortKey::compare(weights[std::size_t(a.group)], weights[std::size_t(b.group)], &decided);
         if (!decided)
-            result = collator.compare(titleOf(firstRecord(a.group)), titleOf(firstRecord(b.group)));
+            result = czechCollator().compare(titleOf(firstRecord(a.group)), titleOf(firstRecord(b.group)));
         if (result != 0)
             return result < 0;
         return firstRecord(a.group) < firstRecord(b.group);

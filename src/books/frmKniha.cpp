@@ -3,7 +3,7 @@
 #include "books/BookWindowLayout.h"
 #include "books/CoverFiles.h"
 #include "books/ItemConversion.h"
-#include "books/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
 #include "books/frmSeznam.h"

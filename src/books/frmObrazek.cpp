@@ -1,6 +1,6 @@
 #include "books/frmObrazek.h"
 
-#include "books/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "shell/DialogService.h"
 #include "shell/BaseOpener.h"
 #include "shell/ScreenMetrics.h"

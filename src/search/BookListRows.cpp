@@ -2,7 +2,7 @@
 
 #include "books/BookListModel.h"
 #include "books/frmSeznam.h"
-#include "shell/RecordListModel.h"
+#include "storage/RecordListModel.h"
 
 QVector<int> bookListRecords(const frmSeznam &list)
 {

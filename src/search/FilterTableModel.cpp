@@ -1,6 +1,6 @@
 #include "search/FilterTableModel.h"
 
-#include "search/CzechSortKey.h"
+#include "storage/CzechSortKey.h"
 #include "search/ItemText.h"
 #include "storage/ItemNames.h"
 
@@ -215,9 +215,10 @@ void FilterTableModel::sortRows()
         textOfRow[std::size_t(row)] = found.value();
     }
     const std::size_t count = distinct.size();
-    std::vector<CzechSortKey::Key> keys(count);
+    std::vector<CzechSortKey> keys;
+    keys.reserve(count);
     for (std::size_t d = 0; d < count; ++d)
-        CzechSortKey::make(entries[std::size_t(distinct[d])].text(), keys[d]);
+        keys.push_back(CzechSortKey::ofText(entries[std::size_t(distinct[d])].text()));
     const auto compare = [&](std::size_t a, std::size_t b) {
         return CzechSortKey::compare(keys[a], entries[std::size_t(distinct[a])].text(), keys[b],
                                      entries[std::size_t(distinct[b])].text());

@@ -1,12 +1,8 @@
 #include "BookFixture.h"
 
 #include "books/BookListModel.h"
-#include "books/TitleOrder.h"
-#include "storage/Cp1250.h"
-#include "storage/CzechCollator.h"
 
 #include <QItemSelectionModel>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,22 +16,6 @@ QStringList texts(const BookListModel &model)
     for (int row = 0; row < model.count(); ++row)
         list.append(model.data(model.index(row), Qt::DisplayRole).toString());
     return list;
-}
-
-int sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
-
-// The cp1250 bytes the title order knows, and a few it must leave alone.
-QByteArray knownBytes()
-{
-    QByteArray bytes;
-    for (int b = 1; b < 256; ++b) {
-        if (TitleOrder::weightOf(static_cast<unsigned char>(b)) != 0)
-            bytes.append(char(b));
-    }
-    return bytes;
 }
 
 } // namespace
@@ -52,7 +32,7 @@ private Q_SLOTS:
         addBook(base, QStringLiteral("Čas"));     // 2
         addBook(base, QStringLiteral("Cesta"));   // 3
         addBook(base, QStringLiteral("Hrad"));    // 4: equal in the order, record order kept
-        addBook(base, QStringLiteral("Ce-sta"));  // 5: punctuation is left to the collator
+        addBook(base, QStringLiteral("Ce-sta"));  // 5: a sign sorts before the letters
         BookListModel model(base);
         model.setRecords({0, 1, 2, 3, 4, 5});
         QCOMPARE(texts(model), (QStringList{QStringLiteral("Ce-sta"), QStringLiteral("Cesta"), QStringLiteral("Čas"),
@@ -121,58 +101,6 @@ private Q_SLOTS:
         // A selected row that goes leaves nothing selected.
         model.keepRecords([chosen](int record) { return record != chosen; });
         QVERIFY(selection.selectedRows().isEmpty());
-    }
-
-    // The weights decide only where the collator decides the same way.
-    void weightsAgreeWithCollatorForEveryPairOfLetters()
-    {
-        const QCollator &collator = czechCollator();
-        const QByteArray known = knownBytes();
-        for (char x : known) {
-            for (char y : known) {
-                // The second letter differs on purpose: when x and y weigh the
-                // same, the collator must be decided by it, not by x and y.
-                for (const QByteArray &tail : {QByteArray("a"), QByteArray("z")}) {
-                    const QByteArray a = QByteArray(1, x) + tail;
-                    const QByteArray b = QByteArray(1, y) + (tail == "a" ? QByteArray("z") : QByteArray("a"));
-                    bool decided = false;
-                    const int mine = TitleOrder::compare(TitleOrder::weigh(a), TitleOrder::weigh(b), &decided);
-                    QVERIFY(decided);
-                    const int theirs = collator.compare(Cp1250::decode(a), Cp1250::decode(b));
-                    if (sign(mine) != sign(theirs))
-                        QFAIL(qPrintable(Cp1250::decode(a) + QStringLiteral(" / ") + Cp1250::decode(b)));
-                }
-            }
-        }
-    }
-
-    void weightsAgreeWithCollatorOnRandomTitles()
-    {
-        const QCollator &collator = czechCollator();
-        const QByteArray alphabet = knownBytes() + QByteArray("chChcH  -,.'!?\x96\xad\t");
-        QRandomGenerator random(7);
-        const auto title = [&] {
-            QByteArray t;
-            const int length = random.bounded(8);
-            for (int i = 0; i < length; ++i)
-                t.append(alphabet[random.bounded(int(alphabet.size()))]);
-            return t;
-        };
-        int decidedCount = 0;
-        for (int i = 0; i < 200000; ++i) {
-            const QByteArray a = title();
-            QByteArray b = random.bounded(2) ? title() : a.left(random.bounded(int(a.size()) + 1)) + title();
-            bool decided = false;
-            const int mine = TitleOrder::compare(TitleOrder::weigh(a), TitleOrder::weigh(b), &decided);
-            if (!decided)
-                continue;
-            ++decidedCount;
-            const QString ta = CleanFixed(a);
-            const QString tb = CleanFixed(b);
-            if (sign(mine) != sign(collator.compare(ta, tb)))
-                QFAIL(qPrintable(QStringLiteral("'%1' / '%2'").arg(ta, tb)));
-        }
-        QVERIFY(decidedCount > 100000);
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "books/frmEditor.h"
-#include "books/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 #include "books/frmObrazek.h"
 #include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"

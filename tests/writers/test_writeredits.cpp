@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "Typing.h"
-#include "shell/RecordListModel.h"
+#include "storage/RecordListModel.h"
 #include "shell/ToolWindows.h"
 #include "shell/frmMain.h"
 #include "storage/BaseFolder.h"

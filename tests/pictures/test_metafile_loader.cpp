@@ -1,4 +1,4 @@
-#include "books/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 
 #include "TestSupport.h"
 #include "test_metafile_builders.h"

@@ -1,7 +1,7 @@
-#include "books/PictureLoader.h"
+#include "pictures/PictureLoader.h"
 
-#include "books/DibDecoder.h"
-#include "books/MetafileReader.h"
+#include "pictures/DibDecoder.h"
+#include "pictures/MetafileReader.h"
 #include "storage/AtomicFile.h"
 
 #include <QBuffer>

@@ -1,6 +1,7 @@
-#include "shell/RecordListModel.h"
+#include "storage/RecordListModel.h"
 
 #include "storage/CzechCollator.h"
+#include "storage/CzechSortKey.h"
 
 #include <algorithm>
 #include <numeric>
@@ -21,15 +22,15 @@ void RecordListModel::setRecords(const QVector<int> &records)
 
     // One sort key per row, so a large list sorts without collating the same
     // text again for every comparison.
-    const QCollator &collator = czechCollator();
-    std::vector<QCollatorSortKey> keys;
+    std::vector<CzechSortKey> keys;
     keys.reserve(rows.size());
     for (const Row &row : rows)
-        keys.push_back(collator.sortKey(row.text));
+        keys.push_back(CzechSortKey::ofText(row.text));
     std::vector<std::size_t> order(rows.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&keys](std::size_t a, std::size_t b) { return keys[a].compare(keys[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return CzechSortKey::compare(keys[a], rows[a].text, keys[b], rows[b].text) < 0;
+    });
 
     std::vector<Row> sorted;
     sorted.reserve(rows.size());

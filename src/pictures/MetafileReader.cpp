@@ -1,7 +1,7 @@
-#include "books/MetafileReader.h"
+#include "pictures/MetafileReader.h"
 
-#include "books/EmfRenderer.h"
-#include "books/WmfRenderer.h"
+#include "pictures/EmfRenderer.h"
+#include "pictures/WmfRenderer.h"
 
 #include <algorithm>
 #include <cmath>

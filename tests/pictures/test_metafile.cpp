@@ -1,5 +1,5 @@
-#include "books/DibDecoder.h"
-#include "books/MetafileReader.h"
+#include "pictures/DibDecoder.h"
+#include "pictures/MetafileReader.h"
 
 #include "test_metafile_builders.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractListModel>
-#include <QCollatorSortKey>
 #include <QString>
 #include <QVector>
 

@@ -1,6 +1,6 @@
-#include "books/DibDecoder.h"
+#include "pictures/DibDecoder.h"
 
-#include "books/RecordBytes.h"
+#include "pictures/RecordBytes.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "books/MetafileReader.h"
+#include "pictures/MetafileReader.h"
 
 #include <QByteArrayView>
 #include <QImage>

@@ -1,7 +1,7 @@
-#include "books/MetafileCanvas.h"
+#include "pictures/MetafileCanvas.h"
 
-#include "books/DibDecoder.h"
-#include "books/MetafileText.h"
+#include "pictures/DibDecoder.h"
+#include "pictures/MetafileText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

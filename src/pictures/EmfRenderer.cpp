@@ -1,8 +1,8 @@
-#include "books/EmfRenderer.h"
+#include "pictures/EmfRenderer.h"
 
-#include "books/DibDecoder.h"
-#include "books/MetafileCanvas.h"
-#include "books/RecordBytes.h"
+#include "pictures/DibDecoder.h"
+#include "pictures/MetafileCanvas.h"
+#include "pictures/RecordBytes.h"
 
 #include <QRegion>
 

@@ -1,4 +1,4 @@
-#include "books/MetafileText.h"
+#include "pictures/MetafileText.h"
 
 #include "storage/Cp1250.h"
 

@@ -1,9 +1,9 @@
-#include "books/WmfRenderer.h"
+#include "pictures/WmfRenderer.h"
 
-#include "books/DibDecoder.h"
-#include "books/MetafileCanvas.h"
-#include "books/MetafileText.h"
-#include "books/RecordBytes.h"
+#include "pictures/DibDecoder.h"
+#include "pictures/MetafileCanvas.h"
+#include "pictures/MetafileText.h"
+#include "pictures/RecordBytes.h"
 
 #include <optional>
 
