@@ -117,22 +117,6 @@ QString cleanText(const QString &text)
     return kept;
 }
 
-QString noteForBox(const QString &recordText)
-{
-    QString text = recordText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-QString noteForRecord(const QString &boxText)
-{
-    QString text = boxText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return text;
-}
-
 const QStringList &builtInGenres()
 {
     static const QStringList genres = QStringLiteral(

@@ -41,11 +41,6 @@ void storePart(BookRecord &book, const QString &volumeText, const QString &count
 // A box text as the list shows a title: NULs dropped, trailing blanks cut.
 QString cleanText(const QString &text);
 
-// The note keeps Windows line breaks in the record; the multi-line box works
-// with plain line feeds.
-QString noteForBox(const QString &recordText);
-QString noteForRecord(const QString &boxText);
-
 // Genre and language lists the boxes hold when the window is created.
 const QStringList &builtInGenres();
 const QStringList &builtInLanguages();

@@ -1,6 +1,6 @@
 #include "books/frmEditor.h"
 
-#include "books/ItemConversion.h"
+#include "storage/NoteText.h"
 #include "books/NoteFile.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
@@ -170,7 +170,7 @@ void frmEditor::openFile()
                         DialogService::Icon::Error);
         return;
     case NoteFile::LoadStatus::Loaded:
-        setText(ItemConversion::noteForBox(loaded.text));
+        setText(NoteText::noteForBox(loaded.text));
         return;
     }
 }
@@ -181,7 +181,7 @@ void frmEditor::saveFile()
     const QString path = dialogs.saveFileName(QStringLiteral("Uložit jako..."), QString());
     if (path.isEmpty())
         return;
-    if (!NoteFile::save(path, ItemConversion::noteForRecord(text())))
+    if (!NoteFile::save(path, NoteText::noteForRecord(text())))
         dialogs.message(QStringLiteral("Soubor nelze uložit..."), QStringLiteral("Chyba"), DialogService::Icon::Error);
 }
 

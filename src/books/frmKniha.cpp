@@ -1,7 +1,6 @@
 #include "books/frmKniha.h"
 
 #include "books/BookWindowLayout.h"
-#include "books/CoverFiles.h"
 #include "books/ItemConversion.h"
 #include "pictures/PictureLoader.h"
 #include "books/frmEditor.h"
@@ -20,6 +19,8 @@
 #include "storage/Cp1250.h"
 #include "storage/CzechCollator.h"
 #include "storage/ItemNames.h"
+#include "storage/NoteText.h"
+#include "storage/PictureFolder.h"
 #include "writers/frmAutor.h"
 
 #include <QComboBox>
@@ -244,7 +245,7 @@ void frmKniha::buildPanels()
     m_noteBox->setObjectName(QStringLiteral("txtPoznamka"));
     m_noteBox->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(fullWidth), px(1215 - 60));
     connect(m_noteBox, &QPlainTextEdit::textChanged, this,
-            [this] { store(Item::Note, ItemConversion::noteForRecord(m_noteBox->toPlainText())); });
+            [this] { store(Item::Note, NoteText::noteForRecord(m_noteBox->toPlainText())); });
     auto *edit = new QPushButton(QStringLiteral("&Editace"), note);
     edit->setObjectName(QStringLiteral("Command1"));
     edit->setGeometry(px(BookWindowLayout::InputLeft - 1035), px(405), px(975), px(345));
@@ -494,7 +495,7 @@ void frmKniha::ShowBook()
             break;
         }
         case Item::Note:
-            m_noteBox->setPlainText(ItemConversion::noteForBox(ItemConversion::shown(book, item)));
+            m_noteBox->setPlainText(NoteText::noteForBox(ItemConversion::shown(book, item)));
             break;
         default: {
             const QString text = ItemConversion::shown(book, item);
@@ -565,7 +566,7 @@ void frmKniha::showCover(const BookRecord &book, bool *ok)
     m_detail->setEnabled(true);
     m_remove->setEnabled(true);
     showCoverBack(true, false);
-    const CoverFiles covers(m_shell.state().base.folder);
+    const PictureFolder covers = PictureFolder::covers(m_shell.state().base.folder);
     // A name that is no bare file name counts as missing.
     if (!covers.exists(name)) {
         m_missing->show();
@@ -780,7 +781,7 @@ void frmKniha::takeEditedNote(const QString &text)
         m_noteBox->setPlainText(text);
         return;
     }
-    ItemConversion::store(state.base.books[record], Item::Note, ItemConversion::noteForRecord(text));
+    ItemConversion::store(state.base.books[record], Item::Note, NoteText::noteForRecord(text));
     state.BaseModified = true;
 }
 
@@ -828,8 +829,8 @@ void frmKniha::cmdZmenitObrazek()
         dialogs.message(PictureLoader::notAPictureText(), QStringLiteral("Chyba"), DialogService::Icon::Error);
         return;
     }
-    const CoverFiles covers(state.base.folder);
-    const QString chosen = CoverFiles::storedName(picked);
+    const PictureFolder covers = PictureFolder::covers(state.base.folder);
+    const QString chosen = PictureFolder::storedName(picked);
     const QString current = CleanFixed(state.base.books[record].coverImage);
     bool removeOld = false;
     if (!current.isEmpty() && current != chosen) {
@@ -838,11 +839,9 @@ void frmKniha::cmdZmenitObrazek()
                             DialogService::Icon::Question, DialogService::Buttons::YesNo);
         removeOld = answer == DialogService::Answer::Yes;
     }
-    if (!covers.folder().isEmpty() && !TestFolderWritable(covers.folder()))
-        QDir().mkpath(covers.folder());
     // The new picture comes in first: a failed copy leaves the old cover, its
     // file and the record as they were.
-    if (!covers.isInFolder(picked, chosen) && !covers.copyIn(picked, chosen)) {
+    if (!covers.bringIn(picked, chosen)) {
         dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se "
                                        "přesvědčte, zda není disk, na kterém se databáze nachází prázdný, nebo "
                                        "není-li médium uzamčené, nebo jen pro čtení"),
@@ -876,7 +875,7 @@ void frmKniha::cmdSmazat()
         QStringLiteral("Dotaz"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
     BookRecord &book = state.base.books[record];
     if (answer == DialogService::Answer::Yes)
-        CoverFiles(state.base.folder).remove(CleanFixed(book.coverImage));
+        PictureFolder::covers(state.base.folder).remove(CleanFixed(book.coverImage));
     SetFixed(book.coverImage, u"");
     state.BaseModified = true;
     // The book names no cover now, as after showing a book without one.

@@ -4,6 +4,22 @@
 
 namespace NoteText {
 
+QString noteForBox(const QString &recordText)
+{
+    QString text = recordText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString noteForRecord(const QString &boxText)
+{
+    QString text = boxText;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return text;
+}
+
 int recordLength(QStringView boxText)
 {
     return int(boxText.size() + boxText.count(u'\n'));

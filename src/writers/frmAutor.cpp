@@ -13,10 +13,11 @@
 #include "storage/AppState.h"
 #include "storage/CzechPlural.h"
 #include "storage/Numbers.h"
+#include "storage/NoteText.h"
+#include "storage/PictureFolder.h"
 #include "writers/FieldWidthDelegate.h"
 #include "shell/NoteEdit.h"
 #include "writers/WriterOperations.h"
-#include "writers/WriterPhotos.h"
 #include "writers/WriterTexts.h"
 
 #include <QAction>
@@ -450,7 +451,7 @@ void frmAutor::ShowWriter()
     // The boxes show the fields as every other box does, without the
     // padding, so text typed at their end is kept.
     m_lifeDates->setText(CleanFixed(writer->lifeDates));
-    m_note->setPlainText(WriterTexts::noteForBox(CleanFixed(writer->note)));
+    m_note->setPlainText(NoteText::noteForBox(CleanFixed(writer->note)));
     m_filling = false;
     fillTitleList(*writer, true);
     if (!showPhoto(*writer))
@@ -506,7 +507,7 @@ bool frmAutor::showPhoto(const WriterRecord &writer)
     }
     m_detail->setEnabled(true);
     m_removePhoto->setEnabled(true);
-    const WriterPhotos photos(m_shell.state().base.folder);
+    const PictureFolder photos = PictureFolder::photos(m_shell.state().base.folder);
     if (!photos.exists(photo)) {
         // Nothing of the writer shown before stays behind the label.
         setPreview(QImage());
@@ -551,7 +552,7 @@ void frmAutor::onNoteChanged()
     if (m_filling || !hasWriter())
         return;
     WriterRecord *writer = shownRecord();
-    if (writer && storeText(writer->note, WriterTexts::noteForRecord(m_note->toPlainText())))
+    if (writer && storeText(writer->note, NoteText::noteForRecord(m_note->toPlainText())))
         recordChanged();
 }
 
@@ -845,9 +846,9 @@ void frmAutor::cmdZmenitObrazek()
     if (!writer)
         return;
 
-    const WriterPhotos photos(m_shell.state().base.folder);
+    const PictureFolder photos = PictureFolder::photos(m_shell.state().base.folder);
     const QString old = CleanFixed(writer->photo);
-    const QString fresh = WriterTexts::photoName(chosen);
+    const QString fresh = PictureFolder::storedName(chosen);
     bool deleteOld = false;
     if (!old.isEmpty() && old != fresh) {
         deleteOld = dialogs.message(QStringLiteral("Přejete si smazat starý obrázek?"), QStringLiteral("Dotaz"),
@@ -857,8 +858,7 @@ void frmAutor::cmdZmenitObrazek()
         if (!writer)
             return;
     }
-    photos.prepareFolder();
-    if (!photos.isInFolder(chosen, fresh) && !photos.copyIn(chosen, fresh)) {
+    if (!photos.bringIn(chosen, fresh)) {
         dialogs.message(QStringLiteral("Soubor nelze zkopírovat. Prosím zkuste změnit jeho jméno, nebo se přesvědčte, "
                                        "zda není disk, na kterém se databáze nachází plný, nebo není-li médium "
                                        "uzamčené, nebo jen pro čtení"),
@@ -894,7 +894,7 @@ void frmAutor::cmdSmazat()
     if (storeText(writer->photo, u""))
         recordChanged();
     if (answer == DialogService::Answer::Yes)
-        WriterPhotos(m_shell.state().base.folder).remove(old);
+        PictureFolder::photos(m_shell.state().base.folder).remove(old);
     setPreview(QImage());
 }
 

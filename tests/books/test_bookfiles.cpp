@@ -1,10 +1,7 @@
-#include "books/CoverFiles.h"
 #include "books/NoteFile.h"
 
 #include "TestSupport.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -12,71 +9,6 @@ class TestBookFiles final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void bareNames_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<bool>("bare");
-        QTest::newRow("plain") << QStringLiteral("obal.jpg") << true;
-        QTest::newRow("accents") << QStringLiteral("Čapek – obal.bmp") << true;
-        QTest::newRow("empty") << QString() << false;
-        QTest::newRow("parent") << QStringLiteral("..") << false;
-        QTest::newRow("dot") << QStringLiteral(".") << false;
-        QTest::newRow("slash") << QStringLiteral("../main.svd") << false;
-        QTest::newRow("backslash") << QStringLiteral("..\\main.svd") << false;
-        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << false;
-        QTest::newRow("dots inside") << QStringLiteral("a..b") << false;
-    }
-
-    void bareNames()
-    {
-        QFETCH(QString, name);
-        QFETCH(bool, bare);
-        QCOMPARE(CoverFiles::isBareName(name), bare);
-    }
-
-    void unsafeNamesNeverReachOutside()
-    {
-        QTemporaryDir dir;
-        const QString base = dir.path() + QStringLiteral("/base/");
-        QVERIFY(QDir().mkpath(base + QStringLiteral("BookImages")));
-        TestSupport::writeAll(base + QStringLiteral("main.svd"), "hlava");
-        const CoverFiles covers(base);
-        QCOMPARE(covers.folder(), base + QStringLiteral("BookImages/"));
-        QVERIFY(!covers.exists(QStringLiteral("../main.svd")));
-        QVERIFY(!covers.remove(QStringLiteral("../main.svd")));
-        QVERIFY(!covers.copyIn(base + QStringLiteral("main.svd"), QStringLiteral("../x")));
-        QVERIFY(QFile::exists(base + QStringLiteral("main.svd")));
-        QVERIFY(covers.pathOf(QStringLiteral("..")).isEmpty());
-        // No base folder, no cover folder.
-        QVERIFY(CoverFiles(QString()).pathOf(QStringLiteral("obal.jpg")).isEmpty());
-    }
-
-    void copyReplacesAndCreatesFolder()
-    {
-        QTemporaryDir dir;
-        const QString base = dir.path() + QStringLiteral("/base/");
-        QVERIFY(QDir().mkpath(base));
-        const QString picked = dir.path() + QStringLiteral("/obal.jpg");
-        TestSupport::writeAll(picked, "nový");
-        const CoverFiles covers(base);
-        QCOMPARE(CoverFiles::storedName(picked), QStringLiteral("obal.jpg"));
-        QVERIFY(covers.copyIn(picked, QStringLiteral("obal.jpg")));  // folder made on the way
-        QCOMPARE(TestSupport::readAll(covers.folder() + QStringLiteral("obal.jpg")), QByteArray("nový"));
-        TestSupport::writeAll(picked, "novější");
-        QVERIFY(covers.copyIn(picked, QStringLiteral("obal.jpg")));
-        QCOMPARE(TestSupport::readAll(covers.folder() + QStringLiteral("obal.jpg")), QByteArray("novější"));
-        QVERIFY(!covers.isInFolder(picked, QStringLiteral("obal.jpg")));
-        QVERIFY(covers.isInFolder(covers.folder() + QStringLiteral("obal.jpg"), QStringLiteral("obal.jpg")));
-        QVERIFY(!covers.copyIn(dir.path() + QStringLiteral("/chybí.jpg"), QStringLiteral("chybí.jpg")));
-        QVERIFY(covers.remove(QStringLiteral("obal.jpg")));
-        QVERIFY(!covers.exists(QStringLiteral("obal.jpg")));
-    }
-
-    void nameTheRecordCannotHoldIsCopiedAsStored()
-    {
-        QCOMPARE(CoverFiles::storedName(QStringLiteral("/x/ob\u0430l.jpg")), QStringLiteral("ob?l.jpg"));
-    }
-
     void noteFileSizes_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -122,10 +122,8 @@ private Q_SLOTS:
         QCOMPARE(shownPart(book).count, QStringLiteral("1"));
     }
 
-    void noteLineBreaks()
+    void cleanTexts()
     {
-        QCOMPARE(noteForBox(QStringLiteral("a\r\nb\rc\nd")), QStringLiteral("a\nb\nc\nd"));
-        QCOMPARE(noteForRecord(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
         QCOMPARE(cleanText(QStringLiteral("  Titul  ")), QStringLiteral("  Titul"));
     }
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void spareElementConvention();
 
     // What a note box cuts from an insertion that would not fit the record.
+    void noteLineBreaks_data();
+    void noteLineBreaks();
     void noteInsertionExcess_data();
     void noteInsertionExcess();
 };
@@ -288,6 +290,30 @@ void TestText::noteInsertionExcess()
     QFETCH(int, excess);
     QCOMPARE(NoteText::recordLength(QStringLiteral("ab\ncd\n")), 8);
     QCOMPARE(NoteText::insertionExcess(text, position, added, limit), excess);
+}
+
+// The record keeps a note's line breaks as CR LF, the box as line feeds.
+void TestText::noteLineBreaks_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("storedAgain");
+    QTest::newRow("every kind of break") << QStringLiteral("a\r\nb\rc\nd") << QStringLiteral("a\nb\nc\nd")
+                                         << QStringLiteral("a\r\nb\r\nc\r\nd");
+    QTest::newRow("trailing break") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\nb\n")
+                                    << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("no break") << QStringLiteral("ab") << QStringLiteral("ab") << QStringLiteral("ab");
+}
+
+void TestText::noteLineBreaks()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, box);
+    QFETCH(QString, storedAgain);
+    QCOMPARE(NoteText::noteForBox(record), box);
+    QCOMPARE(NoteText::noteForRecord(box), storedAgain);
+    // A box text that already holds CR LF is not doubled.
+    QCOMPARE(NoteText::noteForRecord(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
 }
 
 QTEST_GUILESS_MAIN(TestText)

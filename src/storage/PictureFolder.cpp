@@ -1,4 +1,4 @@
-#include "books/CoverFiles.h"
+#include "storage/PictureFolder.h"
 
 #include "storage/AtomicFile.h"
 #include "storage/BaseFolder.h"
@@ -8,45 +8,50 @@
 #include <QFile>
 #include <QFileInfo>
 
-CoverFiles::CoverFiles(const QString &baseFolder)
+PictureFolder::PictureFolder(const QString &baseFolder, const QString &subfolder)
 {
-    // Without a base folder there is no cover folder either (not one beside
-    // wherever the program happens to run).
     if (!baseFolder.isEmpty())
-        m_folder = withTrailingSeparator(baseFolder) + BaseFiles::BookImagesFolder + QLatin1Char('/');
+        m_folder = withTrailingSeparator(baseFolder) + subfolder + QLatin1Char('/');
 }
 
-bool CoverFiles::isBareName(const QString &name)
+PictureFolder PictureFolder::covers(const QString &baseFolder)
+{
+    return PictureFolder(baseFolder, BaseFiles::BookImagesFolder);
+}
+
+PictureFolder PictureFolder::photos(const QString &baseFolder)
+{
+    return PictureFolder(baseFolder, BaseFiles::WriterImagesFolder);
+}
+
+bool PictureFolder::isBareName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\')
         && !name.contains(QLatin1String("..")) && name != QLatin1String(".");
 }
 
-QString CoverFiles::pathOf(const QString &name) const
+QString PictureFolder::pathOf(const QString &name) const
 {
     return !m_folder.isEmpty() && isBareName(name) ? m_folder + name : QString();
 }
 
-bool CoverFiles::exists(const QString &name) const
+bool PictureFolder::exists(const QString &name) const
 {
     const QString path = pathOf(name);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
-bool CoverFiles::remove(const QString &name) const
+bool PictureFolder::remove(const QString &name) const
 {
-    const QString path = pathOf(name);
-    return !path.isEmpty() && QFileInfo(path).isFile() && QFile::remove(path);
+    return exists(name) && QFile::remove(pathOf(name));
 }
 
-QString CoverFiles::storedName(const QString &sourcePath)
+QString PictureFolder::storedName(const QString &sourcePath)
 {
-    // The record keeps cp1250 text of 256 characters; the copy gets the name
-    // the record will hold, so the two always agree.
     return Cp1250::decode(Cp1250::encode(QFileInfo(sourcePath).fileName().left(256)));
 }
 
-bool CoverFiles::isInFolder(const QString &sourcePath, const QString &name) const
+bool PictureFolder::isInFolder(const QString &sourcePath, const QString &name) const
 {
     const QString target = pathOf(name);
     if (target.isEmpty())
@@ -55,20 +60,21 @@ bool CoverFiles::isInFolder(const QString &sourcePath, const QString &name) cons
     return !source.isEmpty() && source == QFileInfo(target).canonicalFilePath();
 }
 
-bool CoverFiles::copyIn(const QString &sourcePath, const QString &name) const
+bool PictureFolder::copyIn(const QString &sourcePath, const QString &name) const
 {
     const QString target = pathOf(name);
-    if (target.isEmpty() || !QDir().mkpath(m_folder))
+    if (target.isEmpty())
         return false;
+    // A missing folder is made; where that fails, the copy fails too.
+    QDir().mkpath(m_folder);
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     AtomicFile copy(target);
     if (!copy.open())
         return false;
-    QByteArray block;
     while (!source.atEnd()) {
-        block = source.read(1 << 20);
+        const QByteArray block = source.read(1 << 20);
         if (block.isEmpty() && source.error() != QFileDevice::NoError) {
             copy.cancel();
             return false;
@@ -79,4 +85,9 @@ bool CoverFiles::copyIn(const QString &sourcePath, const QString &name) const
         }
     }
     return copy.commit();
+}
+
+bool PictureFolder::bringIn(const QString &sourcePath, const QString &name) const
+{
+    return isInFolder(sourcePath, name) || copyIn(sourcePath, name);
 }
