@@ -2,20 +2,6 @@
 
 #include "storage/ItemNames.h"
 
-bool VisibleItemLists::searchable(int item)
-{
-    switch (item) {
-    case Item::Rating:
-    case Item::Part:
-    case Item::EditionNumber:
-    case Item::CoverImage:
-    case Item::Pages:
-        return false;
-    default:
-        return Item::isValid(item);
-    }
-}
-
 VisibleItemLists VisibleItemLists::derive(const QVector<int> &visibleItems)
 {
     VisibleItemLists lists;
@@ -23,7 +9,7 @@ VisibleItemLists VisibleItemLists::derive(const QVector<int> &visibleItems)
         if (!Item::isValid(item))
             continue;
         const QString &name = ItemNames()[item];
-        if (searchable(item))
+        if (Item::isSearchable(item))
             lists.searchAreas.append({item, name, item + 1});
         if (item == Item::CoverImage)
             continue;

@@ -26,8 +26,7 @@ struct VisibleItemLists {
     QStringList exportItems;
     QVector<int> exportItemNumbers; // the items behind exportItems
 
-    // Rating, part number, edition number, cover and pages are never searched;
-    // the cover has no column and no export entry.
-    static bool searchable(int item);
+    // The search areas are the searchable items (Item::isSearchable); the
+    // cover has no column and no export entry.
     static VisibleItemLists derive(const QVector<int> &visibleItems);
 };

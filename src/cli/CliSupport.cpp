@@ -48,3 +48,11 @@ int refuseExistingBase(const QString &folder, QTextStream &err, const QString &h
         err << hint << Qt::endl;
     return Command::Failure;
 }
+
+int usageError(const Command &command, const QString &why, QTextStream &err)
+{
+    if (!why.isEmpty())
+        err << why << Qt::endl;
+    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
+    return Command::UsageError;
+}

@@ -7,6 +7,11 @@
 #include <QTextStream>
 
 class BaseLock;
+class Command;
+
+// What every command says when its command line is wrong: the reason, when
+// there is one, then how the command is used. Returns Command::UsageError.
+int usageError(const Command &command, const QString &why, QTextStream &err);
 
 // What every command that opens a base says when it cannot.
 

@@ -16,13 +16,6 @@ namespace {
 
 enum class Format { Html, Xls };
 
-int usageError(const Command &command, const QString &why, QTextStream &err)
-{
-    if (!why.isEmpty())
-        err << why << Qt::endl;
-    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
-    return Command::UsageError;
-}
 
 // "N" or "N:desc" / "N:asc" naming an item that has a column.
 bool parseSort(const QString &text, int *item, Qt::SortOrder *order)
@@ -70,7 +63,7 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     if (line.isSet(QStringLiteral("search")) != line.isSet(QStringLiteral("in")))
         return usageError(command, QStringLiteral("Volby --search a --in patří k sobě."), err);
     const QList<int> areas = line.itemList(QStringLiteral("in"), &ok);
-    if (!ok || !std::all_of(areas.begin(), areas.end(), isSearchableItem))
+    if (!ok || !std::all_of(areas.begin(), areas.end(), Item::isSearchable))
         return usageError(command, QStringLiteral("Hledat lze jen v položkách 0–5, 7, 9, 10, 12 a 15–25."), err);
     int sortItem = Item::Title;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;

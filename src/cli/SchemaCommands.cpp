@@ -1,5 +1,6 @@
 #include "cli/SchemaCommands.h"
 
+#include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "schema/BaseCreator.h"
 #include "schema/RequiredItems.h"
@@ -12,18 +13,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-int usageError(const Command &command, const QString &why, QTextStream &err)
-{
-    if (!why.isEmpty())
-        err << why << Qt::endl;
-    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
-    return Command::UsageError;
-}
-
-} // namespace
 
 int ImportTmdCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {

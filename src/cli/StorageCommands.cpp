@@ -13,18 +13,6 @@
 
 #include <QDir>
 
-namespace {
-
-int usageError(const Command &command, const QString &why, QTextStream &err)
-{
-    if (!why.isEmpty())
-        err << why << Qt::endl;
-    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
-    return Command::UsageError;
-}
-
-} // namespace
-
 int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const QString forceOption = QStringLiteral("force");

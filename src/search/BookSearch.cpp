@@ -6,25 +6,11 @@
 
 #include <string_view>
 
-bool isSearchableItem(int item)
-{
-    switch (item) {
-    case Item::Rating:
-    case Item::Part:
-    case Item::EditionNumber:
-    case Item::CoverImage:
-    case Item::Pages:
-        return false;
-    default:
-        return Item::isValid(item);
-    }
-}
-
 QVector<int> searchAreaItems(const BaseState &base)
 {
     QVector<int> areas;
     for (int i = 0; i < base.VisibleItems.upperBound(); ++i) {
-        if (isSearchableItem(base.VisibleItems[i]))
+        if (Item::isSearchable(base.VisibleItems[i]))
             areas.append(base.VisibleItems[i]);
     }
     return areas;
@@ -44,7 +30,7 @@ BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
     }
     m_number = LeadingNumber(m_lowered);
     for (int item : areas) {
-        if (isSearchableItem(item))
+        if (Item::isSearchable(item))
             m_areas.append(item);
     }
     for (int byte = 0; byte < 256; ++byte)
@@ -78,7 +64,7 @@ bool BookSearch::numberMatches(QByteArrayView field) const
 
 bool BookSearch::itemMatches(const BookRecord &book, int item) const
 {
-    if (!isSearchableItem(item))
+    if (!Item::isSearchable(item))
         return false;
     const QByteArrayView field = textItemBytes(book, item);
     if (item == Item::AccessionNumber || item == Item::Copies)

@@ -47,10 +47,6 @@ private:
     mutable QByteArray m_scratch;    // lowered field, reused from book to book
 };
 
-// Items the search can look in: all but rating, part, edition number, cover
-// picture and pages.
-bool isSearchableItem(int item);
-
 // The search window's area list for a base: its visible items in display
 // order without the items that cannot be searched.
 QVector<int> searchAreaItems(const BaseState &base);

@@ -178,10 +178,9 @@ int CzechSortKey::compare(const CzechSortKey &a, QByteArrayView aText, const Cze
 {
     bool decided = false;
     const int order = compare(a, b, &decided);
-    if (decided)
+    // Keys that cannot decide say 0, which is right for the same text.
+    if (decided || aText == bText)
         return order;
-    if (aText == bText)
-        return 0;
     return sign(czechCollator().compare(Cp1250::decode(aText), Cp1250::decode(bText)));
 }
 
@@ -189,9 +188,5 @@ int CzechSortKey::compare(const CzechSortKey &a, const QString &aText, const Cze
 {
     bool decided = false;
     const int order = compare(a, b, &decided);
-    if (decided)
-        return order;
-    if (aText == bText)
-        return 0;
-    return sign(czechCollator().compare(aText, bText));
+    return decided || aText == bText ? order : sign(czechCollator().compare(aText, bText));
 }

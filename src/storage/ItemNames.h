@@ -38,6 +38,21 @@ enum : int {
 constexpr int Count = 26;
 
 inline bool isValid(int item) { return item >= 0 && item < Count; }
+// Items the search looks in, which also get a search area: all but rating,
+// part number, edition number, cover picture and pages.
+inline bool isSearchable(int item)
+{
+    switch (item) {
+    case Rating:
+    case Part:
+    case EditionNumber:
+    case CoverImage:
+    case Pages:
+        return false;
+    default:
+        return isValid(item);
+    }
+}
 } // namespace Item
 
 // Display names indexed by item number, built by splitting one text at "'".

@@ -1,6 +1,6 @@
+#include "CliRun.h"
 #include "BookFixture.h"
 #include "XlsReadBack.h"
-#include "cli/Commands.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
 #include "storage/Cp1250.h"
@@ -16,21 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = runCommandLine(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
+using CliRunner::Run;
+using CliRunner::run;
 
 QString readPage(const QString &path)
 {

@@ -1,6 +1,7 @@
 #include "export/CompoundFileWriter.h"
 #include "export/WorkbookWriter.h"
 
+#include "FailingDevice.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -23,35 +24,6 @@ namespace {
 
 // (row, column) → text, counted from 0 as the writer counts.
 using Cells = QMap<std::pair<int, int>, QString>;
-
-// Takes the first `limit` bytes and then refuses, like a disk that fills up.
-class FailingDevice final : public QIODevice
-{
-public:
-    explicit FailingDevice(qint64 limit)
-        : m_limit(limit)
-    {
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-
-    qint64 writeData(const char *, qint64 size) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0) {
-            setErrorString(u"No space left on device"_s);
-            return -1;
-        }
-        const qint64 taken = std::min(room, size);
-        m_written += taken;
-        return taken;
-    }
-
-private:
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
 
 WorkbookWriter writerFor(const Cells &cells)
 {

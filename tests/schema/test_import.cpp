@@ -6,6 +6,7 @@
 #include "storage/PartNumber.h"
 #include "storage/RecordCodec.h"
 
+#include "FailingDevice.h"
 #include "TestSupport.h"
 
 #include <QBuffer>
@@ -46,53 +47,19 @@ QByteArray titled(const QString &title)
                       Cp1250::encode(u"román"), "80-00", "Vydavatel"});
 }
 
-// A device that takes or gives only so many bytes and then fails.
-class FailingDevice final : public QIODevice {
-public:
-    FailingDevice(const QByteArray &content, qint64 budget) : m_content(content), m_budget(budget)
-    {
-        open(QIODevice::ReadWrite);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_content.size(); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (m_budget <= 0) {
-            setErrorString(QStringLiteral("Chyba čtení"));
-            return -1;
-        }
-        const qint64 n = std::min({maxSize, m_budget, qint64(m_content.size()) - m_read});
-        std::memcpy(data, m_content.constData() + m_read, std::size_t(n));
-        m_read += n;
-        m_budget -= n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64 size) override
-    {
-        if (size > m_budget) {
-            setErrorString(QStringLiteral("Disk je plný"));
-            return -1;
-        }
-        m_budget -= size;
-        return size;
-    }
-
-private:
-    QByteArray m_content;
-    qint64 m_budget;
-    qint64 m_read = 0;
-};
-
 // An atomic file whose content goes to a device that fails part-way.
 class FailingAtomicFile final : public AtomicFile {
 public:
     using AtomicFile::AtomicFile;
+    bool open() override
+    {
+        m_device.open(QIODevice::WriteOnly);
+        return AtomicFile::open();
+    }
     QIODevice &device() override { return m_device; }
 
 private:
-    FailingDevice m_device{{}, 3 * 1024 * 1024};
+    FailingDevice m_device{3 * 1024 * 1024};
 };
 
 TmdImporter::Result convertBytes(const QByteArray &tmd, QByteArray *bookFile, const ProgressFn &progress = {})
@@ -335,13 +302,15 @@ void TestImport::failuresAreReported()
     QByteArray in = tmd;
     QBuffer input(&in);
     input.open(QIODevice::ReadOnly);
-    FailingDevice full({}, 1000);
+    FailingDevice full(1000);
+    QVERIFY(full.open(QIODevice::WriteOnly));
     TmdImporter::Result result = TmdImporter::convert(input, full);
     QCOMPARE(result.outcome, Outcome::WriteFailed);
-    QCOMPARE(result.errorString, QStringLiteral("Disk je plný"));
+    QCOMPARE(result.errorString, FailingDevice::DiskFullText);
 
     // A read error part-way through the older file.
-    FailingDevice broken(tmd, 100'000);
+    FailingDevice broken(100'000, tmd);
+    QVERIFY(broken.open(QIODevice::ReadOnly));
     QByteArray bookFile;
     QBuffer output(&bookFile);
     output.open(QIODevice::WriteOnly);

@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "CliRun.h"
 #include "schema/BaseCreator.h"
 #include "schema/SampleBase.h"
 #include "schema/SchemaMessages.h"
@@ -16,21 +16,8 @@
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = runCommandLine(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
+using CliRunner::Run;
+using CliRunner::run;
 
 QByteArray olderFile(const QByteArray &signature, int records)
 {

@@ -1,4 +1,4 @@
-#include "cli/Commands.h"
+#include "CliRun.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
 #include "storage/Cp1250.h"
@@ -14,21 +14,8 @@
 
 namespace {
 
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = runCommandLine(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
+using CliRunner::Run;
+using CliRunner::run;
 
 QByteArray folderBytes(const QString &folder)
 {

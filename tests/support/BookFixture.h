@@ -11,16 +11,15 @@
 #include <cstring>
 #include <utility>
 
-// Books for the search, filter and export tests, written as item → text
-// pairs the way the book window stores them; items left out stay unassigned
-// (NULs, zero).
+// Books made in memory for the tests, written as item → text pairs the way
+// the book window stores them; items left out stay unassigned (NULs, zero).
 namespace BookFixture {
 
 using Items = QList<std::pair<int, QString>>;
 
 inline BookRecord book(const Items &items)
 {
-    BookRecord record;
+    BookRecord record{};
     for (const auto &[item, text] : items) {
         if (item == Item::Rating) {
             record.rating = LeadingNumber16(text);
@@ -35,6 +34,24 @@ inline BookRecord book(const Items &items)
         }
     }
     return record;
+}
+
+// Adds a book to the base as the book window's new book does; returns its
+// record index. A null author stays unassigned.
+inline int addBook(BaseState &base, const QString &title, const QString &author = {})
+{
+    Items items{{Item::Title, title}};
+    if (!author.isNull())
+        items.append({Item::Author, author});
+    base.books.spare() = book(items);
+    return base.books.commitSpare();
+}
+
+inline int addDeletedBook(BaseState &base, const QString &author)
+{
+    const int index = addBook(base, QStringLiteral("smazaná"), author);
+    markDeleted(base.books[index]);
+    return index;
 }
 
 // A field holding exactly these bytes, NULs and blanks included.
