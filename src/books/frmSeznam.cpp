@@ -353,6 +353,8 @@ void frmSeznam::cmdListuj()
     const QPoint button = m_browse->mapTo(this, QPoint(0, 0));
     index->moveTwips(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
                      topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
+    // Beside a book list at the screen's edge it would stand off the screen.
+    index->keepOnScreen();
     index->show();
     index->raise();
 }
