@@ -231,6 +231,26 @@ private Q_SLOTS:
         }
     }
 
+    // Windows on their default places follow the main bar when it gets its
+    // real place (the window manager's frame comes after it is shown);
+    // a window the user moved stays.
+    void defaultPlacesFollowTheMainBar()
+    {
+        QWidget bar;
+        bar.setGeometry(0, 0, 1200, 109);
+        windows().setMainBar(&bar);
+        m_toggles[ToolWindows::BookList]->click();
+        m_toggles[ToolWindows::Search]->click();
+        QCOMPARE(windows().seznam()->y(), bar.frameGeometry().bottom() + 1);
+        windows().hledat()->move(500, 500);
+
+        bar.show();
+        bar.setGeometry(0, 0, 1200, 140);
+        QTRY_COMPARE(windows().seznam()->y(), bar.frameGeometry().bottom() + 1);
+        QCOMPARE(windows().hledat()->pos(), QPoint(500, 500));
+        windows().setMainBar(nullptr);
+    }
+
     void arrangeAll_data()
     {
         QTest::addColumn<QSize>("screen");
