@@ -20,6 +20,8 @@ ToolWindow::Frame frame()
     f.title = QStringLiteral("  Vyberte si autora");
     f.initialTwips = {2685, 6195};
     f.hasArrange = false;
+    // The user may widen it for long names; it starts at its least size.
+    f.sizable = true;
     f.titleLeftAligned = true;
     f.iconResource = QStringLiteral(":/icons/authorindex.svg");
     return f;
@@ -35,6 +37,7 @@ int px(int twips)
 frmAutorList::frmAutorList(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("frmAutorList"));
+    setMinimumSize(px(initialSizeTwips().width()), px(initialSizeTwips().height()));
     m_search = new QLineEdit(content());
     m_search->setObjectName(QStringLiteral("txtHledat"));
     m_search->setToolTip(QStringLiteral("Zde můžete napsat prvních několik písmen autora. Ten bude vyhledán."));

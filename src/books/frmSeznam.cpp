@@ -38,6 +38,8 @@ ToolWindow::Frame frame()
     ToolWindow::Frame f;
     f.title = QStringLiteral("Databáze knih");
     f.initialTwips = {2880, 7185};
+    // The user may widen it for long titles.
+    f.sizable = true;
     f.closeToolTip = QStringLiteral("Zavře okno");
     f.iconResource = QStringLiteral(":/icons/booklist.svg");
     return f;
@@ -53,6 +55,7 @@ int px(int twips)
 frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
 {
     setObjectName(QStringLiteral("frmSeznam"));
+    setMinimumSize(px(WidthTwips), px(MinHeightTwips));
     iconLabel()->setObjectName(QStringLiteral("Image15"));
 
     m_authorLabel = new QLabel(QStringLiteral("Autor:"), content());
@@ -182,8 +185,8 @@ void frmSeznam::layoutContent()
 
 void frmSeznam::resizeEvent(QResizeEvent *event)
 {
-    // Always 3000 twips wide and at least 2500 high.
-    const int width = px(WidthTwips);
+    // At least 3000 twips wide (as it starts) and 2500 high.
+    const int width = std::max(event->size().width(), px(WidthTwips));
     const int height = std::max(event->size().height(), px(MinHeightTwips));
     if (event->size().width() != width || event->size().height() != height) {
         resize(width, height);
@@ -350,6 +353,8 @@ void frmSeznam::cmdListuj()
     const QPoint button = m_browse->mapTo(this, QPoint(0, 0));
     index->moveTwips(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
                      topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
+    // Beside a book list at the screen's edge it would stand off the screen.
+    index->keepOnScreen();
     index->show();
     index->raise();
 }

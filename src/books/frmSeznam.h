@@ -25,6 +25,7 @@ class frmSeznam final : public ToolWindow {
     Q_OBJECT
 
 public:
+    // The width it starts with and the least it can be made.
     static constexpr int WidthTwips = 3000;
     static constexpr int MinHeightTwips = 2500;
     // The list is as high as the window less this.

@@ -30,6 +30,24 @@ QSize ScreenMetrics::screenSize()
     return {800, 600};
 }
 
+QRect ScreenMetrics::availableArea(QPoint near)
+{
+    if (screenOverride())
+        return {QPoint(0, 0), screenOverride()->size};
+    const QScreen *screen = QGuiApplication::screenAt(near);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
+QRect ScreenMetrics::availableArea()
+{
+    if (screenOverride())
+        return {QPoint(0, 0), screenOverride()->size};
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+}
+
 int ScreenMetrics::logicalDpi()
 {
     if (screenOverride())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 
 // Screen size and logical DPI from one place, and the conversion between
@@ -9,6 +11,11 @@ class ScreenMetrics {
 public:
     static QSize screenSize(); // pixels
     static int logicalDpi();
+    // The part of the screen at `near` that windows may use (without the
+    // desktop's panels), in pixels; the primary screen when no screen is
+    // there. Under an override, the whole overridden screen.
+    static QRect availableArea(QPoint near);
+    static QRect availableArea();
 
     // Replaces the real screen until clearOverride().
     static void setOverride(QSize pixels, int dpi = 96);

@@ -1,5 +1,6 @@
 #include "shell/SessionSettings.h"
 
+#include "books/frmAutorList.h"
 #include "books/frmKniha.h"
 #include "books/frmSeznam.h"
 #include "shell/ScreenMetrics.h"
@@ -42,6 +43,10 @@ void SessionSettings::LoadSettings()
         frmKniha *book = windows.kniha();
         frmSeznam *list = windows.seznam();
         frmAutor *writer = windows.autor();
+        // The widths the user gave the book list and the author index; the
+        // other places follow the book list's.
+        list->setWidthTwips(whole(store.number(Key::SeznamWidth)));
+        windows.autorList()->setWidthTwips(whole(store.number(Key::AutorListWidth)));
         const int listWidth = list->widthTwips();
 
         const int bookLeft = whole(store.number(Key::KnihaX, listWidth + 1));
@@ -90,6 +95,10 @@ void SessionSettings::SaveSettings()
     store.setNumber(Key::SeznamY, list->topTwips());
     store.setFlag(Key::SeznamZ, windows.isShown(ToolWindows::BookList));
     store.setNumber(Key::SeznamHeight, list->heightTwips());
+    store.setNumber(Key::SeznamWidth, list->widthTwips());
+    // The author index keeps the stored width until it has been made.
+    if (windows.exists(ToolWindows::AuthorIndex))
+        store.setNumber(Key::AutorListWidth, windows.autorList()->widthTwips());
     frmAutor *writer = windows.autor();
     store.setNumber(Key::AutorX, writer->leftTwips());
     store.setNumber(Key::AutorY, writer->topTwips());

@@ -64,6 +64,8 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::AutorY,       u"Windows", u"AutorY",       F::Number,  nullptr}, // main window height
         {K::AutorZ,       u"Windows", u"AutorZ",       F::Flag,    u"true"},
         {K::Splash,       u"General", u"Splash",       F::Flag,    u"true"},
+        {K::SeznamWidth,  u"Windows", u"SeznamWidth",  F::Number,  u"3000"},
+        {K::AutorListWidth, u"Windows", u"AutorListWidth", F::Number, u"2685"},
     }};
     return table;
 }

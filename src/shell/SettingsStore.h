@@ -35,6 +35,8 @@ public:
         AutorY,
         AutorZ,
         Splash,
+        SeznamWidth,
+        AutorListWidth,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -49,7 +51,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 19;
+    static constexpr int KeyCount = 21;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

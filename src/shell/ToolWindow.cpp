@@ -1,6 +1,7 @@
 #include "shell/ToolWindow.h"
 
 #include "shell/ScreenMetrics.h"
+#include "shell/WindowTiling.h"
 
 #include <QCloseEvent>
 #include <QIcon>
@@ -95,6 +96,15 @@ void ToolWindow::resizeTwips(int width, int height)
     resize(ScreenMetrics::toPixels(width), ScreenMetrics::toPixels(height));
 }
 
+void ToolWindow::keepOnScreen()
+{
+    const QRect inside = WindowTiling::keepInside(geometry(), ScreenMetrics::availableArea(geometry().center()));
+    if (inside.size() != size())
+        resize(inside.size());
+    if (inside.topLeft() != pos())
+        move(inside.topLeft());
+}
+
 void ToolWindow::layoutTitleStrip()
 {
     const int w = width();
@@ -139,6 +149,14 @@ void ToolWindow::closeEvent(QCloseEvent *event)
     Q_EMIT closeRequested();
 }
 
+void ToolWindow::showEvent(QShowEvent *event)
+{
+    // Also a place remembered from a larger screen, or a drag that ended
+    // off the screen, comes back into view.
+    keepOnScreen();
+    QWidget::showEvent(event);
+}
+
 void ToolWindow::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
@@ -160,7 +178,8 @@ bool ToolWindow::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton) {
             m_dragging = true;
-            m_pressPos = mouse->position().toPoint();
+            m_pressGlobal = mouse->globalPosition().toPoint();
+            m_pressWindowPos = pos();
             return true;
         }
         return false;
@@ -168,16 +187,17 @@ bool ToolWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (m_dragging && (mouse->buttons() & Qt::LeftButton)) {
-            const QPoint delta = mouse->position().toPoint() - m_pressPos;
-            move(pos() + delta);
+            move(m_pressWindowPos + mouse->globalPosition().toPoint() - m_pressGlobal);
             return true;
         }
         return false;
     }
     case QEvent::MouseButtonRelease: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton)
+        if (mouse->button() == Qt::LeftButton && m_dragging) {
             m_dragging = false;
+            keepOnScreen();
+        }
         return false;
     }
     default:

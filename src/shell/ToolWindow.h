@@ -55,6 +55,13 @@ public:
     void resizeTwips(int width, int height);
     void setWidthTwips(int width) { resizeTwips(width, heightTwips()); }
     void setHeightTwips(int height) { resizeTwips(widthTwips(), height); }
+    // The program has given the window a place (a new window has none yet).
+    bool hasPlace() const { return m_left.set; }
+
+    // Moves the window (and cuts it to the screen's size where it is larger)
+    // so that it lies on the screen it is on; a window shown or dropped after
+    // a drag always does.
+    void keepOnScreen();
 
 Q_SIGNALS:
     // "x" or a double-click on the icon.
@@ -65,6 +72,7 @@ Q_SIGNALS:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,5 +100,9 @@ private:
     QSize m_initialTwips;
     bool m_sizable = false;
     bool m_dragging = false;
-    QPoint m_pressPos; // where the left button went down on the strip
+    // Where the left button went down on the strip and where the window was
+    // then, both on the screen: the window follows the pointer's way from
+    // there, however fast it moves.
+    QPoint m_pressGlobal;
+    QPoint m_pressWindowPos;
 };

@@ -1,5 +1,6 @@
 #include "shell/ToolWindows.h"
 
+#include "books/BookWindowLayout.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
 #include "books/frmSeznam.h"
@@ -11,6 +12,9 @@
 #include "writers/frmAutor.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+
+#include <algorithm>
 
 ToolWindows::ToolWindows(Shell &shell) : m_shell(shell) {}
 
@@ -71,15 +75,18 @@ void ToolWindows::adopt(int which, ToolWindow *window)
     m_windows[std::size_t(which)] = window;
     connect(window, &ToolWindow::closeRequested, this, [this, which] { onCloseRequested(which); });
     connect(window, &ToolWindow::defaultPlaceRequested, this, [this, which] { placeAtDefault(which); });
-    // A new window starts on its default place; the author index is placed
-    // by whoever shows it.
-    if (which != AuthorIndex)
-        placeAtDefault(which);
+    // A new window takes its default place when it is first shown (the
+    // author index is placed by whoever shows it).
+    window->installEventFilter(this);
 }
 
 void ToolWindows::setMainBar(QWidget *mainBar)
 {
+    if (m_mainBar)
+        m_mainBar->removeEventFilter(this);
     m_mainBar = mainBar;
+    if (m_mainBar)
+        m_mainBar->installEventFilter(this);
     for (const QPointer<ToolWindow> &window : m_windows) {
         if (window)
             window->setParent(mainBar, window->windowFlags());
@@ -147,70 +154,153 @@ void ToolWindows::onCloseRequested(int which)
         m_windows[std::size_t(which)]->hide();
 }
 
+namespace {
+
+int px(int twips)
+{
+    return ScreenMetrics::toPixels(twips);
+}
+
+// The intended size of a window not created yet, in twips.
+constexpr std::array<QSize, ToolWindows::ToggledCount> IntendedTwips = {{
+    {frmSeznam::WidthTwips, 7185},
+    {BookWindowLayout::MinimumWidth, BookWindowLayout::InitialHeight},
+    {frmAutor::WidthTwips, 7275},
+    {3765, 4650},
+    {7365, 6135},
+}};
+
+} // namespace
+
+QRect ToolWindows::freeArea() const
+{
+    const QRect bar = m_mainBar ? m_mainBar->frameGeometry() : QRect();
+    const QRect screen = m_mainBar ? ScreenMetrics::availableArea(bar.center()) : ScreenMetrics::availableArea();
+    int top = m_mainBar ? bar.bottom() + 1 : screen.top() + px(DefaultMainHeightTwips);
+    // A main bar that leaves no room below it (moved to the bottom, say)
+    // gives the windows the whole screen.
+    if (top < screen.top() || screen.bottom() - top + 1 < px(frmSeznam::MinHeightTwips))
+        top = screen.top();
+    return {screen.left(), top, screen.width(), screen.bottom() - top + 1};
+}
+
+QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &which, bool arranging) const
+{
+    const QRect area = freeArea();
+    QVector<WindowTiling::Window> requests;
+    for (int i : which) {
+        const ToolWindow *w = exists(i) ? m_windows[std::size_t(i)].data() : nullptr;
+        const QSize intended(px(IntendedTwips[std::size_t(i)].width()), px(IntendedTwips[std::size_t(i)].height()));
+        WindowTiling::Window r;
+        switch (i) {
+        case BookList: {
+            // A column down the whole area, as wide as the user made it.
+            const int width = w ? w->width() : intended.width();
+            r.preferred = {width, area.height()};
+            r.minimum = {width, px(frmSeznam::MinHeightTwips)};
+            r.maximum = r.preferred;
+            r.grows = arranging;
+            break;
+        }
+        case Book: {
+            // Its size follows the visible items; it may only get wider.
+            const QSize size = w ? w->size() : intended;
+            const int width = std::max(size.width(), px(BookWindowLayout::MinimumWidth));
+            r.preferred = {width, size.height()};
+            r.minimum = {px(BookWindowLayout::MinimumWidth), size.height()};
+            r.maximum = {arranging ? area.width() : width, size.height()};
+            r.grows = arranging;
+            break;
+        }
+        case Writer:
+            r.preferred = intended;
+            r.minimum = {intended.width(), px(frmAutor::MinHeightTwips)};
+            r.maximum = {intended.width(), arranging ? area.height() : intended.height()};
+            r.grows = arranging;
+            break;
+        case Search:
+            r.preferred = w ? w->size() : intended;
+            r.minimum = r.preferred;
+            r.maximum = r.preferred;
+            break;
+        case Filter:
+            // The table takes all the room it finds.
+            r.preferred = intended;
+            r.minimum = {px(frmFiltr::MinSideTwips), px(frmFiltr::MinSideTwips)};
+            r.maximum = area.size();
+            r.grows = true;
+            break;
+        default:
+            break;
+        }
+        requests.append(r);
+    }
+    return requests;
+}
+
+QVector<QRect> ToolWindows::defaultPlaces()
+{
+    const QVector<int> all{BookList, Book, Writer, Search, Filter};
+    return WindowTiling::tile(freeArea(), tilingRequests(all, false));
+}
+
+void ToolWindows::applyPlace(int which, const QRect &place)
+{
+    ToolWindow *w = m_windows[std::size_t(which)];
+    if (w->size() != place.size())
+        w->resize(place.size());
+    // Through twips, so that the window counts as placed; a pixel comes back
+    // as the same pixel.
+    w->moveTwips(ScreenMetrics::toTwips(place.left()), ScreenMetrics::toTwips(place.top()));
+}
+
 void ToolWindows::placeAtDefault(int which)
 {
-    if (!exists(which))
+    if (!exists(which) || which >= ToggledCount)
         return;
-    ToolWindow *w = m_windows[std::size_t(which)];
-    const int h = mainHeightTwips();
-    const int screenWidth = ScreenMetrics::screenWidthTwips();
-    const int screenHeight = ScreenMetrics::screenHeightTwips();
-    switch (which) {
-    case BookList:
-        w->moveTwips(0, h);
-        break;
-    case Book: {
-        const int left = visibleNow(BookList) ? seznam()->rightTwips() : 0;
-        w->moveTwips(left, h);
-        break;
-    }
-    case Writer: {
-        int left = (visibleNow(Book) ? kniha()->widthTwips() : 0)
-            + (visibleNow(BookList) ? seznam()->widthTwips() : 0);
-        if (left > screenWidth - 500)
-            left = seznam()->rightTwips();
-        w->moveTwips(left, h);
-        break;
-    }
-    case Search:
-        w->moveTwips(kniha()->rightTwips(), h);
-        break;
-    case Filter:
-        w->moveTwips(0, h + 360);
-        w->resizeTwips(screenWidth, screenHeight - h - 360);
-        break;
-    default:
-        break;
-    }
+    applyPlace(which, defaultPlaces()[which]);
+    m_defaultPlaces[std::size_t(which)] = m_windows[std::size_t(which)]->geometry();
 }
 
 void ToolWindows::arrangeAll()
 {
-    const int top = mainTopTwips() + mainHeightTwips();
-    const int screenWidth = ScreenMetrics::screenWidthTwips();
-    int x = 0;
-    if (visibleNow(BookList)) {
-        frmSeznam *list = seznam();
-        list->moveTwips(1, top);
-        x = 1 + list->widthTwips();
+    QVector<int> shown;
+    for (int i = 0; i < ToggledCount; ++i) {
+        if (visibleNow(i))
+            shown.append(i);
     }
-    if (visibleNow(Book)) {
-        frmKniha *book = kniha();
-        const int width = visibleNow(Writer) ? 5070 : screenWidth - x;
-        book->moveTwips(x, top);
-        book->setWidthTwips(width);
-        x += width;
+    const QVector<QRect> places = WindowTiling::tile(freeArea(), tilingRequests(shown, true));
+    for (int k = 0; k < shown.size(); ++k) {
+        applyPlace(shown[k], places[k]);
+        m_defaultPlaces[std::size_t(shown[k])] = QRect();
     }
-    if (visibleNow(Writer))
-        autor()->moveTwips(x, top);
-    // The filter centre always gets its place, shown or not; one not yet
-    // created gets the same place when it is.
-    if (exists(Filter)) {
-        const int h = mainHeightTwips();
-        frmFiltr *filter = filtr();
-        filter->moveTwips(0, h + 360);
-        filter->resizeTwips(screenWidth, ScreenMetrics::screenHeightTwips() - h - 360);
+}
+
+bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mainBar) {
+        // The main bar got its real place (the window manager's frame
+        // arrives after it is shown): windows still on their default
+        // places follow it.
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            for (int i = 0; i < ToggledCount; ++i) {
+                const QRect placed = m_defaultPlaces[std::size_t(i)];
+                if (placed.isValid() && exists(i) && m_windows[std::size_t(i)]->geometry() == placed)
+                    placeAtDefault(i);
+            }
+        }
+        return false;
     }
+    if (event->type() == QEvent::Show) {
+        // A window shown for the first time takes its default place then,
+        // unless the program placed it already.
+        for (int i = 0; i < ToggledCount; ++i) {
+            ToolWindow *w = m_windows[std::size_t(i)];
+            if (w == watched && !w->hasPlace())
+                placeAtDefault(i);
+        }
+    }
+    return false;
 }
 
 void ToolWindows::hideForMinimize()

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "shell/WindowTiling.h"
+
 #include <QObject>
 #include <QPointer>
+#include <QRect>
+#include <QVector>
 
 #include <array>
 
 class QAbstractButton;
+class QEvent;
 class QWidget;
 class Shell;
 class ToolWindow;
@@ -18,7 +23,10 @@ class frmSeznam;
 
 // Holds the six tool windows, creates each on first use, and implements what
 // the main bar does with them: the toggle rule, the default places, "arrange
-// all" and hiding them while the main window is minimized.
+// all" and hiding them while the main window is minimized. The default places
+// tile the screen below the main bar so that no two windows overlap; a new
+// window takes its place when it is first shown, once the main bar stands
+// where it will stay.
 class ToolWindows final : public QObject {
     Q_OBJECT
 
@@ -55,7 +63,14 @@ public:
     void setToggle(int which, bool pressed);
     bool isTogglePressed(int which) const;
 
+    // The free part of the screen below the main bar, in pixels.
+    QRect freeArea() const;
+    // Where each of the five toggled windows goes by default (in pixels, by
+    // window number): one tiling of the free area, none overlapping another.
+    QVector<QRect> defaultPlaces();
     void placeAtDefault(int which);
+    // The shown windows side by side over the whole free area, none
+    // overlapping another.
     void arrangeAll();
 
     void hideForMinimize();
@@ -65,6 +80,9 @@ public:
     // The end of the program: every window is discarded.
     void discardAll();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     template <typename W>
     W *ensure(int which);
@@ -72,11 +90,18 @@ private:
     void onToggled(int which, bool pressed);
     void onCloseRequested(int which);
     bool visibleNow(int which) const;
+    // The wishes of the toggled windows for the tiling; `arranging` lets the
+    // sizable ones grow into the room left over.
+    QVector<WindowTiling::Window> tilingRequests(const QVector<int> &which, bool arranging) const;
+    void applyPlace(int which, const QRect &place);
 
     Shell &m_shell;
     QPointer<QWidget> m_mainBar;
     std::array<QPointer<ToolWindow>, Count> m_windows{};
     std::array<QPointer<QAbstractButton>, Count> m_toggles{};
     std::array<bool, ToggledCount> m_hiddenForMinimize{};
+    // The default place each window was last given; a window still standing
+    // there follows when the main bar settles on the screen.
+    std::array<QRect, ToggledCount> m_defaultPlaces{};
     bool m_minimized = false;
 };

@@ -1,6 +1,7 @@
 #include "shell/frmAbout.h"
 
 #include "shell/AppVersion.h"
+#include "shell/DialogFit.h"
 #include "shell/ScreenMetrics.h"
 #include "storage/StorageMessages.h"
 
@@ -88,7 +89,8 @@ frmAbout::frmAbout(QWidget *parent)
     layout->addWidget(m_panels[1], 1);
     layout->addWidget(close, 0, Qt::AlignRight);
 
-    setFixedSize(ScreenMetrics::toPixels(7200), ScreenMetrics::toPixels(5400));
+    // Grown where the texts need more than the intended size.
+    DialogFit::fit(*this, {ScreenMetrics::toPixels(7200), ScreenMetrics::toPixels(5400)});
     const QSize screen = ScreenMetrics::screenSize();
     move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
 

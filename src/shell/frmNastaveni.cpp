@@ -1,5 +1,6 @@
 #include "shell/frmNastaveni.h"
 
+#include "shell/DialogFit.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SessionSettings.h"
@@ -9,6 +10,7 @@
 #include "storage/BaseFolder.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -87,10 +89,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     layout->addWidget(windowsFrame);
     layout->addStretch(1);
     layout->addLayout(buttons);
-    // The intended size, grown where the texts need more room (the splash
-    // option added a line).
-    const QSize intended(ScreenMetrics::toPixels(7110), ScreenMetrics::toPixels(4320));
-    setFixedSize(intended.expandedTo(sizeHint()));
+    DialogFit::fit(*this, intendedSize());
 
     connect(browse, &QToolButton::clicked, this, &frmNastaveni::cmdNalistuj);
     connect(ok, &QPushButton::clicked, this, &frmNastaveni::cmdOk);
@@ -98,6 +97,24 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
 }
 
 frmNastaveni::~frmNastaveni() = default;
+
+QSize frmNastaveni::intendedSize()
+{
+    return {ScreenMetrics::toPixels(7110), ScreenMetrics::toPixels(4320)};
+}
+
+void frmNastaveni::showEvent(QShowEvent *event)
+{
+    DialogFit::fit(*this, intendedSize());
+    QDialog::showEvent(event);
+}
+
+void frmNastaveni::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        DialogFit::fit(*this, intendedSize());
+}
 
 void frmNastaveni::cmdNalistuj()
 {

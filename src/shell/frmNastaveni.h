@@ -19,6 +19,13 @@ public:
     void cmdOk();
     void cmdZrusit();
 
+    // The size it was drawn with; the least it is shown with.
+    static QSize intendedSize();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     Shell &m_shell;
     QLineEdit *m_loadBase = nullptr;

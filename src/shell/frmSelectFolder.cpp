@@ -1,5 +1,6 @@
 #include "shell/frmSelectFolder.h"
 
+#include "shell/DialogFit.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "storage/BaseFolder.h"
@@ -120,14 +121,16 @@ frmSelectFolder::frmSelectFolder(DialogService &dialogs, QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
-    auto *right = new QVBoxLayout;
-    right->addWidget(info, 1);
-    right->addLayout(buttons);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(right, 1);
+    // The buttons in a row across the whole dialog, so that their captions
+    // always have room.
+    auto *panes = new QHBoxLayout;
+    panes->addLayout(left, 1);
+    panes->addWidget(info, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(panes, 1);
+    layout->addLayout(buttons);
 
-    setFixedSize(ScreenMetrics::toPixels(8175), ScreenMetrics::toPixels(4365));
+    DialogFit::fit(*this, intendedSize());
 
     connect(ok, &QPushButton::clicked, this, &frmSelectFolder::cmdOk);
     connect(cancel, &QPushButton::clicked, this, &frmSelectFolder::cmdZrusit);
@@ -147,6 +150,24 @@ frmSelectFolder::frmSelectFolder(DialogService &dialogs, QWidget *parent)
 }
 
 frmSelectFolder::~frmSelectFolder() = default;
+
+QSize frmSelectFolder::intendedSize()
+{
+    return {ScreenMetrics::toPixels(8175), ScreenMetrics::toPixels(4365)};
+}
+
+void frmSelectFolder::showEvent(QShowEvent *event)
+{
+    DialogFit::fit(*this, intendedSize());
+    QDialog::showEvent(event);
+}
+
+void frmSelectFolder::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        DialogFit::fit(*this, intendedSize());
+}
 
 QStringList frmSelectFolder::roots()
 {

@@ -39,7 +39,12 @@ public:
     void cmdOk();
     void cmdZrusit();
 
+    // The size it was drawn with; the least it is shown with.
+    static QSize intendedSize();
+
 protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 

@@ -417,11 +417,17 @@ private Q_SLOTS:
         QVERIFY(actions[1]->isEnabled());
     }
 
-    void windowKeepsItsWidth()
+    void windowWidensButNeverNarrows()
     {
         frmSeznam *list = run().list();
         list->show();
-        list->resizeTwips(5000, 1000);
+        QCOMPARE(list->width(), ScreenMetrics::toPixels(3000));
+        // Wider for long titles: the list follows the window's width.
+        list->resizeTwips(5000, 7200);
+        QCOMPARE(list->width(), ScreenMetrics::toPixels(5000));
+        QVERIFY(list->list()->width() > ScreenMetrics::toPixels(4500));
+        // Never below the width it starts with, nor below 2500 twips high.
+        list->resizeTwips(1500, 1000);
         QCOMPARE(list->width(), ScreenMetrics::toPixels(3000));
         QCOMPARE(list->height(), ScreenMetrics::toPixels(2500));
         list->resizeTwips(3000, 7200);

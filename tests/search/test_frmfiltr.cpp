@@ -4,6 +4,8 @@
 #include "books/BookListModel.h"
 #include "books/frmSeznam.h"
 #include "shell/BaseOpener.h"
+#include "shell/ScreenMetrics.h"
+#include "shell/ToolWindows.h"
 #include "storage/BaseFolder.h"
 #include "storage/RecordFiles.h"
 #include "search/FilterTableModel.h"
@@ -426,12 +428,12 @@ void TestFrmFiltr::sizeRules()
 {
     WindowRun run;
     frmFiltr *window = run.filtr();
-    // Opened below the main bar, across the whole screen.
-    QCOMPARE(window->leftTwips(), 0);
-    QCOMPARE(window->widthTwips(), ScreenMetrics::screenWidthTwips());
-
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
+    // Opened below the main bar, beside the book list's place, on the screen.
+    QVERIFY(window->leftTwips() >= frmSeznam::WidthTwips);
+    QVERIFY(window->topTwips() >= ToolWindows::DefaultMainHeightTwips);
+    QVERIFY(QRect(QPoint(0, 0), ScreenMetrics::screenSize()).contains(window->geometry()));
     window->resize(50, 50);
     QCOMPARE(window->width(), ScreenMetrics::toPixels(4000));
     QCOMPARE(window->height(), ScreenMetrics::toPixels(4000));

@@ -10,10 +10,13 @@
 #include "shell/frmAbout.h"
 #include "shell/frmAkce.h"
 #include "shell/frmDebug.h"
+#include "shell/frmNastaveni.h"
 #include "shell/frmSelectFolder.h"
 #include "shell/frmSplash.h"
 #include "storage/BaseFolder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -30,6 +33,7 @@ class TestDialogs : public QObject {
 
 private:
     std::unique_ptr<ShellFixture> m_fx;
+    const QFont m_font = QApplication::font();
     ScriptedDialogService &dialogs() { return m_fx->dialogs; }
 
     static QLabel *label(QWidget *w, const char *name) { return w->findChild<QLabel *>(QLatin1String(name)); }
@@ -39,8 +43,54 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        QApplication::setFont(m_font);
         QCOMPARE(dialogs().pendingAnswers(), qsizetype(0));
         m_fx.reset();
+    }
+
+    void windowsFitTheirContent_data()
+    {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96 DPI") << 96;
+        QTest::newRow("144 DPI") << 144;
+    }
+
+    // Every window of its own size is at least as large as its content
+    // needs, and no caption of a button or check box is cut, also on a
+    // screen of 144 DPI, where the fonts are half as large again.
+    void windowsFitTheirContent()
+    {
+        QFETCH(int, dpi);
+        ScreenMetrics::setOverride({1920, 1080}, dpi);
+        QFont font = m_font;
+        font.setPointSizeF(font.pointSizeF() * dpi / 96.0);
+        QApplication::setFont(font);
+
+        frmNastaveni options(*m_fx->shell);
+        frmSelectFolder folder(dialogs());
+        frmAbout about;
+        frmDebug debug(*m_fx->shell);
+        const QList<QWidget *> windows{&options, &folder, &about, &debug};
+        for (QWidget *window : windows) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            const QString name = window->objectName();
+            QVERIFY2(window->width() >= window->minimumSizeHint().width(), qPrintable(name));
+            QVERIFY2(window->height() >= window->minimumSizeHint().height(), qPrintable(name));
+            QVERIFY2(window->width() >= window->sizeHint().width(), qPrintable(name));
+            QVERIFY2(window->height() >= window->sizeHint().height(), qPrintable(name));
+            for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+                if (button->isVisibleTo(window) && !button->text().isEmpty()) {
+                    QVERIFY2(button->width() >= button->sizeHint().width(),
+                             qPrintable(name + QStringLiteral(": ") + button->text()));
+                }
+            }
+        }
+        // The intended sizes stay the least.
+        QVERIFY(options.width() >= frmNastaveni::intendedSize().width());
+        QVERIFY(options.height() >= frmNastaveni::intendedSize().height());
+        QVERIFY(folder.width() >= frmSelectFolder::intendedSize().width());
+        QVERIFY(folder.height() >= frmSelectFolder::intendedSize().height());
     }
 
     void folderDialogPanelFollowsTheFolder()

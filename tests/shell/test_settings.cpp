@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
+#include "books/frmAutorList.h"
 #include "books/frmKniha.h"
 #include "books/frmSeznam.h"
 #include "shell/SessionSettings.h"
@@ -187,6 +188,53 @@ private Q_SLOTS:
         // book window's width just set.
         QCOMPARE(windows().autor()->leftTwips(), windows().seznam()->widthTwips() + 6000 + 1);
         QCOMPARE(windows().autor()->topTwips(), 2205);
+    }
+
+    // The widths the user gave the book list and the author index come back
+    // at the next start with the places; the places beside the book list
+    // follow its width.
+    void widthsRememberedWithThePlaces()
+    {
+        m_fx->state.base.isOpen = true;
+        windows().seznam()->resizeTwips(4500, 6000);
+        windows().autorList()->setWidthTwips(3990);
+        m_fx->shell->session().SaveSettings();
+        m_fx->reopenSettings();
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::SeznamWidth), u"4500"_s);
+        QCOMPARE(m_fx->settings->stored(SettingsStore::Key::AutorListWidth), u"3990"_s);
+
+        // The next run of the program, remembering the places.
+        m_fx->store(u"Windows/Pozice"_s, u"1"_s);
+        for (const QString &key : {u"Windows/KnihaX"_s, u"Windows/AutorX"_s})
+            m_fx->settings->settings().remove(key);
+        m_fx->shell = std::make_unique<Shell>(m_fx->state, m_fx->dialogs, *m_fx->settings);
+        m_fx->shell->session().LoadSettings();
+        ToolWindows &next = m_fx->shell->windows();
+        QCOMPARE(next.seznam()->widthTwips(), 4500);
+        QCOMPARE(next.autorList()->widthTwips(), 3990);
+        QCOMPARE(next.kniha()->leftTwips(), 4500 + 1);
+
+        // A width below the least (as a hand-edited store may hold) gives the least.
+        m_fx->store(u"Windows/SeznamWidth"_s, u"900"_s);
+        m_fx->shell = std::make_unique<Shell>(m_fx->state, m_fx->dialogs, *m_fx->settings);
+        m_fx->shell->session().LoadSettings();
+        QCOMPARE(m_fx->shell->windows().seznam()->widthTwips(), frmSeznam::WidthTwips);
+    }
+
+    // Places remembered from a larger screen: the windows come up on this one.
+    void placesOffTheScreenComeBack()
+    {
+        const QStringList stored = {u"Windows/Pozice=1"_s, u"Windows/Zobrazeni=1"_s, u"Windows/KnihaX=60000"_s,
+                                    u"Windows/KnihaY=30000"_s, u"Windows/SeznamX=-9000"_s, u"Windows/AutorY=-600"_s};
+        for (const QString &pair : stored)
+            m_fx->store(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+        m_fx->state.base.isOpen = true;
+        m_fx->shell->session().LoadSettings();
+        const QRect screen(0, 0, 1200, 900);
+        for (int which : {ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer}) {
+            QVERIFY(shown(which));
+            QVERIFY2(screen.contains(windows().window(which)->geometry()), qPrintable(QString::number(which)));
+        }
     }
 
     void saveSettingsWritesEveryKeyInItsForm()

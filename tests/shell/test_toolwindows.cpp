@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QToolButton>
 #include <QtTest>
 
@@ -175,126 +176,198 @@ private Q_SLOTS:
         QCOMPARE(w->pos(), QPoint(100, 200) + moved);
     }
 
-    void writerDefaultPlace_data()
+    static void verifyNoOverlap(const QList<ToolWindow *> &shown, const QRect &screen)
     {
-        QTest::addColumn<int>("screenTwips");
-        QTest::addColumn<bool>("atListEdge");
-        QTest::newRow("wide screen: beside both") << 12000 << false;
-        QTest::newRow("narrow screen: at the book list's edge") << 7995 << true;
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect a = shown[i]->geometry();
+            QVERIFY2(screen.contains(a), qPrintable(shown[i]->objectName() + QStringLiteral(" leaves the screen")));
+            for (int j = i + 1; j < shown.size(); ++j) {
+                QVERIFY2(!a.intersects(shown[j]->geometry()),
+                         qPrintable(shown[i]->objectName() + QStringLiteral(" covers ") + shown[j]->objectName()));
+            }
+        }
     }
 
-    void writerDefaultPlace()
+    void defaultPlacesTileTheScreen_data()
     {
-        QFETCH(int, screenTwips);
-        QFETCH(bool, atListEdge);
-        ScreenMetrics::setOverride({screenTwips / 15, 900}, 96);
-        frmSeznam *list = windows().seznam();
-        frmKniha *book = windows().kniha();
-        windows().setToggle(ToolWindows::BookList, true);
-        windows().setToggle(ToolWindows::Book, true);
-        list->moveTwips(500, H);
-        book->setWidthTwips(5070);
-        windows().placeAtDefault(ToolWindows::Writer);
-        const int expected = atListEdge ? list->rightTwips() : list->widthTwips() + 5070;
-        if (list->widthTwips() == 2880 && !atListEdge)
-            QCOMPARE(expected, 7950);
-        QCOMPARE(windows().autor()->leftTwips(), expected);
-        QCOMPARE(windows().autor()->topTwips(), H);
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("bookHeightTwips"); // 0: as the window starts
+        for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+            const QByteArray name = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+            QTest::newRow(name.constData()) << screen << 0;
+            QTest::newRow((name + " tall book window").constData()) << screen << 4500;
+        }
     }
 
-    void defaultPlaces()
+    // Shown one after another through their toggles, the five windows lie
+    // side by side below the main bar, none covering another.
+    void defaultPlacesTileTheScreen()
     {
-        frmSeznam *list = windows().seznam();
-        frmKniha *book = windows().kniha();
-        // The book window goes to 0 while the book list is hidden ...
-        book->moveTwips(4000, 4000);
-        book->arrangeButton()->click();
-        QCOMPARE(book->pos(), QPoint(0, ScreenMetrics::toPixels(H)));
-        // ... and beside it while it is shown.
-        windows().setToggle(ToolWindows::BookList, true);
-        list->moveTwips(3000, 5000);
-        list->arrangeButton()->click();
-        QCOMPARE(list->pos(), QPoint(0, ScreenMetrics::toPixels(H)));
-        book->arrangeButton()->click();
-        QCOMPARE(book->leftTwips(), list->rightTwips());
+        QFETCH(QSize, screen);
+        QFETCH(int, bookHeightTwips);
+        ScreenMetrics::setOverride(screen, 96);
+        if (bookHeightTwips > 0)
+            windows().kniha()->setHeightTwips(bookHeightTwips);
+        QList<ToolWindow *> shown;
+        for (int i = 0; i < ToolWindows::ToggledCount; ++i) {
+            m_toggles[std::size_t(i)]->click();
+            shown.append(windows().window(i));
+            QVERIFY(shown.last()->isVisible());
+        }
+        verifyNoOverlap(shown, QRect(QPoint(0, 0), screen));
+        const int barBottom = ScreenMetrics::toPixels(H);
+        for (ToolWindow *w : shown)
+            QVERIFY(w->y() >= barBottom);
+        // The book list stands at the left, the book window beside it.
+        QCOMPARE(windows().seznam()->pos(), QPoint(0, barBottom));
+        QCOMPARE(windows().kniha()->pos(), QPoint(windows().seznam()->geometry().right() + 1, barBottom));
 
-        frmHledat *search = windows().hledat();
-        search->arrangeButton()->click();
-        QCOMPARE(search->leftTwips(), book->rightTwips());
-        QCOMPARE(search->topTwips(), H);
+        // ">|<" brings a moved window back to the same place.
+        for (ToolWindow *w : shown) {
+            const QRect place = w->geometry();
+            w->move(40, 300);
+            w->arrangeButton()->click();
+            QCOMPARE(w->geometry(), place);
+        }
+    }
 
-        frmFiltr *filter = windows().filtr();
-        filter->moveTwips(300, 300);
-        filter->arrangeButton()->click();
-        QCOMPARE(filter->leftTwips(), 0);
-        QCOMPARE(filter->topTwips(), H + 360);
-        QCOMPARE(filter->widthTwips(), SW);
-        QCOMPARE(filter->heightTwips(), SH - H - 360);
+    // Windows on their default places follow the main bar when it gets its
+    // real place (the window manager's frame comes after it is shown);
+    // a window the user moved stays.
+    void defaultPlacesFollowTheMainBar()
+    {
+        QWidget bar;
+        bar.setGeometry(0, 0, 1200, 109);
+        windows().setMainBar(&bar);
+        m_toggles[ToolWindows::BookList]->click();
+        m_toggles[ToolWindows::Search]->click();
+        QCOMPARE(windows().seznam()->y(), bar.frameGeometry().bottom() + 1);
+        windows().hledat()->move(500, 500);
+
+        bar.show();
+        bar.setGeometry(0, 0, 1200, 140);
+        QTRY_COMPARE(windows().seznam()->y(), bar.frameGeometry().bottom() + 1);
+        QCOMPARE(windows().hledat()->pos(), QPoint(500, 500));
+        windows().setMainBar(nullptr);
     }
 
     void arrangeAll_data()
     {
-        QTest::addColumn<bool>("listShown");
-        QTest::addColumn<bool>("bookShown");
-        QTest::addColumn<bool>("writerShown");
-        QTest::newRow("book window alone") << false << true << false;
-        QTest::newRow("all three") << true << true << true;
-        QTest::newRow("list and book window") << true << true << false;
-        QTest::newRow("list and writer window") << true << false << true;
-        QTest::newRow("none") << false << false << false;
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QList<int>>("shown");
+        const QList<int> all{ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer, ToolWindows::Search,
+                             ToolWindows::Filter};
+        for (const QSize screen : {QSize(1024, 768), QSize(1280, 1024), QSize(1920, 1080)}) {
+            const QByteArray name = QByteArray::number(screen.width()) + 'x' + QByteArray::number(screen.height());
+            QTest::newRow((name + " book window alone").constData()) << screen << QList<int>{ToolWindows::Book};
+            QTest::newRow((name + " list, book, writer").constData())
+                << screen << QList<int>{ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer};
+            QTest::newRow((name + " list, book, search").constData())
+                << screen << QList<int>{ToolWindows::BookList, ToolWindows::Book, ToolWindows::Search};
+            QTest::newRow((name + " all").constData()) << screen << all;
+        }
     }
 
+    // "Uspořádat okna": the shown windows side by side, none covering
+    // another, reaching the right edge of the screen; hidden ones stay.
     void arrangeAll()
     {
-        QFETCH(bool, listShown);
-        QFETCH(bool, bookShown);
-        QFETCH(bool, writerShown);
-        frmSeznam *list = windows().seznam();
+        QFETCH(QSize, screen);
+        QFETCH(QList<int>, shown);
+        ScreenMetrics::setOverride(screen, 96);
         frmKniha *book = windows().kniha();
-        frmAutor *writer = windows().autor();
-        frmFiltr *filter = windows().filtr();
-        frmHledat *search = windows().hledat();
-        const std::array<ToolWindow *, 3> three = {list, book, writer};
-        for (ToolWindow *w : three)
-            w->moveTwips(1995, 6000);
-        search->moveTwips(705, 795);
-        windows().setToggle(ToolWindows::BookList, listShown);
-        windows().setToggle(ToolWindows::Book, bookShown);
-        windows().setToggle(ToolWindows::Writer, writerShown);
-        const int heights[3] = {list->height(), book->height(), writer->height()};
+        // A wide book window (two columns of items) must not push the others off the screen.
+        book->resizeTwips(9000, 5000);
+        QList<ToolWindow *> arranged;
+        for (int i = 0; i < ToolWindows::ToggledCount; ++i) {
+            windows().setToggle(i, shown.contains(i));
+            windows().window(i)->move(133, 400);
+            if (shown.contains(i))
+                arranged.append(windows().window(i));
+        }
 
         windows().arrangeAll();
 
-        int x = 0;
-        if (listShown) {
-            QCOMPARE(list->pos(), QPoint(ScreenMetrics::toPixels(1), ScreenMetrics::toPixels(H)));
-            x = 1 + list->widthTwips();
-        } else {
-            QCOMPARE(list->leftTwips(), 1995);
+        verifyNoOverlap(arranged, QRect(QPoint(0, 0), screen));
+        int right = 0;
+        for (ToolWindow *w : arranged) {
+            QVERIFY(w->y() >= ScreenMetrics::toPixels(H));
+            right = std::max(right, w->geometry().right() + 1);
         }
-        if (bookShown) {
-            QCOMPARE(book->x(), ScreenMetrics::toPixels(x));
-            QCOMPARE(book->topTwips(), H);
-            QCOMPARE(book->width(), ScreenMetrics::toPixels(writerShown ? 5070 : SW - x));
-            x = x + (writerShown ? 5070 : SW - x);
-        } else {
-            QCOMPARE(book->leftTwips(), 1995);
+        QCOMPARE(right, screen.width());
+        for (int i = 0; i < ToolWindows::ToggledCount; ++i) {
+            if (!shown.contains(i))
+                QCOMPARE(windows().window(i)->pos(), QPoint(133, 400));
         }
-        if (writerShown) {
-            QCOMPARE(writer->x(), ScreenMetrics::toPixels(x));
-            QCOMPARE(writer->topTwips(), H);
-        } else {
-            QCOMPARE(writer->leftTwips(), 1995);
-        }
-        // Heights stay; the search window stays; the filter centre always moves.
-        QCOMPARE(list->height(), heights[0]);
-        QCOMPARE(book->height(), heights[1]);
-        QCOMPARE(writer->height(), heights[2]);
-        QCOMPARE(search->leftTwips(), 705);
-        QCOMPARE(search->topTwips(), 795);
-        QCOMPARE(filter->leftTwips(), 0);
-        QCOMPARE(filter->topTwips(), H + 360);
-        QCOMPARE(filter->widthTwips(), SW);
+        if (shown.contains(ToolWindows::BookList))
+            QCOMPARE(windows().seznam()->pos(), QPoint(0, ScreenMetrics::toPixels(H)));
+    }
+
+    void windowsComeBackOnScreen_data()
+    {
+        QTest::addColumn<QPoint>("dragTo"); // where the pointer is let go, on the screen
+        QTest::newRow("far right") << QPoint(9000, 300);
+        QTest::newRow("above and left") << QPoint(-4000, -2500);
+        QTest::newRow("below") << QPoint(600, 5000);
+    }
+
+    // A fast drag that ends off the screen leaves the window on it, and a
+    // place off the screen (remembered from a larger one) is mended when
+    // the window is shown.
+    void windowsComeBackOnScreen()
+    {
+        QFETCH(QPoint, dragTo);
+        const QRect screen(0, 0, 1200, 900);
+        frmHledat *w = windows().hledat();
+        m_toggles[ToolWindows::Search]->click();
+        QLabel *strip = w->titleStrip();
+        const QPoint grip(40, 5);
+        sendMouse(strip, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
+        // One single move event all the way: the pointer outran the window.
+        QMouseEvent move(QEvent::MouseMove, strip->mapFromGlobal(dragTo), dragTo, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(strip, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, strip->mapFromGlobal(dragTo), dragTo, Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(strip, &release);
+        QVERIFY(screen.contains(w->geometry()));
+
+        m_toggles[ToolWindows::Search]->click();
+        w->moveTwips(dragTo.x() * 15, dragTo.y() * 15);
+        m_toggles[ToolWindows::Search]->click();
+        QVERIFY(w->isVisible());
+        QVERIFY(screen.contains(w->geometry()));
+    }
+
+    void bookListAndAuthorIndexWiden_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<int>("leastWidthTwips");
+        QTest::newRow("book list") << int(ToolWindows::BookList) << 3000;
+        QTest::newRow("author index") << int(ToolWindows::AuthorIndex) << 2685;
+    }
+
+    // Dragging the size grip widens the window; it never gets narrower than it starts.
+    void bookListAndAuthorIndexWiden()
+    {
+        QFETCH(int, which);
+        QFETCH(int, leastWidthTwips);
+        ToolWindow *w = windows().window(which);
+        w->show();
+        QCOMPARE(w->widthTwips(), leastWidthTwips);
+        auto *grip = w->findChild<QSizeGrip *>();
+        QVERIFY(grip);
+        const QPoint at = grip->rect().center();
+        const int before = w->width();
+        QTest::mousePress(grip, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent drag(QEvent::MouseMove, at + QPoint(150, 0), grip->mapToGlobal(at + QPoint(150, 0)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grip, &drag);
+        QTest::mouseRelease(grip, Qt::LeftButton, Qt::NoModifier, at + QPoint(150, 0));
+        QTRY_COMPARE(w->width(), before + 150);
+
+        w->resizeTwips(1000, w->heightTwips());
+        QCOMPARE(w->widthTwips(), leastWidthTwips);
     }
 
     void minimizeHidesAndRestoreShowsAgain()
