@@ -64,6 +64,8 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::AutorY,       u"Windows", u"AutorY",       F::Number,  nullptr}, // main window height
         {K::AutorZ,       u"Windows", u"AutorZ",       F::Flag,    u"true"},
         {K::Splash,       u"General", u"Splash",       F::Flag,    u"true"},
+        // How many backup generations a save keeps; 0 turns them off.
+        {K::BackupGenerations, u"General", u"BackupGenerations", F::Integer, u"10"},
     }};
     return table;
 }

@@ -35,6 +35,7 @@ public:
         AutorY,
         AutorZ,
         Splash,
+        BackupGenerations,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -49,7 +50,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 19;
+    static constexpr int KeyCount = 20;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 
