@@ -125,8 +125,14 @@ std::optional<QString> BackupGenerations::create(QString *error)
             return std::nullopt;
         }
     }
-    // Two saves within one second get "-2", "-3"… after the time.
-    for (int sequence = 1; sequence < 1000; ++sequence) {
+    // Two saves within one second get "-2", "-3"… after the time, counting on
+    // from the highest there, since the older ones of that second may be gone.
+    int next = 1;
+    for (const BackupGeneration &existing : list()) {
+        if (existing.name.startsWith(stamp))
+            next = std::max(next, existing.sequence + 1);
+    }
+    for (int sequence = next; sequence < next + 1000; ++sequence) {
         const QString name = sequence == 1 ? stamp : stamp + u'-' + QString::number(sequence);
         if (QFileInfo::exists(m_folder + name))
             continue;
