@@ -74,7 +74,8 @@ frmZalohy::frmZalohy(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
 
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
             [this] { m_restore->setEnabled(!m_list->selectedItems().isEmpty()); });
-    connect(m_list, &QTreeWidget::itemActivated, this, [this] { cmdObnovit(); });
+    // Enter reaches the default button by itself; acting on activation too would restore twice.
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this, [this] { cmdObnovit(); });
     connect(m_restore, &QPushButton::clicked, this, &frmZalohy::cmdObnovit);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     refreshList();
