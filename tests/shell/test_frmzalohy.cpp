@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "books/frmSeznam.h"
+#include "shell/BaseSaver.h"
 #include "shell/ToolWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmNastaveni.h"
@@ -222,6 +223,28 @@ private Q_SLOTS:
         QVERIFY(!window->findChild<QPushButton *>(u"cmdObnovit"_s)->isEnabled());
         QTest::keyClick(window, Qt::Key_Escape);
         QTRY_VERIFY(!m_main->findChild<frmZalohy *>());
+    }
+
+    // A count edited by hand in the settings file still gives a sensible one.
+    void storedCountIsKeptInRange_data()
+    {
+        QTest::addColumn<QString>("stored"); // empty: absent
+        QTest::addColumn<int>("kept");
+        QTest::newRow("absent")         << u""_s     << 10;
+        QTest::newRow("three")          << u"3"_s    << 3;
+        QTest::newRow("off")            << u"0"_s    << 0;
+        QTest::newRow("negative")       << u"-4"_s   << 0;
+        QTest::newRow("too many")       << u"5000"_s << BackupGenerations::MaxKeep;
+        QTest::newRow("not a number")   << u"deset"_s << 10;
+    }
+
+    void storedCountIsKeptInRange()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, kept);
+        if (!stored.isEmpty())
+            m_fx->store(u"General/BackupGenerations"_s, stored);
+        QCOMPARE(BaseSaver::keptGenerations(*m_fx->settings), kept);
     }
 
     // The options set how many generations the saves keep; 0 keeps none.
