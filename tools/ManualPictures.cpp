@@ -10,6 +10,7 @@
 #include "schema/SchemaWindows.h"
 #include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
+#include "shell/BaseSaver.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/ScriptedDialogService.h"
 #include "shell/SettingsStore.h"
@@ -18,7 +19,9 @@
 #include "shell/ToolWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmNastaveni.h"
+#include "shell/frmZalohy.h"
 #include "storage/AppState.h"
+#include "storage/Records.h"
 
 #include <QAction>
 #include <QApplication>
@@ -177,6 +180,20 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         options.show();
         ok &= save(&options, outDir, QStringLiteral("moznosti"));
         options.hide();
+
+        // Two saves after deleting books leave two generations to choose from.
+        for (int deleted = 0; deleted < 2; ++deleted) {
+            settle(1100); // a second apart, as saves usually are
+            markDeleted(state.base.books[deleted * 3]);
+            if (!shell.saver().SaveBase()) {
+                err() << "the sample copy could not be saved" << Qt::endl;
+                return 1;
+            }
+        }
+        frmZalohy backups(shell, &main);
+        backups.show();
+        ok &= save(&backups, outDir, QStringLiteral("obnovit-ze-zalohy"));
+        backups.hide();
 
         // Nothing of the sample is to be saved.
         state.BaseModified = false;

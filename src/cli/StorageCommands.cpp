@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseChecker.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseGenerator.h"
@@ -104,9 +105,15 @@ int CheckCommand::execute(const QStringList &args, QTextStream &out, QTextStream
 
 int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const CommandLine line(args, {}, {});
+    const QString keepOption = QStringLiteral("keep");
+    const CommandLine line(args, {keepOption}, {});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
+    bool keepOk = false;
+    const qint64 keep = line.number(keepOption, BackupGenerations::DefaultKeep, &keepOk);
+    if (!keepOk || keep > BackupGenerations::MaxKeep)
+        return usageError(
+            *this, QStringLiteral("Počet záloh musí být celé číslo od 0 do %1.").arg(BackupGenerations::MaxKeep), err);
     BaseState base;
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)
@@ -118,7 +125,7 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
-    const WriteFailure failure = BaseLoader::saveRecordFiles(base);
+    const WriteFailure failure = BaseLoader::saveRecordFiles(base, {}, {}, {}, int(keep));
     if (failure.failed()) {
         err << saveFailureMessage(failure) << Qt::endl;
         return Failure;

@@ -34,7 +34,11 @@ public:
 class ResaveCommand final : public Command {
 public:
     QString name() const override { return QStringLiteral("resave"); }
-    QString usage() const override { return QStringLiteral("DIR"); }
-    QString summary() const override { return QStringLiteral("otevře bázi a uloží ji jako příkaz Uložit"); }
+    QString usage() const override { return QStringLiteral("DIR [--keep N]"); }
+    QString summary() const override
+    {
+        return QStringLiteral("otevře bázi a uloží ji jako příkaz Uložit; nahrazené soubory uloží jako zálohu a "
+                              "ponechá N nejnovějších (výchozí 10, 0 zálohy vypne)");
+    }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };

@@ -2,12 +2,23 @@
 
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
+#include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseLoader.h"
 #include "storage/StorageMessages.h"
 
+#include <algorithm>
+
 BaseSaver::BaseSaver(Shell &shell) : m_shell(shell) {}
+
+int BaseSaver::keptGenerations(const SettingsStore &settings)
+{
+    // A value edited out of range by hand keeps the nearest one allowed.
+    return std::clamp(int(settings.integer(SettingsStore::Key::BackupGenerations)), 0,
+                      BackupGenerations::MaxKeep);
+}
 
 bool BaseSaver::SaveBase()
 {
@@ -20,7 +31,7 @@ bool BaseSaver::SaveBase()
         {
             ProgressReporter::Scope shown(progress, QStringLiteral("Ukládám databázi..."));
             failure = BaseLoader::saveRecordFiles(state.base, progress.progressFn(), progress.progressFn(),
-                                                  m_factory);
+                                                  m_factory, keptGenerations(m_shell.settings()));
         }
         if (!failure.failed()) {
             state.BaseModified = false;

@@ -2,6 +2,7 @@
 
 #include "storage/AtomicFile.h"
 
+class SettingsStore;
 class Shell;
 
 // Saving the open base's book and writer files with progress, asking Retry
@@ -13,6 +14,9 @@ public:
     // True when both files were written (BaseModified is then clear); false
     // when no base is open or the user gave up after a failure.
     bool SaveBase();
+
+    // How many backup generations a save keeps, as the options set it.
+    static int keptGenerations(const SettingsStore &settings);
 
     // Tests make the files fail on purpose.
     void setFileFactory(AtomicFileFactory factory) { m_factory = std::move(factory); }

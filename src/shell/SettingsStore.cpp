@@ -66,6 +66,8 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::Splash,       u"General", u"Splash",       F::Flag,    u"true"},
         {K::SeznamWidth,  u"Windows", u"SeznamWidth",  F::Number,  u"3000"},
         {K::AutorListWidth, u"Windows", u"AutorListWidth", F::Number, u"2685"},
+        // How many backup generations a save keeps; 0 turns them off.
+        {K::BackupGenerations, u"General", u"BackupGenerations", F::Integer, u"10"},
     }};
     return table;
 }

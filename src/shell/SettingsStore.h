@@ -37,6 +37,7 @@ public:
         Splash,
         SeznamWidth,
         AutorListWidth,
+        BackupGenerations,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -51,7 +52,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 21;
+    static constexpr int KeyCount = 22;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

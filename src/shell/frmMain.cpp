@@ -18,6 +18,7 @@
 #include "shell/frmDebug.h"
 #include "shell/frmNastaveni.h"
 #include "shell/frmSplash.h"
+#include "shell/frmZalohy.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 #include "storage/CzechPlural.h"
@@ -110,6 +111,8 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::cmdOpenBase);
     m_revert = addEntry(base, "mnuVratit", QStringLiteral("Vrátit se k původnímu"));
     connect(m_revert, &QAction::triggered, this, &frmMain::revertBase);
+    m_restoreBackup = addEntry(base, "mnuObnovitZalohu", QStringLiteral("Obnovit ze zálohy…"));
+    connect(m_restoreBackup, &QAction::triggered, this, &frmMain::showBackups);
     base->addSeparator();
     m_save = addEntry(base, "mnuUlozit", QStringLiteral("Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_save, &QAction::triggered, this, &frmMain::saveBase);
@@ -343,6 +346,7 @@ void frmMain::refresh()
     m_propertiesTool->setEnabled(open);
     m_save->setEnabled(open);
     m_revert->setEnabled(open);
+    m_restoreBackup->setEnabled(open);
     m_arrange->setEnabled(open);
     m_hint->setVisible(!open);
 
@@ -458,6 +462,20 @@ void frmMain::saveBase()
 {
     m_shell.saver().SaveBase();
     refresh();
+}
+
+void frmMain::showBackups()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    // Window-modal without a nested event loop; the bar shows the reopened base once it closes.
+    auto *backups = new frmZalohy(m_shell, this);
+    backups->setAttribute(Qt::WA_DeleteOnClose);
+    connect(backups, &QDialog::finished, this, [this] {
+        if (!m_ended)
+            refresh();
+    });
+    backups->open();
 }
 
 void frmMain::showOptions()

@@ -47,6 +47,8 @@ public:
     void revertBase();
     void saveBase();
     void showOptions();
+    // "Obnovit ze zálohy…": the open base's backup generations.
+    void showBackups();
     void openManual();
     void showAbout();
     void showDebug();
@@ -101,6 +103,7 @@ private:
     QMenu *m_toolsMenu = nullptr;
     QAction *m_save = nullptr;
     QAction *m_revert = nullptr;
+    QAction *m_restoreBackup = nullptr;
     QAction *m_propertiesTool = nullptr;
     QPointer<frmDebug> m_debug;
     QPointer<frmAbout> m_about;

@@ -1,20 +1,24 @@
 #include "shell/frmNastaveni.h"
 
 #include "shell/DialogFit.h"
+#include "shell/BaseSaver.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SessionSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,6 +63,17 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     autoLayout->addWidget(m_askDelete);
     autoLayout->addWidget(m_autoSave);
     autoLayout->addWidget(m_autoClose);
+    // How many generations of the base files a save keeps in "Zálohy".
+    auto *backupsRow = new QHBoxLayout;
+    auto *backupsLabel = new QLabel(QStringLiteral("Uchovávat zálohy při ukládání (0 = nezálohovat):"), autoFrame);
+    m_backups = new QSpinBox(autoFrame);
+    m_backups->setObjectName(QStringLiteral("txtPocetZaloh"));
+    m_backups->setRange(0, BackupGenerations::MaxKeep);
+    m_backups->setValue(BaseSaver::keptGenerations(shell.settings()));
+    backupsLabel->setBuddy(m_backups);
+    backupsRow->addWidget(backupsLabel, 1);
+    backupsRow->addWidget(m_backups);
+    autoLayout->addLayout(backupsRow);
 
     auto *windowsFrame = new QGroupBox(QStringLiteral("Práce s okny"), this);
     m_rememberShown = checkBox(QStringLiteral("Pamatovat si zobrazení oken"), "chkZobrazeniOken",
@@ -147,6 +162,7 @@ void frmNastaveni::cmdOk()
     options.Zobrazeni = m_rememberShown->isChecked() ? 1 : 0;
     options.Pozice = m_rememberPlaces->isChecked() ? 1 : 0;
     m_shell.settings().setFlag(SettingsStore::Key::Splash, m_showSplash->isChecked());
+    m_shell.settings().setInteger(SettingsStore::Key::BackupGenerations, qint16(m_backups->value()));
     m_shell.session().SaveSettings();
     accept();
 }

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class QSpinBox;
 class Shell;
 
 // The options dialog: the default base, the five options and whether
@@ -35,4 +36,5 @@ private:
     QCheckBox *m_rememberShown = nullptr;
     QCheckBox *m_rememberPlaces = nullptr;
     QCheckBox *m_showSplash = nullptr;
+    QSpinBox *m_backups = nullptr;
 };

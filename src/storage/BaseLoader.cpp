@@ -1,5 +1,6 @@
 #include "storage/BaseLoader.h"
 
+#include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 
 #include <QFile>
@@ -94,7 +95,8 @@ OpenResult openBase(BaseState &base)
 }
 
 WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgress,
-                             const ProgressFn &writerProgress, const AtomicFileFactory &factory)
+                             const ProgressFn &writerProgress, const AtomicFileFactory &factory,
+                             int keepGenerations)
 {
     const AtomicFileFactory make = factory ? factory : defaultAtomicFileFactory();
     const auto books = make(base.folder + BaseFiles::BookFile);
@@ -114,12 +116,31 @@ WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgre
         books->cancel();
         return writers->failure();
     }
+    // The previous files are linked into the generation while both new ones
+    // wait complete beside them, just before they are renamed over.
+    BackupGenerations generations(base.folder);
+    std::optional<QString> generation;
+    if (keepGenerations > 0) {
+        QString error;
+        generation = generations.create(&error);
+        if (!generation) {
+            books->cancel();
+            writers->cancel();
+            return {WriteFailure::Kind::Other, int(QFileDevice::WriteError), error};
+        }
+    }
     if (!books->commit()) {
         writers->cancel();
+        if (generation)
+            generations.remove(*generation);
         return books->failure();
     }
+    // From here the previous book file lives only in the generation, which
+    // therefore stays even when the writer file fails.
     if (!writers->commit())
         return writers->failure();
+    if (generation)
+        generations.prune(keepGenerations, *generation);
     return {};
 }
 
