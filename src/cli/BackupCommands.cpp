@@ -7,18 +7,6 @@
 #include "storage/BaseLock.h"
 #include "storage/CzechPlural.h"
 
-namespace {
-
-int usageError(const Command &command, const QString &why, QTextStream &err)
-{
-    if (!why.isEmpty())
-        err << why << Qt::endl;
-    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
-    return Command::UsageError;
-}
-
-} // namespace
-
 int BackupsCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     const CommandLine line(args, {}, {});
