@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/ExportCommands.h"
+#include "cli/OverviewCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 
@@ -11,6 +12,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<InfoCommand>());
     commands.push_back(std::make_unique<CheckCommand>());
     commands.push_back(std::make_unique<ResaveCommand>());
+    commands.push_back(std::make_unique<LoansCommand>());
+    commands.push_back(std::make_unique<StatsCommand>());
     commands.push_back(std::make_unique<ImportTmdCommand>());
     commands.push_back(std::make_unique<MakeSampleCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());

@@ -2,6 +2,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanSaving.h"
 #include "storage/BaseChecker.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseGenerator.h"
@@ -130,7 +132,11 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
-    const WriteFailure failure = BaseLoader::saveRecordFiles(base);
+    // The loans follow their books; a damaged loans file is left as it is.
+    LoanBook loans;
+    if (const QString problem = loans.open(base); !problem.isEmpty())
+        err << problem << Qt::endl;
+    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans);
     if (failure.failed()) {
         err << saveFailureMessage(failure) << Qt::endl;
         return Failure;

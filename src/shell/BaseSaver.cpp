@@ -1,10 +1,10 @@
 #include "shell/BaseSaver.h"
 
+#include "loans/LoanSaving.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
-#include "storage/BaseLoader.h"
 #include "storage/StorageMessages.h"
 
 BaseSaver::BaseSaver(Shell &shell) : m_shell(shell) {}
@@ -19,8 +19,9 @@ bool BaseSaver::SaveBase()
         WriteFailure failure;
         {
             ProgressReporter::Scope shown(progress, QStringLiteral("Ukládám databázi..."));
-            failure = BaseLoader::saveRecordFiles(state.base, progress.progressFn(), progress.progressFn(),
-                                                  m_factory);
+            // The loans file goes with the record files, so every loan keeps its book.
+            failure = LoanSaving::saveBaseWithLoans(state.base, m_shell.loans(), progress.progressFn(),
+                                                    progress.progressFn(), m_factory);
         }
         if (!failure.failed()) {
             state.BaseModified = false;
