@@ -21,22 +21,29 @@ public:
     template <std::size_t N>
     void add(const FixedText<N> &field)
     {
-        m_key.resize(0);
-        m_spelling.resize(0);
-        // The visible value: NULs dropped, trailing spaces cut.
+        // The visible value (NULs dropped, trailing spaces cut) and its
+        // lower-cased key, built on the stack: most books add to a known
+        // entry and allocate nothing.
+        std::array<char, N> spelling;
+        std::array<char, N> key;
+        qsizetype length = 0;
+        qsizetype visible = 0;
         for (char byte : field.bytes) {
-            if (byte != '\0')
-                m_spelling.append(byte);
+            if (byte == '\0')
+                continue;
+            spelling[std::size_t(length)] = byte;
+            key[std::size_t(length)] = Cp1250::toLower(byte);
+            ++length;
+            if (byte != ' ')
+                visible = length;
         }
-        while (!m_spelling.isEmpty() && m_spelling.back() == ' ')
-            m_spelling.chop(1);
-        for (char byte : std::as_const(m_spelling))
-            m_key.append(Cp1250::toLower(byte));
-        auto found = m_counts.find(m_key);
-        if (found == m_counts.end())
-            m_counts.insert(m_key, {m_spelling, 1});
-        else
+        const QByteArray lookup = QByteArray::fromRawData(key.data(), visible);
+        auto found = m_counts.find(lookup);
+        if (found != m_counts.end()) {
             ++found->books;
+            return;
+        }
+        m_counts.insert(QByteArray(key.data(), visible), {QByteArray(spelling.data(), visible), 1});
     }
 
     struct Entry {
@@ -48,8 +55,6 @@ public:
 
 private:
     QHash<QByteArray, Entry> m_counts;
-    QByteArray m_key;
-    QByteArray m_spelling;
 };
 
 BaseStatistics::Row rowOf(const TextCounter::Entry &entry)
@@ -143,7 +148,8 @@ BaseStatistics BaseStatistics::of(const BaseState &base)
 {
     BaseStatistics stats;
     TextCounter genres, languages, authors, publishers;
-    QHash<int, int> decades; // first year of the decade, 0 for no year
+    // Books per decade (year / 10) of a four-digit year; decade 0 for no year.
+    std::vector<int> decades(1000, 0);
     std::array<int, 10> ratings{};
     qint64 ratingSum = 0;
 
@@ -164,7 +170,7 @@ BaseStatistics BaseStatistics::of(const BaseState &base)
             ++ratings[0];
         }
         const int year = yearOf(book.year);
-        ++decades[year > 0 ? year / 10 * 10 : 0];
+        ++decades[std::size_t(year / 10)];
         genres.add(book.genre);
         languages.add(book.language);
         authors.add(book.author);
@@ -179,15 +185,14 @@ BaseStatistics BaseStatistics::of(const BaseState &base)
     stats.byLanguage = byName(4, languages);
 
     stats.byDecade.item = 5;
-    QList<int> decadeStarts = decades.keys();
-    std::sort(decadeStarts.begin(), decadeStarts.end());
-    for (int start : std::as_const(decadeStarts)) {
-        if (start > 0)
+    for (std::size_t decade = 1; decade < decades.size(); ++decade) {
+        const int start = int(decade) * 10;
+        if (decades[decade] > 0)
             stats.byDecade.rows.append({QStringLiteral("%1–%2").arg(start).arg(start + 9), NumberText(start),
-                                        decades.value(start)});
+                                        decades[decade]});
     }
-    if (decades.value(0) > 0)
-        stats.byDecade.rows.append({Unnamed, QString(), decades.value(0)});
+    if (decades[0] > 0)
+        stats.byDecade.rows.append({Unnamed, QString(), decades[0]});
 
     stats.byRating.item = 6;
     for (int rating = 1; rating <= 9; ++rating) {
