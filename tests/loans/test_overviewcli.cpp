@@ -2,6 +2,7 @@
 #include "loans/LoansFile.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
+#include "storage/RecordCodec.h"
 
 #include "TestSupport.h"
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void loansLists_data();
     void loansLists();
     void damagedLoansFileFails();
+    void resaveMovesLoansWithTheirBooks();
     void statsPrintsKeyValueLines();
     void usageErrors_data();
     void usageErrors();
@@ -128,6 +130,25 @@ void TestOverviewCli::damagedLoansFileFails()
     QCOMPARE(result.exit, 1);
     QVERIFY2(result.err.contains(QStringLiteral("je poškozený (řádek 2")), qPrintable(result.err));
     QCOMPARE(result.out, QString());
+}
+
+void TestOverviewCli::resaveMovesLoansWithTheirBooks()
+{
+    // A book file written elsewhere that still holds a deleted record first.
+    BookRecord gone;
+    markDeleted(gone);
+    QByteArray books;
+    RecordCodec::appendBook(gone, books);
+    books += TestSupport::readAll(m_folder + BaseFiles::BookFile);
+    TestSupport::writeAll(m_folder + BaseFiles::BookFile, books);
+    TestSupport::writeAll(m_folder + LoansFile::FileName,
+                          "svazkovna-loans 1\nloan\t3\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\n");
+
+    const Run result = run({QStringLiteral("resave"), m_folder});
+    QCOMPARE(result.exit, 0);
+    QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName),
+             QByteArray("svazkovna-loans 1\nloan\t2\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\n"));
+    QCOMPARE(run({QStringLiteral("loans"), m_folder}).out.count(QStringLiteral("Válka s mloky\tČapek Karel\tEva")), 1);
 }
 
 void TestOverviewCli::statsPrintsKeyValueLines()
