@@ -142,7 +142,36 @@ int yearOf(const FixedText<4> &year)
     return value;
 }
 
+// The text of an item as the tables group it: visible value, lower case.
+QByteArray groupKey(const BookRecord &book, int item)
+{
+    return Cp1250::toLower(CleanFixedBytes(textItemBytes(book, item)));
+}
+
 } // namespace
+
+QVector<int> BaseStatistics::booksOf(const BaseState &base, const Table &table, const Row &row)
+{
+    const bool unnamed = row.value.isEmpty();
+    const QByteArray key = Cp1250::toLower(Cp1250::encode(row.value));
+    const int number = unnamed ? 0 : row.value.toInt();
+    const auto belongs = [&](const BookRecord &book) {
+        switch (table.item) {
+        case 5:
+            return yearOf(book.year) / 10 == number / 10;
+        case 6:
+            return unnamed ? (book.rating < 1 || book.rating > 9) : book.rating == number;
+        default:
+            return groupKey(book, table.item) == key;
+        }
+    };
+    QVector<int> books;
+    for (int i = 0; i < base.books.upperBound(); ++i) {
+        if (!isDeleted(base.books[i]) && belongs(base.books[i]))
+            books.append(i);
+    }
+    return books;
+}
 
 BaseStatistics BaseStatistics::of(const BaseState &base)
 {

@@ -46,4 +46,7 @@ struct BaseStatistics {
     static inline const QString Unnamed = QStringLiteral("(neuvedeno)");
 
     static BaseStatistics of(const BaseState &base);
+    // The live books a row of a table counts, as record indexes in record
+    // order: the books behind a bar, by the same rules that counted them.
+    static QVector<int> booksOf(const BaseState &base, const Table &table, const Row &row);
 };

@@ -81,6 +81,7 @@ void TestStatistics::numbersOfASmallBase()
     const BaseStatistics stats = BaseStatistics::of(smallBase());
     QCOMPARE(stats.books, 5);
     QCOMPARE(stats.writers, 2);
+    QCOMPARE(BaseStatistics::booksOf(smallBase(), stats.byGenre, stats.byGenre.rows.last()), (QVector<int>{0, 1}));
     QCOMPARE(stats.authors, 3);
     QCOMPARE(stats.pages, qint64(470));
     QCOMPARE(stats.withCover, 2);
@@ -120,11 +121,22 @@ void TestStatistics::tables()
     QFETCH(int, item);
     QFETCH(Rows, rows);
 
-    const BaseStatistics stats = BaseStatistics::of(smallBase());
+    const BaseState base = smallBase();
+    const BaseStatistics stats = BaseStatistics::of(base);
     const BaseStatistics::Table tables[] = {stats.byGenre, stats.byLanguage, stats.byDecade,
                                             stats.byRating, stats.topAuthors, stats.topPublishers};
     QCOMPARE(tables[table].item, item);
     QCOMPARE(tables[table].rows, rows);
+    // A bar leads to exactly the books it counts, the deleted one never among them.
+    QVector<int> everyBook;
+    for (const BaseStatistics::Row &row : std::as_const(rows)) {
+        const QVector<int> books = BaseStatistics::booksOf(base, tables[table], row);
+        QCOMPARE(books.size(), row.books);
+        everyBook += books;
+    }
+    // Every live book is behind one bar; the top tables leave out the one without a name.
+    QCOMPARE(everyBook.size(), item == 1 || item == 2 ? 4 : 5);
+    QVERIFY(!everyBook.contains(5));
 }
 
 void TestStatistics::topTwentyBreaksTiesInCzechOrder()
