@@ -2,6 +2,7 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/ExportCommands.h"
+#include "cli/OverviewCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 
@@ -14,6 +15,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ResaveCommand>());
     commands.push_back(std::make_unique<BackupsCommand>());
     commands.push_back(std::make_unique<RestoreCommand>());
+    commands.push_back(std::make_unique<LoansCommand>());
+    commands.push_back(std::make_unique<StatsCommand>());
     commands.push_back(std::make_unique<ImportTmdCommand>());
     commands.push_back(std::make_unique<MakeSampleCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());

@@ -3,6 +3,8 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "storage/BackupGenerations.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanSaving.h"
 #include "storage/BaseChecker.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseGenerator.h"
@@ -125,7 +127,11 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
-    const WriteFailure failure = BaseLoader::saveRecordFiles(base, {}, {}, {}, int(keep));
+    // The loans follow their books; a damaged loans file is left as it is.
+    LoanBook loans;
+    if (const QString problem = loans.open(base); !problem.isEmpty())
+        err << problem << Qt::endl;
+    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, int(keep));
     if (failure.failed()) {
         err << saveFailureMessage(failure) << Qt::endl;
         return Failure;

@@ -2,6 +2,7 @@
 
 #include "books/frmKniha.h"
 #include "books/frmSeznam.h"
+#include "loans/LoanBook.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
@@ -52,6 +53,8 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     if (!takeLock(base.folder))
         return Outcome::Locked;
     Q_EMIT opening();
+    // The loans of the base open so far are not this one's, whatever happens next.
+    m_shell.loans().close();
 
     const BaseLoader::OpenResult opened = BaseLoader::openHeaderAndItems(base);
     if (opened.outcome == BaseLoader::OpenOutcome::VersionRefused) {
@@ -74,6 +77,8 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     windows.kniha()->ApplyVisibleItems();
     LoadDropLists();
     windows.seznam()->MakeAuthorIndex();
+    // Read after the records, whose titles and authors prove each loan's book.
+    const QString loansProblem = m_shell.loans().open(base);
 
     m_loadTicks = int(m_stopwatch.elapsed() / 250);
     Q_EMIT loadTimed(loadTimeText());
@@ -82,6 +87,9 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     for (const QString &file : std::as_const(m_truncatedFiles))
         m_shell.dialogs().message(StorageMessages::truncatedLastRecord(file), QStringLiteral("Neúplný záznam"),
                                   DialogService::Icon::Information, DialogService::Buttons::Ok);
+    if (!loansProblem.isEmpty())
+        m_shell.dialogs().message(loansProblem, QStringLiteral("Výpůjčky"), DialogService::Icon::Information,
+                                  DialogService::Buttons::Ok);
     return Outcome::Opened;
 }
 

@@ -1,12 +1,12 @@
 #include "shell/BaseSaver.h"
 
+#include "loans/LoanSaving.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
 #include "storage/BackupGenerations.h"
-#include "storage/BaseLoader.h"
 #include "storage/StorageMessages.h"
 
 #include <algorithm>
@@ -30,8 +30,10 @@ bool BaseSaver::SaveBase()
         WriteFailure failure;
         {
             ProgressReporter::Scope shown(progress, QStringLiteral("Ukládám databázi..."));
-            failure = BaseLoader::saveRecordFiles(state.base, progress.progressFn(), progress.progressFn(),
-                                                  m_factory, keptGenerations(m_shell.settings()));
+            // The loans file goes with the record files, so every loan keeps its book.
+            failure = LoanSaving::saveBaseWithLoans(state.base, m_shell.loans(), progress.progressFn(),
+                                                    progress.progressFn(), m_factory,
+                                                    keptGenerations(m_shell.settings()));
         }
         if (!failure.failed()) {
             state.BaseModified = false;

@@ -1,5 +1,6 @@
 #include "shell/Shell.h"
 
+#include "loans/LoanBook.h"
 #include "shell/BaseOpener.h"
 #include "shell/BaseSaver.h"
 #include "shell/ProgressReporter.h"
@@ -9,7 +10,8 @@
 Shell::Shell(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
       m_windows(std::make_unique<ToolWindows>(*this)), m_opener(std::make_unique<BaseOpener>(*this)),
-      m_saver(std::make_unique<BaseSaver>(*this)), m_session(std::make_unique<SessionSettings>(*this))
+      m_saver(std::make_unique<BaseSaver>(*this)), m_session(std::make_unique<SessionSettings>(*this)),
+      m_loans(std::make_unique<LoanBook>())
 {
 }
 

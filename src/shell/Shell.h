@@ -7,6 +7,7 @@ struct AppState;
 class BaseOpener;
 class BaseSaver;
 class DialogService;
+class LoanBook;
 class ProgressReporter;
 class SessionSettings;
 class SettingsStore;
@@ -37,6 +38,8 @@ public:
     BaseOpener &opener() { return *m_opener; }
     BaseSaver &saver() { return *m_saver; }
     SessionSettings &session() { return *m_session; }
+    // The loans of the open base, read when it opens and written with its saves.
+    LoanBook &loans() { return *m_loans; }
     Openers &openers() { return m_openers; }
 
     // Ends the program after a failure it cannot go on from: the main window
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<BaseOpener> m_opener;
     std::unique_ptr<BaseSaver> m_saver;
     std::unique_ptr<SessionSettings> m_session;
+    std::unique_ptr<LoanBook> m_loans;
     Openers m_openers;
     std::function<void()> m_endHandler;
     bool m_ended = false;

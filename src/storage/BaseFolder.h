@@ -13,6 +13,8 @@ inline const QString ItemsFile = QStringLiteral("items.svd");
 inline const QString BookFile = QStringLiteral("base.svd");
 inline const QString WriterFile = QStringLiteral("writers.svd");
 inline const QString MemoFile = QStringLiteral("memoar.svd");
+// Loans kept beside the record files; the older program never reads it.
+inline const QString LoansFile = QStringLiteral("loans.txt");
 inline const QString BookImagesFolder = QStringLiteral("BookImages");
 inline const QString WriterImagesFolder = QStringLiteral("WritersImages");
 } // namespace BaseFiles

@@ -182,3 +182,15 @@ bool writeWriterFile(QIODevice &device, const RecordArray<WriterRecord> &writers
 {
     return writeRecords(device, writers, progress, &RecordCodec::appendWriter);
 }
+
+QVector<int> savedBookIndexes(const RecordArray<BookRecord> &books)
+{
+    // The same test writeRecords() skips by, so the map and the file agree.
+    QVector<int> saved(books.upperBound(), -1);
+    int next = 0;
+    for (int i = 0; i < books.upperBound(); ++i) {
+        if (!isDeleted(books[i]))
+            saved[i] = next++;
+    }
+    return saved;
+}

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -36,3 +37,9 @@ bool writeBookFile(QIODevice &device, const RecordArray<BookRecord> &books,
                    const ProgressFn &progress = {});
 bool writeWriterFile(QIODevice &device, const RecordArray<WriterRecord> &writers,
                      const ProgressFn &progress = {});
+
+// Where each book lands in the book file a save writes: entry i is the
+// position of record i in the new file, -1 for a deleted record the save
+// leaves out. Data kept beside the base by record index (loans) follows its
+// books through a save with this map.
+QVector<int> savedBookIndexes(const RecordArray<BookRecord> &books);

@@ -113,6 +113,7 @@ public:
     AppState &state() { return m_fx->state; }
     ScriptedDialogService &dialogs() { return m_fx->dialogs; }
     ToolWindows &windows() { return m_fx->shell->windows(); }
+    Shell &shell() { return *m_fx->shell; }
     frmSeznam *list() { return windows().seznam(); }
     frmKniha *book() { return windows().kniha(); }
 

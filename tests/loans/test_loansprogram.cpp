@@ -1,0 +1,118 @@
+#include "MainWindowRun.h"
+
+#include "loans/LoanBook.h"
+#include "loans/LoansFile.h"
+
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+QList<BookRecord> fourBooks()
+{
+    QList<BookRecord> books;
+    for (const char16_t *title : {u"Alfa", u"Beta", u"Gama", u"Delta"}) {
+        BookRecord book;
+        SetFixed(book.title, title);
+        SetFixed(book.author, u"Autor");
+        books.append(book);
+    }
+    return books;
+}
+
+const QByteArray LoansText = "svazkovna-loans 1\n"
+                             "borrower\tEva\n"
+                             "loan\t2\tGama\tAutor\tEva\t2026-11-01\t\t\t\n"
+                             "loan\t3\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\n";
+
+} // namespace
+
+// Loans survive what a person does in the program: deleting a book before
+// a lent one in the book list and saving on the way out.
+class TestLoansProgram final : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { m_run = std::make_unique<MainWindowRun>(); }
+    void cleanup()
+    {
+        if (m_run->running())
+            QCOMPARE(m_run->dialogs().pendingAnswers(), qsizetype(0));
+        m_run.reset();
+    }
+
+    void deletingABookBeforeALentOneKeepsTheLoan();
+    void damagedLoansFileIsToldAndKept();
+
+private:
+    std::unique_ptr<MainWindowRun> m_run;
+};
+
+void TestLoansProgram::deletingABookBeforeALentOneKeepsTheLoan()
+{
+    MainWindowRun &run = *m_run;
+    run.writeBase(fourBooks());
+    TestSupport::writeAll(run.folder() + LoansFile::FileName, LoansText);
+    run.start();
+    QCOMPARE(run.dialogs().shown().size(), 0);
+
+    // Right-click "Beta" and choose "Smazat knihu" from its menu.
+    run.clickRow(run.rowOfTitle(QStringLiteral("Beta")), Qt::RightButton);
+    QMenu *menu = run.list()->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Smazat knihu"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    run.dialogs().answerMessage(DialogService::Answer::Yes);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    QTRY_COMPARE(run.rowOfTitle(QStringLiteral("Beta")), -1);
+    run.close(true);
+
+    QCOMPARE(run.savedBooks().size(), 3);
+    QCOMPARE(TestSupport::readAll(run.folder() + LoansFile::FileName),
+             QByteArray("svazkovna-loans 1\n"
+                        "borrower\tEva\n"
+                        "loan\t1\tGama\tAutor\tEva\t2026-11-01\t\t\t\n"
+                        "loan\t2\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\n"));
+    // Started again, the program finds the loan on "Gama".
+    run.start();
+    const LoanBook &loans = run.shell().loans();
+    QCOMPARE(loans.state(), LoanBook::State::Ready);
+    const int gama = loans.openLoanOf(1);
+    QVERIFY(gama >= 0);
+    QCOMPARE(CleanFixed(run.state().base.books[1].title), QStringLiteral("Gama"));
+    QCOMPARE(loans.loans()[gama].borrower, QStringLiteral("Eva"));
+    run.close({});
+}
+
+void TestLoansProgram::damagedLoansFileIsToldAndKept()
+{
+    MainWindowRun &run = *m_run;
+    run.writeBase(fourBooks());
+    const QByteArray damaged = QByteArray(LoansText).replace("2026-11-01", "2026-11-31");
+    run.start();
+    // The file is damaged while the program runs; the user opens the base again.
+    TestSupport::writeAll(run.folder() + LoansFile::FileName, damaged);
+    run.dialogs().answerFolder(run.folder());
+    run.dialogs().answerMessage(DialogService::Answer::Ok);
+    run.main()->cmdOpenBase();
+    QVERIFY(run.state().base.isOpen);
+    QCOMPARE(run.dialogs().shown().size(), 2);
+    QCOMPARE(run.dialogs().last().title, QStringLiteral("Výpůjčky"));
+    QVERIFY(run.dialogs().last().text.contains(QStringLiteral("je poškozený (řádek 3: neplatné datum)")));
+    QCOMPARE(run.list()->rowCount(), 4);
+
+    // An edit saved on the way out saves the books and leaves the loans file to be mended.
+    SetFixed(run.state().base.books[0].title, u"Alfa 2");
+    run.state().BaseModified = true;
+    run.close(true);
+    QCOMPARE(CleanFixed(run.savedBooks().first().title), QStringLiteral("Alfa 2"));
+    QCOMPARE(TestSupport::readAll(run.folder() + LoansFile::FileName), damaged);
+}
+
+QTEST_MAIN(TestLoansProgram)
+#include "test_loansprogram.moc"
