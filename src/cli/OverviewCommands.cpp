@@ -9,14 +9,6 @@
 
 namespace {
 
-int usageError(const Command &command, const QString &why, QTextStream &err)
-{
-    if (!why.isEmpty())
-        err << why << Qt::endl;
-    err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
-    return Command::UsageError;
-}
-
 // Opens the base of the one positional argument; Success or the exit code.
 int openBase(const CommandLine &line, BaseState &base, QTextStream &err)
 {
