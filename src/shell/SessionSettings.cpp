@@ -1,13 +1,11 @@
 #include "shell/SessionSettings.h"
 
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
+#include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
-#include "writers/frmAutor.h"
 
 #include <cmath>
 
@@ -39,9 +37,9 @@ void SessionSettings::LoadSettings()
     if (options.Pozice == 1) {
         const int mainHeight = windows.mainHeightTwips();
         const int belowMain = ScreenMetrics::screenHeightTwips() - mainHeight;
-        frmKniha *book = windows.kniha();
-        frmSeznam *list = windows.seznam();
-        frmAutor *writer = windows.autor();
+        ToolWindow *book = windows.window(ToolWindows::Book);
+        ToolWindow *list = windows.window(ToolWindows::BookList);
+        ToolWindow *writer = windows.window(ToolWindows::Writer);
         const int listWidth = list->widthTwips();
 
         const int bookLeft = whole(store.number(Key::KnihaX, listWidth + 1));
@@ -79,18 +77,18 @@ void SessionSettings::SaveSettings()
 
     store.setInteger(Key::Zobrazeni, options.Zobrazeni);
     store.setInteger(Key::Pozice, options.Pozice);
-    frmKniha *book = windows.kniha();
+    ToolWindow *book = windows.window(ToolWindows::Book);
     store.setNumber(Key::KnihaX, book->leftTwips());
     store.setNumber(Key::KnihaY, book->topTwips());
     store.setFlag(Key::KnihaZ, windows.isShown(ToolWindows::Book));
     store.setNumber(Key::KnihaWidth, book->widthTwips());
     store.setNumber(Key::KnihaHeight, book->heightTwips());
-    frmSeznam *list = windows.seznam();
+    ToolWindow *list = windows.window(ToolWindows::BookList);
     store.setNumber(Key::SeznamX, list->leftTwips());
     store.setNumber(Key::SeznamY, list->topTwips());
     store.setFlag(Key::SeznamZ, windows.isShown(ToolWindows::BookList));
     store.setNumber(Key::SeznamHeight, list->heightTwips());
-    frmAutor *writer = windows.autor();
+    ToolWindow *writer = windows.window(ToolWindows::Writer);
     store.setNumber(Key::AutorX, writer->leftTwips());
     store.setNumber(Key::AutorY, writer->topTwips());
     store.setFlag(Key::AutorZ, windows.isShown(ToolWindows::Writer));

@@ -5,10 +5,13 @@
 #include "shell/ProgressReporter.h"
 #include "shell/SessionSettings.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
+
+#include <QtGlobal>
 
 Shell::Shell(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
-      m_windows(std::make_unique<ToolWindows>(*this)), m_opener(std::make_unique<BaseOpener>(*this)),
+      m_windows(std::make_unique<ToolWindows>()), m_opener(std::make_unique<BaseOpener>(*this)),
       m_saver(std::make_unique<BaseSaver>(*this)), m_session(std::make_unique<SessionSettings>(*this))
 {
 }
@@ -26,4 +29,11 @@ void Shell::endProgram()
     m_ended = true;
     if (m_endHandler)
         m_endHandler();
+}
+
+WindowOperations &Shell::operations()
+{
+    // Every window is made by the program's windows, which set this first.
+    Q_ASSERT(m_operations);
+    return *m_operations;
 }

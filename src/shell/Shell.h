@@ -11,19 +11,14 @@ class ProgressReporter;
 class SessionSettings;
 class SettingsStore;
 class ToolWindows;
+class WindowOperations;
 
 // What every window of the program works with: the open base and its flags,
-// the dialogs, the settings, the progress window, the tool windows and the
-// base commands. One per program run (one per test), handed to each window.
+// the dialogs, the settings, the progress window, the tool-window frame, the
+// base commands and the operations that reach the other windows. One per
+// program run (one per test), handed to each window.
 class Shell {
 public:
-    // Windows of other parts of the program that the main bar opens; set by
-    // whoever builds the program, left empty where a test does not need them.
-    struct Openers {
-        std::function<void()> newBaseWizard;
-        std::function<void()> baseProperties;
-    };
-
     Shell(AppState &state, DialogService &dialogs, SettingsStore &settings);
     ~Shell();
     Shell(const Shell &) = delete;
@@ -37,7 +32,9 @@ public:
     BaseOpener &opener() { return *m_opener; }
     BaseSaver &saver() { return *m_saver; }
     SessionSettings &session() { return *m_session; }
-    Openers &openers() { return m_openers; }
+    // Set by the program's windows (ProgramWindows) for as long as they live.
+    WindowOperations &operations();
+    void setOperations(WindowOperations *operations) { m_operations = operations; }
 
     // Ends the program after a failure it cannot go on from: the main window
     // runs its closing steps and closes. Without a main window (a test of
@@ -55,7 +52,7 @@ private:
     std::unique_ptr<BaseOpener> m_opener;
     std::unique_ptr<BaseSaver> m_saver;
     std::unique_ptr<SessionSettings> m_session;
-    Openers m_openers;
+    WindowOperations *m_operations = nullptr;
     std::function<void()> m_endHandler;
     bool m_ended = false;
 };

@@ -1,52 +1,34 @@
 #include "shell/ToolWindows.h"
 
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
 #include "shell/ScreenMetrics.h"
-#include "shell/Shell.h"
 #include "shell/ToolWindow.h"
-#include "writers/frmAutor.h"
 
 #include <QAbstractButton>
 
-ToolWindows::ToolWindows(Shell &shell) : m_shell(shell) {}
+ToolWindows::ToolWindows() = default;
 
 ToolWindows::~ToolWindows()
 {
     discardAll();
 }
 
-template <typename W>
-W *ToolWindows::ensure(int which)
+void ToolWindows::setFactory(int which, Factory factory)
 {
-    if (!m_windows[std::size_t(which)]) {
-        auto *created = new W(m_shell, m_mainBar);
-        adopt(which, created);
-    }
-    return static_cast<W *>(m_windows[std::size_t(which)].data());
+    if (which >= 0 && which < Count)
+        m_factories[std::size_t(which)] = std::move(factory);
 }
-
-frmSeznam *ToolWindows::seznam() { return ensure<frmSeznam>(BookList); }
-frmKniha *ToolWindows::kniha() { return ensure<frmKniha>(Book); }
-frmAutor *ToolWindows::autor() { return ensure<frmAutor>(Writer); }
-frmHledat *ToolWindows::hledat() { return ensure<frmHledat>(Search); }
-frmFiltr *ToolWindows::filtr() { return ensure<frmFiltr>(Filter); }
-frmAutorList *ToolWindows::autorList() { return ensure<frmAutorList>(AuthorIndex); }
 
 ToolWindow *ToolWindows::window(int which)
 {
-    switch (which) {
-    case BookList: return seznam();
-    case Book: return kniha();
-    case Writer: return autor();
-    case Search: return hledat();
-    case Filter: return filtr();
-    case AuthorIndex: return autorList();
-    default: return nullptr;
+    if (which < 0 || which >= Count)
+        return nullptr;
+    const std::size_t slot = std::size_t(which);
+    if (!m_windows[slot] && m_factories[slot]) {
+        ToolWindow *created = m_factories[slot](m_mainBar);
+        if (created)
+            adopt(which, created);
     }
+    return m_windows[slot];
 }
 
 bool ToolWindows::exists(int which) const
@@ -84,6 +66,11 @@ void ToolWindows::setMainBar(QWidget *mainBar)
         if (window)
             window->setParent(mainBar, window->windowFlags());
     }
+}
+
+QWidget *ToolWindows::mainBar() const
+{
+    return m_mainBar;
 }
 
 int ToolWindows::mainTopTwips() const
@@ -190,12 +177,12 @@ void ToolWindows::arrangeAll()
     const int screenWidth = ScreenMetrics::screenWidthTwips();
     int x = 0;
     if (visibleNow(BookList)) {
-        frmSeznam *list = seznam();
+        ToolWindow *list = seznam();
         list->moveTwips(1, top);
         x = 1 + list->widthTwips();
     }
     if (visibleNow(Book)) {
-        frmKniha *book = kniha();
+        ToolWindow *book = kniha();
         const int width = visibleNow(Writer) ? 5070 : screenWidth - x;
         book->moveTwips(x, top);
         book->setWidthTwips(width);
@@ -207,7 +194,7 @@ void ToolWindows::arrangeAll()
     // created gets the same place when it is.
     if (exists(Filter)) {
         const int h = mainHeightTwips();
-        frmFiltr *filter = filtr();
+        ToolWindow *filter = filtr();
         filter->moveTwips(0, h + 360);
         filter->resizeTwips(screenWidth, ScreenMetrics::screenHeightTwips() - h - 360);
     }

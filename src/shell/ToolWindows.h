@@ -4,21 +4,17 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
-class Shell;
 class ToolWindow;
-class frmAutor;
-class frmAutorList;
-class frmFiltr;
-class frmHledat;
-class frmKniha;
-class frmSeznam;
 
-// Holds the six tool windows, creates each on first use, and implements what
-// the main bar does with them: the toggle rule, the default places, "arrange
-// all" and hiding them while the main window is minimized.
+// Holds the six tool windows, creates each on first use through the factory
+// registered for it (the program's windows register them; this frame knows
+// no window class), and implements what the main bar does with them: the
+// toggle rule, the default places, "arrange all" and hiding them while the
+// main window is minimized.
 class ToolWindows final : public QObject {
     Q_OBJECT
 
@@ -31,15 +27,14 @@ public:
     // Height of the main bar when there is none (a test of the windows alone).
     static constexpr int DefaultMainHeightTwips = 1635;
 
-    explicit ToolWindows(Shell &shell);
+    // Makes a window with the main bar as its parent.
+    using Factory = std::function<ToolWindow *(QWidget *parent)>;
+
+    ToolWindows();
     ~ToolWindows() override;
 
-    frmSeznam *seznam();
-    frmKniha *kniha();
-    frmAutor *autor();
-    frmHledat *hledat();
-    frmFiltr *filtr();
-    frmAutorList *autorList();
+    void setFactory(int which, Factory factory);
+    // The window, made on first use.
     ToolWindow *window(int which);
     bool exists(int which) const;
     // Shown on screen, or shown before the main window was minimized.
@@ -47,6 +42,7 @@ public:
 
     // The main bar: parent of the windows, and its top and height place them.
     void setMainBar(QWidget *mainBar);
+    QWidget *mainBar() const;
     int mainTopTwips() const;
     int mainHeightTwips() const;
 
@@ -66,15 +62,17 @@ public:
     void discardAll();
 
 private:
-    template <typename W>
-    W *ensure(int which);
+    ToolWindow *seznam() { return window(BookList); }
+    ToolWindow *kniha() { return window(Book); }
+    ToolWindow *autor() { return window(Writer); }
+    ToolWindow *filtr() { return window(Filter); }
     void adopt(int which, ToolWindow *window);
     void onToggled(int which, bool pressed);
     void onCloseRequested(int which);
     bool visibleNow(int which) const;
 
-    Shell &m_shell;
     QPointer<QWidget> m_mainBar;
+    std::array<Factory, Count> m_factories{};
     std::array<QPointer<ToolWindow>, Count> m_windows{};
     std::array<QPointer<QAbstractButton>, Count> m_toggles{};
     std::array<bool, ToggledCount> m_hiddenForMinimize{};
