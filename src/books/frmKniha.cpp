@@ -6,7 +6,6 @@
 #include "books/PictureLoader.h"
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
-#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/NoteEdit.h"
 #include "shell/ScreenMetrics.h"

@@ -4,7 +4,6 @@
 #include "books/BookListModel.h"
 #include "books/BookSelection.h"
 #include "shell/DialogService.h"
-#include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/WindowOperations.h"

@@ -2,7 +2,6 @@
 
 #include "search/FilterTableModel.h"
 #include "search/FilterTexts.h"
-#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"

@@ -3,7 +3,7 @@
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
+#include "shell/ShellServices.h"
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
@@ -26,7 +26,7 @@ QString damagedDefaultBase()
 
 } // namespace
 
-BaseOpener::BaseOpener(Shell &shell) : m_shell(shell) {}
+BaseOpener::BaseOpener(ShellServices &shell) : m_shell(shell) {}
 
 BaseOpener::~BaseOpener() = default;
 

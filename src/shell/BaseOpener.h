@@ -8,7 +8,7 @@
 #include <memory>
 
 class BaseLock;
-class Shell;
+class ShellServices;
 
 // Opening a base: the core reads the files, then the windows are refreshed
 // through their named operations in a fixed order (the book and writer
@@ -25,7 +25,7 @@ public:
     // The default base opened at start-up, or one the user chose (or reverts to).
     enum class Source { Chosen, Default };
 
-    explicit BaseOpener(Shell &shell);
+    explicit BaseOpener(ShellServices &shell);
     ~BaseOpener() override;
 
     // Opens the base in BaseState.folder, which the caller has set. A folder
@@ -62,7 +62,7 @@ private:
     void refuse();
     void damaged(Source source);
 
-    Shell &m_shell;
+    ShellServices &m_shell;
     QElapsedTimer m_stopwatch;
     int m_loadTicks = -1;
     std::unique_ptr<BaseLock> m_lock;

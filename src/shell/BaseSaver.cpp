@@ -2,12 +2,12 @@
 
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
-#include "shell/Shell.h"
+#include "shell/ShellServices.h"
 #include "storage/AppState.h"
 #include "storage/BaseLoader.h"
 #include "storage/StorageMessages.h"
 
-BaseSaver::BaseSaver(Shell &shell) : m_shell(shell) {}
+BaseSaver::BaseSaver(ShellServices &shell) : m_shell(shell) {}
 
 bool BaseSaver::SaveBase()
 {

@@ -2,7 +2,7 @@
 
 #include "shell/ScreenMetrics.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
+#include "shell/ShellServices.h"
 #include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
@@ -18,7 +18,7 @@ int whole(double twips)
 
 } // namespace
 
-SessionSettings::SessionSettings(Shell &shell) : m_shell(shell) {}
+SessionSettings::SessionSettings(ShellServices &shell) : m_shell(shell) {}
 
 void SessionSettings::LoadSettings()
 {

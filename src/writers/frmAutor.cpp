@@ -18,7 +18,6 @@
 #include "writers/WriterTexts.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
