@@ -4,6 +4,7 @@
 // the selector until the author's books are listed and the first is shown.
 #include "BenchSupport.h"
 
+#include "app/ProgramWindows.h"
 #include "books/AuthorIndex.h"
 #include "books/BookListModel.h"
 #include "books/BookSelection.h"
@@ -37,8 +38,9 @@ int main(int argc, char **argv)
     ScriptedDialogService dialogs;
     SettingsStore settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat));
     Shell shell(state, dialogs, settings);
-    frmSeznam *list = shell.windows().seznam();
-    frmKniha *bookWindow = shell.windows().kniha();
+    ProgramWindows programWindows(shell);
+    frmSeznam *list = programWindows.seznam();
+    frmKniha *bookWindow = programWindows.kniha();
     bookWindow->ApplyVisibleItems();
 
     // The baseline: the core load of the same base.

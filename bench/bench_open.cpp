@@ -3,6 +3,7 @@
 // base alone.
 #include "BenchSupport.h"
 
+#include "app/ProgramWindows.h"
 #include "books/frmSeznam.h"
 #include "shell/BaseOpener.h"
 #include "shell/ScriptedDialogService.h"
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     SettingsStore settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
                                                        QSettings::IniFormat));
     Shell shell(state, dialogs, settings);
+    ProgramWindows programWindows(shell);
     frmMain mainWindow(shell);
     mainWindow.setSplashEnabled(false);
     if (!mainWindow.startUp())
@@ -47,7 +49,7 @@ int main(int argc, char *argv[])
             state.base.folder = folder;
             if (shell.opener().OpenBase() != BaseOpener::Outcome::Opened)
                 qFatal("the base did not open");
-            frmSeznam *list = shell.windows().seznam();
+            frmSeznam *list = programWindows.seznam();
             if (!listShown) {
                 shell.windows().setToggle(ToolWindows::BookList, true);
                 listShown = true;

@@ -3,6 +3,7 @@
 // core's load of the same base plus a start with no base, measured alike.
 #include "BenchSupport.h"
 
+#include "app/ProgramWindows.h"
 #include "shell/ScriptedDialogService.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
@@ -23,6 +24,7 @@ void startOnce(const QString &settingsFile, bool expectOpen)
     ScriptedDialogService dialogs; // any dialog would abort the run
     SettingsStore settings(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat));
     Shell shell(state, dialogs, settings);
+    ProgramWindows programWindows(shell);
     frmMain mainWindow(shell);
     if (!mainWindow.startUp())
         qFatal("start-up failed");

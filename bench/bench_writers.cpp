@@ -4,6 +4,7 @@
 // window (its list, progress window and messages included).
 #include "BenchSupport.h"
 
+#include "app/ProgramWindows.h"
 #include "books/AuthorIndex.h"
 #include "books/frmSeznam.h"
 #include "shell/ScriptedDialogService.h"
@@ -81,11 +82,12 @@ int main(int argc, char **argv)
     SettingsStore settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
                                                        QSettings::IniFormat));
     Shell shell(state, dialogs, settings);
+    ProgramWindows programWindows(shell);
     state.base.isOpen = true;
-    shell.windows().seznam()->MakeAuthorIndex();
-    if (shell.windows().seznam()->authorSelector()->count() != authors.size() + 1)
+    programWindows.seznam()->MakeAuthorIndex();
+    if (programWindows.seznam()->authorSelector()->count() != authors.size() + 1)
         qFatal("the author selector does not hold the authors");
-    frmAutor *writers = shell.windows().autor();
+    frmAutor *writers = programWindows.autor();
     std::vector<double> commands;
     loads.clear();
     for (int run = 0; run < Runs; ++run) {

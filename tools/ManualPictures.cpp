@@ -7,7 +7,7 @@
 // The sample base is copied to a temporary folder first, so the pictures
 // never change it.
 
-#include "schema/SchemaWindows.h"
+#include "app/ProgramWindows.h"
 #include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
 #include "shell/BaseSaver.h"
@@ -139,11 +139,11 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
     settings.setText(SettingsStore::Key::LoadBase, base + u'/');
     settings.sync();
     Shell shell(state, dialogs, settings);
+    ProgramWindows schema(shell);
 
     bool ok = true;
     {
         frmMain main(shell);
-        SchemaWindows schema(shell, &main);
         main.setSplashEnabled(false);
         if (!main.startUp() || !state.base.isOpen) {
             err() << "the sample base did not open" << Qt::endl;

@@ -1,6 +1,4 @@
-#include "schema/SchemaWindows.h"
-#include "schema/frmNew.h"
-#include "schema/frmVlastnosti.h"
+#include "app/ProgramWindows.h"
 #include "shell/ProgramSetup.h"
 #include "shell/QtDialogService.h"
 #include "shell/SettingsStore.h"
@@ -20,10 +18,10 @@ int main(int argc, char *argv[])
     QtDialogService dialogs;
     SettingsStore settings(SettingsStore::openUserStore());
     Shell shell(state, dialogs, settings);
+    // Every window of the program, reached through the shell's operations.
+    ProgramWindows windows(shell);
 
     frmMain mainWindow(shell);
-    // The new-base wizard and the base properties, opened from the main bar.
-    SchemaWindows schemaWindows(shell, &mainWindow);
     dialogs.setParentWindow(&mainWindow);
     QObject::connect(&mainWindow, &frmMain::programEnded, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     if (!mainWindow.startUp())

@@ -22,13 +22,16 @@ constexpr int ExtraColumnsMargin = 200;
 // 375 for every panel but the note (1215) and the cover (1455).
 int panelHeight(int item);
 
+// The book list's width, which the window's first place leaves free.
+constexpr int BookListWidth = 3000;
+
 struct Input {
     QVector<int> visibleItems; // in display order, without the spare
     int screenWidth = 0;
     int screenHeight = 0;
     int windowTop = 0;              // the window's top edge on the screen
     int windowWidth = InitialWidth; // before the layout
-    int bookListWidth = 3000;
+    int bookListWidth = BookListWidth;
 };
 
 struct Panel {

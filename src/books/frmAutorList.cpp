@@ -1,11 +1,9 @@
 #include "books/frmAutorList.h"
 
-#include "books/frmSeznam.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
-#include "writers/frmAutor.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -57,7 +55,7 @@ frmAutorList::frmAutorList(Shell &shell, QWidget *parent) : ToolWindow(frame(), 
     m_list->setModel(m_model);
 
     connect(m_search, &QLineEdit::textChanged, this, &frmAutorList::findAuthor);
-    connect(m_refresh, &QPushButton::clicked, this, [this] { m_shell.windows().seznam()->MakeAuthorIndex(); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { m_shell.operations().MakeAuthorIndex(); });
     connect(m_show, &QPushButton::clicked, this, &frmAutorList::cmdShowAutor);
     connect(m_list, &QListView::doubleClicked, this, &frmAutorList::listAuthorBooks);
     layoutContent();
@@ -122,7 +120,7 @@ void frmAutorList::listAuthorBooks()
         return;
     // The index and the selector share one order: author k of the index is
     // entry k of the selector, entry 0 being all authors.
-    m_shell.windows().seznam()->selectAuthorPosition(row + 1);
+    m_shell.operations().selectAuthorPosition(row + 1);
     if (m_shell.state().options.AutoClose == 1)
         hide();
 }
@@ -133,5 +131,5 @@ void frmAutorList::cmdShowAutor()
     if (m_model->rowCount() == 0 || row < 0)
         return;
     m_list->scrollTo(m_model->index(row));
-    m_shell.windows().autor()->showOrOfferWriter(m_model->stringList().at(row), frmAutor::NoWriters::Offer);
+    m_shell.operations().showOrOfferWriter(m_model->stringList().at(row), WindowOperations::NoWriters::Offer);
 }

@@ -5,15 +5,12 @@
 #include "pictures/PictureLoader.h"
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
-#include "books/frmSeznam.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
-#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/NoteEdit.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 #include "storage/Cp1250.h"
@@ -21,7 +18,6 @@
 #include "storage/ItemNames.h"
 #include "storage/NoteText.h"
 #include "storage/PictureFolder.h"
-#include "writers/frmAutor.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -106,8 +102,6 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
             [this](int value) { m_container->move(-px(value), m_container->y()); });
     buildPanels();
     resetControls();
-    // Another base replaces the records: the note editor's book is gone.
-    connect(&m_shell.opener(), &BaseOpener::loadTimed, this, [this] { m_noteRecord = -1; });
     // A window made after the lists were read shows them; only a rebuild of
     // the window empties them.
     ShowDropLists();
@@ -396,7 +390,7 @@ void frmKniha::ApplyVisibleItems()
     input.screenHeight = ScreenMetrics::screenHeightTwips();
     input.windowTop = topTwips();
     input.windowWidth = BookWindowLayout::InitialWidth;
-    input.bookListWidth = frmSeznam::WidthTwips;
+    input.bookListWidth = BookWindowLayout::BookListWidth;
     const BookWindowLayout::Result layout = BookWindowLayout::layout(input);
 
     m_tabChain.clear();
@@ -416,8 +410,7 @@ void frmKniha::ApplyVisibleItems()
     applyFrame();
 
     m_itemLists = VisibleItemLists::derive(input.visibleItems);
-    m_shell.windows().hledat()->setSearchAreas(m_itemLists.searchAreas);
-    m_shell.windows().filtr()->setColumns(m_itemLists.filterColumns);
+    // The search areas, filter columns and export items follow at once.
     Q_EMIT itemListsChanged();
     setVisible(shown);
     // The rebuilt window shows the book the list highlights.
@@ -462,15 +455,14 @@ void frmKniha::ShowBook()
 {
     AppState &state = m_shell.state();
     state.EditingEnabled = false;
-    frmSeznam *list = m_shell.windows().seznam();
-    const int row = list->selectedRow();
-    const int record = list->selectedRecord();
-    if (row < 0 || !state.base.books.isValidIndex(record)) {
+    WindowOperations &windows = m_shell.operations();
+    const int record = windows.selectedBook();
+    if (record < 0 || !state.base.books.isValidIndex(record)) {
         // No row is highlighted, so no book is shown either.
         clearShown();
         return;
     }
-    list->list()->scrollTo(list->list()->model()->index(row, 0));
+    windows.revealSelectedBook();
     // From here on the window shows this book, even where a step below
     // stops the showing; nothing of the book shown before stays in the
     // cover panel.
@@ -517,7 +509,7 @@ void frmKniha::ShowBook()
 
 void frmKniha::followBookList()
 {
-    const int record = m_shell.windows().seznam()->selectedRecord();
+    const int record = m_shell.operations().selectedBook();
     if (record >= 0 && record == m_shownRecord)
         return;
     ShowBook();
@@ -619,7 +611,7 @@ void frmKniha::store(int item, const QString &text)
     ItemConversion::store(*book, item, text);
     m_shell.state().BaseModified = true;
     if (item == Item::Title)
-        m_shell.windows().seznam()->setRecordText(m_shownRecord, ItemConversion::cleanText(text));
+        m_shell.operations().showBookTitle(m_shownRecord, ItemConversion::cleanText(text));
 }
 
 void frmKniha::storePart()
@@ -672,15 +664,15 @@ void frmKniha::insertAuthorName(int row, const QString &name)
 void frmKniha::finishTitle()
 {
     // While the windows are discarded no list is made anew for this.
-    if (targetBook() && m_shell.windows().exists(ToolWindows::BookList))
-        m_shell.windows().seznam()->placeRecord(m_shownRecord);
+    if (targetBook())
+        m_shell.operations().placeBook(m_shownRecord);
 }
 
 void frmKniha::finishAuthor()
 {
     const BookRecord *book = targetBook();
-    if (book && m_shell.windows().exists(ToolWindows::BookList))
-        m_shell.windows().seznam()->addAuthorName(CleanFixed(book->author));
+    if (book)
+        m_shell.operations().addAuthorName(CleanFixed(book->author));
 }
 
 void frmKniha::SaveItemMemory(QComboBox *control)
@@ -735,7 +727,7 @@ void frmKniha::UkazAutora()
 {
     if (m_shownRecord < 0)
         return;
-    m_shell.windows().autor()->showOrOfferWriter(m_authorBox->currentText(), frmAutor::NoWriters::Announce);
+    m_shell.operations().showOrOfferWriter(m_authorBox->currentText(), WindowOperations::NoWriters::Announce);
 }
 
 void frmKniha::TestTitle()

@@ -50,6 +50,8 @@ public:
     void ApplyVisibleItems();
     // Shows the remembered drop-down lists after they were read.
     void ShowDropLists();
+    // Another base replaced the records: the note editor's book is gone.
+    void baseReplaced() { m_noteRecord = -1; }
     // Adds a box's text to its drop-down list unless it is empty or there
     // already, ignoring case (the nine remembered boxes and the genre box).
     void SaveItemMemory(QComboBox *control);
@@ -100,7 +102,8 @@ public:
     frmEditor *noteEditor();
 
 Q_SIGNALS:
-    // ApplyVisibleItems derived new item lists (for the export wizard).
+    // ApplyVisibleItems derived new item lists (for the search areas, the
+    // filter columns and the export items).
     void itemListsChanged();
 
 protected:

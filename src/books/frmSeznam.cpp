@@ -3,15 +3,10 @@
 #include "books/AuthorIndex.h"
 #include "books/BookListModel.h"
 #include "books/BookSelection.h"
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "search/FilterTableModel.h"
-#include "search/frmFiltr.h"
 #include "shell/DialogService.h"
-#include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 
 #include <QAction>
@@ -149,12 +144,12 @@ frmSeznam::~frmSeznam()
 
 void frmSeznam::showBook()
 {
-    m_shell.windows().kniha()->ShowBook();
+    m_shell.operations().ShowBook();
 }
 
 void frmSeznam::followSelection()
 {
-    m_shell.windows().kniha()->followBookList();
+    m_shell.operations().followBookList();
 }
 
 void frmSeznam::layoutContent()
@@ -279,10 +274,10 @@ void frmSeznam::cmdPridat()
     SetFixed(book.title, u"Nový záznam");
     SetFixed(book.part, u"0101");
     if (m_multiAdd->isChecked()) {
-        const frmKniha *bookWindow = m_shell.windows().kniha();
-        SetFixed(book.author, bookWindow->authorBox()->currentText());
-        SetFixed(book.genre, bookWindow->genreBox()->currentText());
-        SetFixed(book.language, bookWindow->languageBox()->currentText());
+        const WindowOperations::TypedBookTexts typed = m_shell.operations().typedBookTexts();
+        SetFixed(book.author, typed.author);
+        SetFixed(book.genre, typed.genre);
+        SetFixed(book.language, typed.language);
     }
     const int record = state.base.books.upperBound();
     // The spare becomes the record before its row lists it, so the row can
@@ -316,8 +311,7 @@ void frmSeznam::cmdSmazat()
     markDeleted(state.base.books[record]);
     m_model->removeRecordRow(row);
     // The filter table lists no deleted book.
-    if (m_shell.windows().exists(ToolWindows::Filter))
-        m_shell.windows().filtr()->model()->dropDeadRows();
+    m_shell.operations().dropDeletedFromFilter();
     MakeAuthorIndex();
     FillBookList();
     showBook();
@@ -326,37 +320,42 @@ void frmSeznam::cmdSmazat()
 
 void frmSeznam::MakeAuthorIndex()
 {
-    AppState &state = m_shell.state();
-    state.IndexBuilding = true;
-    QStringList names;
-    {
-        ProgressReporter::Scope progress(m_shell.progress(), QStringLiteral("Vytvářím index autorů..."));
-        names = AuthorIndex::build(state.base, m_shell.progress().progressFn());
-        QStringList entries;
-        entries.reserve(names.size() + 1);
-        entries.append(AllAuthorsEntry);
-        entries.append(names);
-        m_selectorModel->setStringList(entries);
-        m_shell.windows().kniha()->setAuthorNames(names);
-        m_shell.windows().autorList()->setAuthorNames(names);
-    }
+    m_shell.operations().MakeAuthorIndex();
+}
+
+void frmSeznam::setAuthorNames(const QStringList &names)
+{
+    QStringList entries;
+    entries.reserve(names.size() + 1);
+    entries.append(AllAuthorsEntry);
+    entries.append(names);
+    m_selectorModel->setStringList(entries);
+}
+
+void frmSeznam::selectAllAuthorsWhileBuilding()
+{
     // Still building: the selection does not refill the list, which keeps
     // its rows until the next fill.
     m_selector->setCurrentIndex(0);
     m_pickHandled = false;
-    state.IndexBuilding = false;
+}
+
+QStringList frmSeznam::authorEntries() const
+{
+    return m_selectorModel->stringList();
+}
+
+void frmSeznam::listAllAuthors()
+{
+    m_selector->setCurrentIndex(0);
+    FillBookList();
 }
 
 void frmSeznam::cmdListuj()
 {
-    frmAutorList *index = m_shell.windows().autorList();
     const QPoint button = m_browse->mapTo(this, QPoint(0, 0));
-    index->moveTwips(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
-                     topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
-    // Beside a book list at the screen's edge it would stand off the screen.
-    index->keepOnScreen();
-    index->show();
-    index->raise();
+    m_shell.operations().showAuthorIndex(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
+                                         topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
 }
 
 // --- rows --------------------------------------------------------------------------
@@ -426,14 +425,14 @@ void frmSeznam::placeRecord(int record)
         m_list->scrollTo(m_model->index(row));
 }
 
-void frmSeznam::addAuthorName(const QString &name)
+int frmSeznam::addAuthorName(const QString &name)
 {
     QStringList entries = m_selectorModel->stringList();
     if (entries.isEmpty())
-        return; // no index built: the next build lists the name
+        return -1; // no index built: the next build lists the name
     const int place = AuthorIndex::placeOf(entries.mid(1), name);
     if (place < 0)
-        return;
+        return -1;
     AppState &state = m_shell.state();
     // The selector keeps what it shows: a moved position is no pick.
     const bool building = state.IndexBuilding;
@@ -446,11 +445,50 @@ void frmSeznam::addAuthorName(const QString &name)
         m_selector->setEditText(shown);
     m_pickHandled = false;
     state.IndexBuilding = building;
-    ToolWindows &windows = m_shell.windows();
-    if (windows.exists(ToolWindows::Book))
-        windows.kniha()->insertAuthorName(place, name);
-    if (windows.exists(ToolWindows::AuthorIndex))
-        windows.autorList()->insertAuthorName(place, name);
+    return place;
+}
+
+QVector<int> frmSeznam::listedRecords() const
+{
+    QVector<int> records;
+    records.reserve(m_model->count());
+    for (int row = 0; row < m_model->count(); ++row)
+        records.append(m_model->recordAt(row));
+    return records;
+}
+
+QStringList frmSeznam::listedTitles() const
+{
+    QStringList titles;
+    titles.reserve(m_model->count());
+    for (int row = 0; row < m_model->count(); ++row)
+        titles.append(m_model->textAt(row));
+    return titles;
+}
+
+void frmSeznam::narrowTo(const QString &caption, const std::function<bool(int record)> &keep)
+{
+    setSelectorText(caption);
+    // Hidden while it is narrowed, so it is not redrawn row by row.
+    const bool shown = !m_list->isHidden();
+    m_list->hide();
+    m_model->keepRecords(keep);
+    m_list->setVisible(shown);
+}
+
+void frmSeznam::selectRowShown(int row)
+{
+    const QModelIndex index = m_list->model()->index(row, 0);
+    m_list->setCurrentIndex(index);
+    m_list->scrollTo(index);
+}
+
+void frmSeznam::appendRows(const QVector<int> &records)
+{
+    m_list->hide();
+    for (int record : records)
+        addRow(record);
+    m_list->show();
 }
 
 void frmSeznam::setStatusTexts(const QString &changed, const QString &count)

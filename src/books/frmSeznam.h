@@ -1,9 +1,13 @@
 #pragma once
 
+#include "books/BookWindowLayout.h"
 #include "shell/ToolWindow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
+
+#include <functional>
 
 class BookListModel;
 class QAction;
@@ -26,7 +30,7 @@ class frmSeznam final : public ToolWindow {
 
 public:
     // The width it starts with and the least it can be made.
-    static constexpr int WidthTwips = 3000;
+    static constexpr int WidthTwips = BookWindowLayout::BookListWidth;
     static constexpr int MinHeightTwips = 2500;
     // The list is as high as the window less this.
     static constexpr int ListMarginTwips = 2055;
@@ -42,8 +46,15 @@ public:
     // Deletes the selected book, asking first when the options say so.
     void cmdSmazat();
     // Rebuilds the author selector, the book window's author box and the
-    // author index window's list.
+    // author index window's list (the program's MakeAuthorIndex).
     void MakeAuthorIndex();
+    // The selector's entries: all authors, then the index's names.
+    void setAuthorNames(const QStringList &names);
+    // The all-authors entry chosen at the end of a build, which refills nothing.
+    void selectAllAuthorsWhileBuilding();
+    QStringList authorEntries() const;
+    // The selector's all-authors entry chosen, then the list refilled.
+    void listAllAuthors();
     // "..": shows the author index window beside the selector.
     void cmdListuj();
 
@@ -68,9 +79,20 @@ public:
     // A finished title edit: the record's row moves to its sorted place,
     // stays selected and is scrolled into view.
     void placeRecord(int record);
-    // A book's new author joins the selector, the book window's author box
-    // and the author index at its sorted place; the selector keeps its choice.
-    void addAuthorName(const QString &name);
+    // A book's new author joins the selector at its sorted place; the
+    // selector keeps its choice. Returns the place among the names (the
+    // other author lists insert it there), -1 when it was not added.
+    int addAuthorName(const QString &name);
+    // The records of the rows in display order, and the rows' texts.
+    QVector<int> listedRecords() const;
+    QStringList listedTitles() const;
+    // Rows whose record `keep` rejects leave the list where they stand; the
+    // selector shows `caption` (the list is not refilled by it).
+    void narrowTo(const QString &caption, const std::function<bool(int record)> &keep);
+    // Selects a row and scrolls it into view.
+    void selectRowShown(int row);
+    // Rows for the records appended while the list is hidden.
+    void appendRows(const QVector<int> &records);
     BookListModel *model() const { return m_model; }
     QTreeView *list() const { return m_list; }
     QComboBox *authorSelector() const { return m_selector; }

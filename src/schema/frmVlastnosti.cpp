@@ -1,6 +1,5 @@
 #include "schema/frmVlastnosti.h"
 
-#include "books/frmKniha.h"
 #include "schema/BaseCreator.h"
 #include "schema/ItemPicker.h"
 #include "schema/SchemaMessageBox.h"
@@ -9,6 +8,7 @@
 #include "shell/DialogService.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/AtomicFile.h"
 #include "storage/BaseFolder.h"
@@ -136,7 +136,7 @@ void frmVlastnosti::cmdOk()
             for (qint32 item : read)
                 base.VisibleItems.append(item);
         }
-        windows.kniha()->ApplyVisibleItems();
+        m_shell.operations().ApplyVisibleItems();
         opener.LoadDropLists();
         windows.arrangeAll();
         m_changed = false;
@@ -179,7 +179,6 @@ void frmVlastnosti::cmdSmazatSeznamy()
         return;
     }
     state.dropLists.clearAll();
-    if (m_shell.windows().exists(ToolWindows::Book))
-        m_shell.windows().kniha()->ShowDropLists();
+    m_shell.operations().ShowDropLists();
     SchemaMessageBox::show(m_shell.dialogs(), SchemaMessages::dropListsCleared());
 }

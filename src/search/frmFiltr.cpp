@@ -1,20 +1,14 @@
 #include "search/frmFiltr.h"
 
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "export/frmExport.h"
-#include "search/BookListRows.h"
 #include "search/FilterTableModel.h"
 #include "search/FilterTexts.h"
-#include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/FixedText.h"
-#include "writers/frmAutor.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -99,9 +93,6 @@ frmFiltr::frmFiltr(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     m_timer->setInterval(RefreshIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &frmFiltr::refreshHiddenPanel);
     m_timer->start();
-
-    // Every base opened replaces the records the rows point into.
-    connect(&m_shell.opener(), &BaseOpener::loadTimed, this, &frmFiltr::baseReplaced);
 
     layoutContent();
 }
@@ -284,7 +275,7 @@ void frmFiltr::FillFilter(bool skipListed)
 
 void frmFiltr::fill(FillMode mode)
 {
-    const QVector<int> records = bookListRecords(*m_shell.windows().seznam());
+    const QVector<int> records = m_shell.operations().listedBooks();
     if (records.isEmpty()) {
         if (mode == FillMode::New)
             m_model->newList({});
@@ -377,10 +368,10 @@ void frmFiltr::mnuDelete()
     const QVector<int> marked = m_model->deleteBooks(rows);
     if (marked.isEmpty())
         return;
-    ToolWindows &windows = m_shell.windows();
-    windows.seznam()->MakeAuthorIndex();
-    windows.seznam()->FillBookList();
-    windows.kniha()->ShowBook();
+    WindowOperations &windows = m_shell.operations();
+    windows.MakeAuthorIndex();
+    windows.FillBookList();
+    windows.ShowBook();
     state.BaseModified = true;
 }
 
@@ -395,10 +386,11 @@ void frmFiltr::mnuShowMemo()
 
 void frmFiltr::mnuShowAutor()
 {
-    frmAutor *writers = m_shell.windows().autor();
+    WindowOperations &windows = m_shell.operations();
+    const int writers = windows.writerCount();
     const int row = commandRow();
     if (row < 0) {
-        if (writers->writerRowCount() == 0)
+        if (writers == 0)
             m_shell.dialogs().message(QStringLiteral("V databázi nejsou žádní autoři..."),
                                       QStringLiteral("Nelze vyhledat"), DialogService::Icon::Information);
         return;
@@ -407,7 +399,7 @@ void frmFiltr::mnuShowAutor()
     const int record = m_model->recordAt(row);
     if (record < 0)
         return;
-    writers->showOrOfferWriter(CleanFixed(m_shell.state().base.books[record].author));
+    windows.showOrOfferWriter(CleanFixed(m_shell.state().base.books[record].author));
 }
 
 void frmFiltr::mnuSelectAll()
@@ -436,26 +428,13 @@ void frmFiltr::quickSearch(const QString &text)
     m_table->scrollTo(index);
 }
 
-frmExport *frmFiltr::exportWizard()
-{
-    if (!m_export) {
-        m_export = new frmExport(m_shell, *m_model, this);
-        // The items to choose from follow the book window's visible items.
-        frmKniha *book = m_shell.windows().kniha();
-        m_export->setAvailableItems(book->itemLists().exportItems);
-        connect(book, &frmKniha::itemListsChanged, m_export,
-                [this, book] { m_export->setAvailableItems(book->itemLists().exportItems); });
-    }
-    return m_export;
-}
-
 void frmFiltr::cmdExport()
 {
     if (m_model->rowCount() == 0) {
         m_shell.dialogs().message(FilterTexts::NothingToExport, FilterTexts::NothingToAddTitle);
         return;
     }
-    exportWizard()->showWizard();
+    m_shell.operations().showExportWizard();
 }
 
 QString frmFiltr::statusText(int panel) const

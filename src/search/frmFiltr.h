@@ -5,7 +5,6 @@
 
 #include <QKeySequence>
 #include <QList>
-#include <QPointer>
 #include <QVector>
 
 class FilterTableModel;
@@ -19,11 +18,10 @@ class QTimer;
 class QToolBar;
 class QTreeView;
 class Shell;
-class frmExport;
 
 // The filter centre: a table of books copied from the book list, sorted by
 // any column, in which books are hidden or deleted in bulk and from which
-// the export wizard writes its file.
+// the export wizard (made by the program's windows) writes its file.
 class frmFiltr final : public ToolWindow {
     Q_OBJECT
 
@@ -69,8 +67,6 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     QToolBar *toolBar() const { return m_tools; }
     QLineEdit *quickSearchBox() const { return m_quickSearch; }
-    // The wizard, created on first use; it reads this table's rows.
-    frmExport *exportWizard();
     // Status panel 1 (the total) or 2 (the hidden count).
     QString statusText(int panel) const;
     // The selected rows in display order.
@@ -103,6 +99,5 @@ private:
     QLabel *m_hiddenPanel = nullptr;
     QTimer *m_timer = nullptr;
     QMenu *m_popup = nullptr;
-    QPointer<frmExport> m_export;
     bool m_sortedByUser = false; // a header was clicked since the last rebuild
 };

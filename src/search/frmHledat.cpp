@@ -1,11 +1,9 @@
 #include "search/frmHledat.h"
 
-#include "books/BookListModel.h"
-#include "books/frmSeznam.h"
 #include "search/BookSearch.h"
 #include "search/ItemPictures.h"
 #include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 
 #include <QGroupBox>
@@ -15,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -115,18 +112,11 @@ void frmHledat::SearchBookList()
     const BookSearch search(m_text->text(), checkedAreas());
     m_text->setText(search.loweredText());
 
-    frmSeznam *books = m_shell.windows().seznam();
-    // A caption only: the list is not refilled by it.
-    books->setSelectorText(SearchResultsCaption);
-
     // The rows that do not match are removed where they stand: a row that
-    // stays keeps its selection, and the book window the book it shows.
+    // stays keeps its selection, and the book window the book it shows. The
+    // selector shows a caption only: the list is not refilled by it.
     const BaseState &base = m_shell.state().base;
-    // Hidden while it is narrowed, so it is not redrawn row by row.
-    QTreeView *list = books->list();
-    const bool shown = !list->isHidden();
-    list->hide();
-    books->model()->keepRecords(
-        [&](int record) { return base.books.isValidIndex(record) && search.matches(base.books[record]); });
-    list->setVisible(shown);
+    m_shell.operations().narrowBookList(SearchResultsCaption, [&](int record) {
+        return base.books.isValidIndex(record) && search.matches(base.books[record]);
+    });
 }

@@ -1,33 +1,19 @@
 #include "shell/BaseOpener.h"
 
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
 #include "loans/LoanBook.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/ShellServices.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
 #include "storage/Numbers.h"
 #include "storage/StorageMessages.h"
-#include "writers/frmAutor.h"
-
-#include <QTreeView>
-
-#include <numeric>
 
 namespace {
-
-QVector<int> allRecords(int count)
-{
-    QVector<int> records(count);
-    std::iota(records.begin(), records.end(), 0);
-    return records;
-}
 
 QString damagedDefaultBase()
 {
@@ -41,7 +27,7 @@ QString damagedDefaultBase()
 
 } // namespace
 
-BaseOpener::BaseOpener(Shell &shell) : m_shell(shell) {}
+BaseOpener::BaseOpener(ShellServices &shell) : m_shell(shell) {}
 
 BaseOpener::~BaseOpener() = default;
 
@@ -73,15 +59,15 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
         damaged(source);
         return Outcome::Damaged;
     }
-    ToolWindows &windows = m_shell.windows();
-    windows.kniha()->ApplyVisibleItems();
+    WindowOperations &windows = m_shell.operations();
+    windows.ApplyVisibleItems();
     LoadDropLists();
-    windows.seznam()->MakeAuthorIndex();
+    windows.MakeAuthorIndex();
     // Read after the records, whose titles and authors prove each loan's book.
     const QString loansProblem = m_shell.loans().open(base);
 
     m_loadTicks = int(m_stopwatch.elapsed() / 250);
-    Q_EMIT loadTimed(loadTimeText());
+    Q_EMIT baseOpened();
     m_shell.dialogs().discardFolderDialog();
     // The cut record is kept as read; the user learns why part of it is empty.
     for (const QString &file : std::as_const(m_truncatedFiles))
@@ -123,35 +109,18 @@ bool BaseOpener::ReadBaseFiles()
 {
     BaseState &base = m_shell.state().base;
     ProgressReporter &progress = m_shell.progress();
-    ToolWindows &windows = m_shell.windows();
-    frmSeznam *books = windows.seznam();
-    frmAutor *writers = windows.autor();
 
     ProgressReporter::Scope shown(progress, QStringLiteral("Načítám databázi..."));
-    // The list is hidden while it is filled so it is not redrawn per row.
-    books->list()->hide();
-    books->clearRows();
-    writers->setWriterRows({});
-    const BaseLoader::LoadResult loaded =
-        BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
-    m_truncatedFiles.clear();
-    if (loaded.truncatedBookRecord)
-        m_truncatedFiles.append(BaseFiles::BookFile);
-    if (loaded.truncatedWriterRecord)
-        m_truncatedFiles.append(BaseFiles::WriterFile);
-    if (!loaded.ok) {
-        books->list()->show();
-        return false;
-    }
-    books->setRows(allRecords(base.books.count()));
-    books->list()->show();
-    writers->setWriterRows(allRecords(base.writers.count()));
-
-    books->selectFirstRow();
-    writers->selectFirstWriter();
-    writers->ShowWriter();
-    windows.kniha()->ShowBook();
-    return true;
+    return m_shell.operations().ReadBaseFiles([&] {
+        const BaseLoader::LoadResult loaded =
+            BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
+        m_truncatedFiles.clear();
+        if (loaded.truncatedBookRecord)
+            m_truncatedFiles.append(BaseFiles::BookFile);
+        if (loaded.truncatedWriterRecord)
+            m_truncatedFiles.append(BaseFiles::WriterFile);
+        return loaded.ok;
+    });
 }
 
 void BaseOpener::refuse()
@@ -162,11 +131,7 @@ void BaseOpener::refuse()
     state.base.isOpen = false;
     releaseLock();
     // The lists keep what was loaded before; their first rows are shown again.
-    ToolWindows &windows = m_shell.windows();
-    windows.seznam()->selectFirstRow();
-    windows.autor()->selectFirstWriter();
-    windows.autor()->ShowWriter();
-    windows.kniha()->ShowBook();
+    m_shell.operations().showFirstRecords();
     // No base is open, so nothing shown may be edited (ShowBook would allow it).
     state.EditingEnabled = false;
 }
@@ -196,8 +161,7 @@ void BaseOpener::LoadDropLists()
     if (state.base.folder.isEmpty())
         return;
     state.dropLists.loadFile(state.base.folder + BaseFiles::MemoFile);
-    if (m_shell.windows().exists(ToolWindows::Book))
-        m_shell.windows().kniha()->ShowDropLists();
+    m_shell.operations().ShowDropLists();
 }
 
 void BaseOpener::SaveDropLists()

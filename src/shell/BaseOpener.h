@@ -8,11 +8,12 @@
 #include <memory>
 
 class BaseLock;
-class Shell;
+class ShellServices;
 
 // Opening a base: the core reads the files, then the windows are refreshed
 // through their named operations in a fixed order (the book and writer
-// lists, ApplyVisibleItems, LoadDropLists, MakeAuthorIndex). Start-up with
+// lists, ApplyVisibleItems, LoadDropLists, MakeAuthorIndex), then
+// baseOpened() tells whoever keeps values of the base before. Start-up with
 // the default base, the open command, revert and the new-base wizard all
 // come here. The open base's folder stays locked against a second copy of
 // the program until the base is closed, another is opened or the program ends.
@@ -24,7 +25,7 @@ public:
     // The default base opened at start-up, or one the user chose (or reverts to).
     enum class Source { Chosen, Default };
 
-    explicit BaseOpener(Shell &shell);
+    explicit BaseOpener(ShellServices &shell);
     ~BaseOpener() override;
 
     // Opens the base in BaseState.folder, which the caller has set. A folder
@@ -49,7 +50,9 @@ public:
     QString loadTimeText() const;
 
 Q_SIGNALS:
-    void loadTimed(const QString &text);
+    // A base was opened (or the same one again): the records were replaced
+    // and the windows refreshed; loadTimeText() tells how long it took.
+    void baseOpened();
     // Another base (or the same one again) is about to replace the records:
     // a window holding values of the base open so far closes.
     void opening();
@@ -59,7 +62,7 @@ private:
     void refuse();
     void damaged(Source source);
 
-    Shell &m_shell;
+    ShellServices &m_shell;
     QElapsedTimer m_stopwatch;
     int m_loadTicks = -1;
     std::unique_ptr<BaseLock> m_lock;

@@ -4,14 +4,14 @@
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
+#include "shell/ShellServices.h"
 #include "storage/AppState.h"
 #include "storage/BackupGenerations.h"
 #include "storage/StorageMessages.h"
 
 #include <algorithm>
 
-BaseSaver::BaseSaver(Shell &shell) : m_shell(shell) {}
+BaseSaver::BaseSaver(ShellServices &shell) : m_shell(shell) {}
 
 int BaseSaver::keptGenerations(const SettingsStore &settings)
 {

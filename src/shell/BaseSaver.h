@@ -3,13 +3,13 @@
 #include "storage/AtomicFile.h"
 
 class SettingsStore;
-class Shell;
+class ShellServices;
 
 // Saving the open base's book and writer files with progress, asking Retry
 // or Cancel when a write fails.
 class BaseSaver {
 public:
-    explicit BaseSaver(Shell &shell);
+    explicit BaseSaver(ShellServices &shell);
 
     // True when both files were written (BaseModified is then clear); false
     // when no base is open or the user gave up after a failure.
@@ -22,6 +22,6 @@ public:
     void setFileFactory(AtomicFileFactory factory) { m_factory = std::move(factory); }
 
 private:
-    Shell &m_shell;
+    ShellServices &m_shell;
     AtomicFileFactory m_factory;
 };

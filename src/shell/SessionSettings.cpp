@@ -1,14 +1,11 @@
 #include "shell/SessionSettings.h"
 
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
+#include "shell/ShellServices.h"
+#include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
 #include "storage/AppState.h"
-#include "writers/frmAutor.h"
 
 #include <cmath>
 
@@ -21,7 +18,7 @@ int whole(double twips)
 
 } // namespace
 
-SessionSettings::SessionSettings(Shell &shell) : m_shell(shell) {}
+SessionSettings::SessionSettings(ShellServices &shell) : m_shell(shell) {}
 
 void SessionSettings::LoadSettings()
 {
@@ -40,13 +37,13 @@ void SessionSettings::LoadSettings()
     if (options.Pozice == 1) {
         const int mainHeight = windows.mainHeightTwips();
         const int belowMain = ScreenMetrics::screenHeightTwips() - mainHeight;
-        frmKniha *book = windows.kniha();
-        frmSeznam *list = windows.seznam();
-        frmAutor *writer = windows.autor();
+        ToolWindow *book = windows.window(ToolWindows::Book);
+        ToolWindow *list = windows.window(ToolWindows::BookList);
+        ToolWindow *writer = windows.window(ToolWindows::Writer);
         // The widths the user gave the book list and the author index; the
         // other places follow the book list's.
         list->setWidthTwips(whole(store.number(Key::SeznamWidth)));
-        windows.autorList()->setWidthTwips(whole(store.number(Key::AutorListWidth)));
+        windows.window(ToolWindows::AuthorIndex)->setWidthTwips(whole(store.number(Key::AutorListWidth)));
         const int listWidth = list->widthTwips();
 
         const int bookLeft = whole(store.number(Key::KnihaX, listWidth + 1));
@@ -84,13 +81,13 @@ void SessionSettings::SaveSettings()
 
     store.setInteger(Key::Zobrazeni, options.Zobrazeni);
     store.setInteger(Key::Pozice, options.Pozice);
-    frmKniha *book = windows.kniha();
+    ToolWindow *book = windows.window(ToolWindows::Book);
     store.setNumber(Key::KnihaX, book->leftTwips());
     store.setNumber(Key::KnihaY, book->topTwips());
     store.setFlag(Key::KnihaZ, windows.isShown(ToolWindows::Book));
     store.setNumber(Key::KnihaWidth, book->widthTwips());
     store.setNumber(Key::KnihaHeight, book->heightTwips());
-    frmSeznam *list = windows.seznam();
+    ToolWindow *list = windows.window(ToolWindows::BookList);
     store.setNumber(Key::SeznamX, list->leftTwips());
     store.setNumber(Key::SeznamY, list->topTwips());
     store.setFlag(Key::SeznamZ, windows.isShown(ToolWindows::BookList));
@@ -98,8 +95,8 @@ void SessionSettings::SaveSettings()
     store.setNumber(Key::SeznamWidth, list->widthTwips());
     // The author index keeps the stored width until it has been made.
     if (windows.exists(ToolWindows::AuthorIndex))
-        store.setNumber(Key::AutorListWidth, windows.autorList()->widthTwips());
-    frmAutor *writer = windows.autor();
+        store.setNumber(Key::AutorListWidth, windows.window(ToolWindows::AuthorIndex)->widthTwips());
+    ToolWindow *writer = windows.window(ToolWindows::Writer);
     store.setNumber(Key::AutorX, writer->leftTwips());
     store.setNumber(Key::AutorY, writer->topTwips());
     store.setFlag(Key::AutorZ, windows.isShown(ToolWindows::Writer));

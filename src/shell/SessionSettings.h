@@ -1,13 +1,13 @@
 #pragma once
 
-class Shell;
+class ShellServices;
 
 // The options, the default base and the places of the book list, the book
 // window and the writer window in the settings store: applied at start-up,
 // written at the end and on every OK of the options dialog.
 class SessionSettings {
 public:
-    explicit SessionSettings(Shell &shell);
+    explicit SessionSettings(ShellServices &shell);
 
     // Reads the options; places the three windows when the options ask for
     // it, and shows them as they were when a base is open.
@@ -16,5 +16,5 @@ public:
     void SaveSettings();
 
 private:
-    Shell &m_shell;
+    ShellServices &m_shell;
 };

@@ -1,65 +1,28 @@
 #pragma once
 
-#include <functional>
+#include "shell/ShellServices.h"
+
 #include <memory>
 
-struct AppState;
 class BaseOpener;
 class BaseSaver;
-class DialogService;
-class LoanBook;
-class ProgressReporter;
 class SessionSettings;
-class SettingsStore;
-class ToolWindows;
 
-// What every window of the program works with: the open base and its flags,
-// the dialogs, the settings, the progress window, the tool windows and the
+// What every window of the program works with: the services (the open base
+// and its flags, the dialogs, the settings, the progress window, the
+// tool-window frame, the operations that reach the other windows) and the
 // base commands. One per program run (one per test), handed to each window.
-class Shell {
+class Shell : public ShellServices {
 public:
-    // Windows of other parts of the program that the main bar opens; set by
-    // whoever builds the program, left empty where a test does not need them.
-    struct Openers {
-        std::function<void()> newBaseWizard;
-        std::function<void()> baseProperties;
-    };
-
     Shell(AppState &state, DialogService &dialogs, SettingsStore &settings);
     ~Shell();
-    Shell(const Shell &) = delete;
-    Shell &operator=(const Shell &) = delete;
 
-    AppState &state() { return m_state; }
-    DialogService &dialogs() { return m_dialogs; }
-    SettingsStore &settings() { return m_settings; }
-    ProgressReporter &progress() { return *m_progress; }
-    ToolWindows &windows() { return *m_windows; }
     BaseOpener &opener() { return *m_opener; }
     BaseSaver &saver() { return *m_saver; }
     SessionSettings &session() { return *m_session; }
-    // The loans of the open base, read when it opens and written with its saves.
-    LoanBook &loans() { return *m_loans; }
-    Openers &openers() { return m_openers; }
-
-    // Ends the program after a failure it cannot go on from: the main window
-    // runs its closing steps and closes. Without a main window (a test of
-    // the windows alone) it is only recorded.
-    void endProgram();
-    bool programEnded() const { return m_ended; }
-    void setEndProgramHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
 
 private:
-    AppState &m_state;
-    DialogService &m_dialogs;
-    SettingsStore &m_settings;
-    std::unique_ptr<ProgressReporter> m_progress;
-    std::unique_ptr<ToolWindows> m_windows;
     std::unique_ptr<BaseOpener> m_opener;
     std::unique_ptr<BaseSaver> m_saver;
     std::unique_ptr<SessionSettings> m_session;
-    std::unique_ptr<LoanBook> m_loans;
-    Openers m_openers;
-    std::function<void()> m_endHandler;
-    bool m_ended = false;
 };

@@ -1,56 +1,42 @@
 #include "shell/ToolWindows.h"
 
-#include "books/BookWindowLayout.h"
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
 #include "shell/ScreenMetrics.h"
-#include "shell/Shell.h"
 #include "shell/ToolWindow.h"
-#include "writers/frmAutor.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 
 #include <algorithm>
 
-ToolWindows::ToolWindows(Shell &shell) : m_shell(shell) {}
+ToolWindows::ToolWindows() = default;
 
 ToolWindows::~ToolWindows()
 {
     discardAll();
 }
 
-template <typename W>
-W *ToolWindows::ensure(int which)
+void ToolWindows::setFootprint(int which, Footprint footprint)
 {
-    if (!m_windows[std::size_t(which)]) {
-        auto *created = new W(m_shell, m_mainBar);
-        adopt(which, created);
-    }
-    return static_cast<W *>(m_windows[std::size_t(which)].data());
+    m_footprints[std::size_t(which)] = footprint;
 }
 
-frmSeznam *ToolWindows::seznam() { return ensure<frmSeznam>(BookList); }
-frmKniha *ToolWindows::kniha() { return ensure<frmKniha>(Book); }
-frmAutor *ToolWindows::autor() { return ensure<frmAutor>(Writer); }
-frmHledat *ToolWindows::hledat() { return ensure<frmHledat>(Search); }
-frmFiltr *ToolWindows::filtr() { return ensure<frmFiltr>(Filter); }
-frmAutorList *ToolWindows::autorList() { return ensure<frmAutorList>(AuthorIndex); }
+void ToolWindows::setFactory(int which, Factory factory)
+{
+    if (which >= 0 && which < Count)
+        m_factories[std::size_t(which)] = std::move(factory);
+}
 
 ToolWindow *ToolWindows::window(int which)
 {
-    switch (which) {
-    case BookList: return seznam();
-    case Book: return kniha();
-    case Writer: return autor();
-    case Search: return hledat();
-    case Filter: return filtr();
-    case AuthorIndex: return autorList();
-    default: return nullptr;
+    if (which < 0 || which >= Count)
+        return nullptr;
+    const std::size_t slot = std::size_t(which);
+    if (!m_windows[slot] && m_factories[slot]) {
+        ToolWindow *created = m_factories[slot](m_mainBar);
+        if (created)
+            adopt(which, created);
     }
+    return m_windows[slot];
 }
 
 bool ToolWindows::exists(int which) const
@@ -91,6 +77,11 @@ void ToolWindows::setMainBar(QWidget *mainBar)
         if (window)
             window->setParent(mainBar, window->windowFlags());
     }
+}
+
+QWidget *ToolWindows::mainBar() const
+{
+    return m_mainBar;
 }
 
 int ToolWindows::mainTopTwips() const
@@ -161,14 +152,6 @@ int px(int twips)
     return ScreenMetrics::toPixels(twips);
 }
 
-// The intended size of a window not created yet, in twips.
-constexpr std::array<QSize, ToolWindows::ToggledCount> IntendedTwips = {{
-    {frmSeznam::WidthTwips, 7185},
-    {BookWindowLayout::MinimumWidth, BookWindowLayout::InitialHeight},
-    {frmAutor::WidthTwips, 7275},
-    {3765, 4650},
-    {7365, 6135},
-}};
 
 } // namespace
 
@@ -179,7 +162,7 @@ QRect ToolWindows::freeArea() const
     int top = m_mainBar ? bar.bottom() + 1 : screen.top() + px(DefaultMainHeightTwips);
     // A main bar that leaves no room below it (moved to the bottom, say)
     // gives the windows the whole screen.
-    if (top < screen.top() || screen.bottom() - top + 1 < px(frmSeznam::MinHeightTwips))
+    if (top < screen.top() || screen.bottom() - top + 1 < px(m_footprints[BookList].minimumTwips.height()))
         top = screen.top();
     return {screen.left(), top, screen.width(), screen.bottom() - top + 1};
 }
@@ -190,14 +173,16 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
     QVector<WindowTiling::Window> requests;
     for (int i : which) {
         const ToolWindow *w = exists(i) ? m_windows[std::size_t(i)].data() : nullptr;
-        const QSize intended(px(IntendedTwips[std::size_t(i)].width()), px(IntendedTwips[std::size_t(i)].height()));
+        const Footprint &footprint = m_footprints[std::size_t(i)];
+        const QSize intended(px(footprint.intendedTwips.width()), px(footprint.intendedTwips.height()));
+        const QSize least(px(footprint.minimumTwips.width()), px(footprint.minimumTwips.height()));
         WindowTiling::Window r;
         switch (i) {
         case BookList: {
             // A column down the whole area, as wide as the user made it.
             const int width = w ? w->width() : intended.width();
             r.preferred = {width, area.height()};
-            r.minimum = {width, px(frmSeznam::MinHeightTwips)};
+            r.minimum = {width, least.height()};
             r.maximum = r.preferred;
             r.grows = arranging;
             break;
@@ -205,16 +190,16 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
         case Book: {
             // Its size follows the visible items; it may only get wider.
             const QSize size = w ? w->size() : intended;
-            const int width = std::max(size.width(), px(BookWindowLayout::MinimumWidth));
+            const int width = std::max(size.width(), least.width());
             r.preferred = {width, size.height()};
-            r.minimum = {px(BookWindowLayout::MinimumWidth), size.height()};
+            r.minimum = {least.width(), size.height()};
             r.maximum = {arranging ? area.width() : width, size.height()};
             r.grows = arranging;
             break;
         }
         case Writer:
             r.preferred = intended;
-            r.minimum = {intended.width(), px(frmAutor::MinHeightTwips)};
+            r.minimum = {intended.width(), least.height()};
             r.maximum = {intended.width(), arranging ? area.height() : intended.height()};
             r.grows = arranging;
             break;
@@ -226,7 +211,7 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
         case Filter:
             // The table takes all the room it finds.
             r.preferred = intended;
-            r.minimum = {px(frmFiltr::MinSideTwips), px(frmFiltr::MinSideTwips)};
+            r.minimum = least;
             r.maximum = area.size();
             r.grows = true;
             break;

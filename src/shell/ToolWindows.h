@@ -8,25 +8,20 @@
 #include <QVector>
 
 #include <array>
+#include <functional>
 
 class QAbstractButton;
 class QEvent;
 class QWidget;
-class Shell;
 class ToolWindow;
-class frmAutor;
-class frmAutorList;
-class frmFiltr;
-class frmHledat;
-class frmKniha;
-class frmSeznam;
 
-// Holds the six tool windows, creates each on first use, and implements what
-// the main bar does with them: the toggle rule, the default places, "arrange
-// all" and hiding them while the main window is minimized. The default places
-// tile the screen below the main bar so that no two windows overlap; a new
-// window takes its place when it is first shown, once the main bar stands
-// where it will stay.
+// Holds the six tool windows, creates each on first use through the factory
+// registered for it (the program's windows register them; this frame knows
+// no window class), and implements what the main bar does with them: the
+// toggle rule, the default places, "arrange all" and hiding them while the
+// main window is minimized. The default places tile the screen below the main
+// bar so that no two windows overlap; a new window takes its place when it is
+// first shown, once the main bar stands where it will stay.
 class ToolWindows final : public QObject {
     Q_OBJECT
 
@@ -39,15 +34,22 @@ public:
     // Height of the main bar when there is none (a test of the windows alone).
     static constexpr int DefaultMainHeightTwips = 1635;
 
-    explicit ToolWindows(Shell &shell);
+    // Makes a window with the main bar as its parent.
+    using Factory = std::function<ToolWindow *(QWidget *parent)>;
+
+    ToolWindows();
     ~ToolWindows() override;
 
-    frmSeznam *seznam();
-    frmKniha *kniha();
-    frmAutor *autor();
-    frmHledat *hledat();
-    frmFiltr *filtr();
-    frmAutorList *autorList();
+    void setFactory(int which, Factory factory);
+    // The room a window asks for, registered with its factory so that places
+    // can be worked out before the window exists: the size it starts with and
+    // the least it may shrink to.
+    struct Footprint {
+        QSize intendedTwips;
+        QSize minimumTwips;
+    };
+    void setFootprint(int which, Footprint footprint);
+    // The window, made on first use.
     ToolWindow *window(int which);
     bool exists(int which) const;
     // Shown on screen, or shown before the main window was minimized.
@@ -55,6 +57,7 @@ public:
 
     // The main bar: parent of the windows, and its top and height place them.
     void setMainBar(QWidget *mainBar);
+    QWidget *mainBar() const;
     int mainTopTwips() const;
     int mainHeightTwips() const;
 
@@ -84,8 +87,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    template <typename W>
-    W *ensure(int which);
+    ToolWindow *seznam() { return window(BookList); }
+    ToolWindow *kniha() { return window(Book); }
+    ToolWindow *autor() { return window(Writer); }
+    ToolWindow *filtr() { return window(Filter); }
     void adopt(int which, ToolWindow *window);
     void onToggled(int which, bool pressed);
     void onCloseRequested(int which);
@@ -95,8 +100,9 @@ private:
     QVector<WindowTiling::Window> tilingRequests(const QVector<int> &which, bool arranging) const;
     void applyPlace(int which, const QRect &place);
 
-    Shell &m_shell;
     QPointer<QWidget> m_mainBar;
+    std::array<Factory, Count> m_factories{};
+    std::array<Footprint, Count> m_footprints{};
     std::array<QPointer<ToolWindow>, Count> m_windows{};
     std::array<QPointer<QAbstractButton>, Count> m_toggles{};
     std::array<bool, ToggledCount> m_hiddenForMinimize{};

@@ -1,11 +1,10 @@
 #include "shell/frmDebug.h"
 
-#include "books/frmSeznam.h"
 #include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/Shell.h"
-#include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
 
@@ -17,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 frmDebug::frmDebug(Shell &shell, QWidget *parent) : QWidget(parent, Qt::Window), m_shell(shell)
@@ -65,7 +63,8 @@ frmDebug::frmDebug(Shell &shell, QWidget *parent) : QWidget(parent, Qt::Window),
     m_timer->start();
 
     connect(fillButton, &QPushButton::clicked, this, &frmDebug::cmdNaplnit);
-    connect(&shell.opener(), &BaseOpener::loadTimed, m_loadTime, &QLabel::setText);
+    connect(&shell.opener(), &BaseOpener::baseOpened, m_loadTime,
+            [this] { m_loadTime->setText(m_shell.opener().loadTimeText()); });
 }
 
 frmDebug::~frmDebug() = default;
@@ -104,19 +103,19 @@ void frmDebug::cmdNaplnit()
         return;
     }
 
-    frmSeznam *list = m_shell.windows().seznam();
-    list->list()->hide();
     {
         ProgressReporter &progress = m_shell.progress();
         ProgressReporter::Scope shown(progress, QStringLiteral("Naplňuji náhodnými daty...."));
+        QVector<int> added;
+        added.reserve(count);
         for (int i = 1; i <= count; ++i) {
             progress.setValue(i / (count / 100.0));
             BookRecord &book = state.base.books.spare();
             const char letter = char('a' + int(nextRandom() * 25));
             SetFixed(book.title, QString(10, QChar(QLatin1Char(letter))));
-            list->addRow(state.base.books.commitSpare());
+            added.append(state.base.books.commitSpare());
         }
+        m_shell.operations().appendBooks(added);
     }
-    list->list()->show();
     dialogs.message(QStringLiteral("HOTOVO"), QStringLiteral("DEBUG MODE"));
 }

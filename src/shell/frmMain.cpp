@@ -1,6 +1,5 @@
 #include "shell/frmMain.h"
 
-#include "books/frmSeznam.h"
 #include "schema/TemplatesLocation.h"
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
@@ -13,7 +12,9 @@
 #include "shell/SessionSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
+#include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "shell/frmAbout.h"
 #include "shell/frmDebug.h"
 #include "shell/frmNastaveni.h"
@@ -103,10 +104,7 @@ void frmMain::buildMenus()
     QMenu *base = menuBar()->addMenu(QStringLiteral("Databáze"));
     base->setObjectName(QStringLiteral("mnuDatabaze"));
     connect(addEntry(base, "mnuNova", QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, [this] {
-                if (m_shell.openers().newBaseWizard)
-                    m_shell.openers().newBaseWizard();
-            });
+            &QAction::triggered, this, [this] { m_shell.operations().showNewBaseWizard(); });
     connect(addEntry(base, "mnuOtevrit", QStringLiteral("Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &frmMain::cmdOpenBase);
     m_revert = addEntry(base, "mnuVratit", QStringLiteral("Vrátit se k původnímu"));
@@ -135,10 +133,7 @@ void frmMain::buildMenus()
             &frmMain::makeAuthorIndex);
     m_toolsMenu->addSeparator();
     connect(addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze")), &QAction::triggered,
-            this, [this] {
-                if (m_shell.openers().baseProperties)
-                    m_shell.openers().baseProperties();
-            });
+            this, [this] { m_shell.operations().showBaseProperties(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
@@ -160,10 +155,7 @@ QWidget *frmMain::buildBar()
     tools->setIconSize({20, 20});
     QAction *newBase = tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová databáze"));
     newBase->setObjectName(QStringLiteral("tbNova"));
-    connect(newBase, &QAction::triggered, this, [this] {
-        if (m_shell.openers().newBaseWizard)
-            m_shell.openers().newBaseWizard();
-    });
+    connect(newBase, &QAction::triggered, this, [this] { m_shell.operations().showNewBaseWizard(); });
     QAction *open = tools->addAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Otevřít databázi"));
     open->setObjectName(QStringLiteral("tbOtevrit"));
     connect(open, &QAction::triggered, this, &frmMain::cmdOpenBase);
@@ -174,10 +166,7 @@ QWidget *frmMain::buildBar()
     m_propertiesTool = tools->addAction(QIcon(QStringLiteral(":/icons/properties.svg")), QString());
     m_propertiesTool->setObjectName(QStringLiteral("tbVlastnosti"));
     m_propertiesTool->setToolTip(QString());
-    connect(m_propertiesTool, &QAction::triggered, this, [this] {
-        if (m_shell.openers().baseProperties)
-            m_shell.openers().baseProperties();
-    });
+    connect(m_propertiesTool, &QAction::triggered, this, [this] { m_shell.operations().showBaseProperties(); });
 
     auto *windowsLabel = new QLabel(QStringLiteral("Výběr oken:"), bar);
     auto *toggleRow = new QHBoxLayout;
@@ -358,11 +347,10 @@ void frmMain::refresh()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    if (m_shell.windows().exists(ToolWindows::BookList)) {
-        frmSeznam *list = m_shell.windows().seznam();
-        list->setStatusTexts(state.BaseModified ? QStringLiteral("Změněno") : QString(),
-                             CzechPlural::counted(list->rowCount(), CzechPlural::Item));
-    }
+    WindowOperations &windows = m_shell.operations();
+    if (const std::optional<int> rows = windows.listedBookCount())
+        windows.setBookListStatus(state.BaseModified ? QStringLiteral("Změněno") : QString(),
+                                  CzechPlural::counted(*rows, CzechPlural::Item));
 }
 
 bool frmMain::offerToSave(const QString &title)
@@ -540,7 +528,7 @@ void frmMain::toolsOpenSearch()
 void frmMain::makeAuthorIndex()
 {
     if (m_shell.state().base.isOpen)
-        m_shell.windows().seznam()->MakeAuthorIndex();
+        m_shell.operations().MakeAuthorIndex();
 }
 
 bool frmMain::runClosingSteps()

@@ -1,15 +1,13 @@
 #include "writers/frmAutor.h"
 
 #include "pictures/PictureLoader.h"
-#include "books/frmKniha.h"
-#include "books/frmObrazek.h"
-#include "books/frmSeznam.h"
 #include "shell/DialogService.h"
 #include "shell/ProgressReporter.h"
 #include "storage/RecordListModel.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/CzechPlural.h"
 #include "storage/Numbers.h"
@@ -21,7 +19,6 @@
 #include "writers/WriterTexts.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -653,7 +650,7 @@ void frmAutor::FillWriterBooks()
 
 void frmAutor::updateFromBooks()
 {
-    m_shell.windows().seznam()->MakeAuthorIndex();
+    m_shell.operations().MakeAuthorIndex();
     UpdateWritersFromBooks();
 }
 
@@ -662,10 +659,11 @@ void frmAutor::UpdateWritersFromBooks()
     AppState &state = m_shell.state();
     DialogService &dialogs = m_shell.dialogs();
     ProgressReporter &progress = m_shell.progress();
-    const QComboBox *selector = m_shell.windows().seznam()->authorSelector();
+    // The book list's author selector: all authors, then the index's names.
+    const QStringList entries = m_shell.operations().authorIndexEntries();
 
     progress.begin(QStringLiteral("Aktualizuji seznam"));
-    if (selector->count() > ManyAuthorsEntries) {
+    if (entries.size() > ManyAuthorsEntries) {
         const DialogService::Answer answer = dialogs.message(
             QStringLiteral("Databáze obsahuje velký počet autorů. Akce bude pravděpodobně trvat poněkud déle. "
                            "Pokračovat?"),
@@ -676,10 +674,7 @@ void frmAutor::UpdateWritersFromBooks()
         }
     }
 
-    QStringList authors;
-    authors.reserve(qMax(0, selector->count() - 1));
-    for (int k = 1; k < selector->count(); ++k)
-        authors.append(selector->itemText(k));
+    const QStringList authors = entries.mid(1);
     std::vector<WriterListEntry> rows;
     rows.reserve(std::size_t(m_model->count()));
     for (int row = 0; row < m_model->count(); ++row)
@@ -797,32 +792,27 @@ void frmAutor::cmdZobrazKnihu()
     if (!item || m_titles->topLevelItemCount() == 0)
         return;
     const QString notFound = QStringLiteral("Kniha nebyla nalezena...");
-    frmSeznam *bookList = m_shell.windows().seznam();
-    QComboBox *selector = bookList->authorSelector();
-    if (selector->count() == 0) {
+    WindowOperations &windows = m_shell.operations();
+    if (windows.authorIndexEntries().isEmpty()) {
         // No author index yet: there is no all-authors entry to list by.
         m_shell.dialogs().message(notFound, QStringLiteral("Chyba"), DialogService::Icon::Information);
         return;
     }
-    selector->setCurrentIndex(0);
-    bookList->FillBookList();
+    windows.listAllBooks();
 
-    const QAbstractItemModel *model = bookList->list()->model();
+    const QVector<int> records = windows.listedBooks();
+    const QStringList titles = windows.listedTitles();
     std::vector<BookListEntry> rows;
-    rows.reserve(std::size_t(model->rowCount()));
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        rows.push_back({index.data(Qt::DisplayRole).toString(), index.data(Qt::UserRole).toInt()});
-    }
+    rows.reserve(std::size_t(records.size()));
+    for (qsizetype row = 0; row < records.size(); ++row)
+        rows.push_back({titles.at(row), records.at(row)});
     const int match = findTitleBook(rows, m_shell.state().base.books, item->text(0), m_name->text());
     if (match < 0) {
         m_shell.dialogs().message(notFound, QStringLiteral("Nenalezeno"), DialogService::Icon::Information);
         return;
     }
-    const QModelIndex found = model->index(match, 0);
-    bookList->list()->setCurrentIndex(found);
-    bookList->list()->scrollTo(found);
-    m_shell.windows().kniha()->ShowBook();
+    windows.selectListedRow(match);
+    windows.ShowBook();
 }
 
 // --- photo -----------------------------------------------------------------------
@@ -903,9 +893,5 @@ void frmAutor::cmdDetail()
     if (m_picture.isNull())
         return;
     // The book window owns the one picture viewer; it stays beside the others.
-    frmObrazek *viewer = m_shell.windows().kniha()->pictureViewer();
-    viewer->setPicture(m_picture);
-    viewer->setWindowTitle(m_name->text());
-    viewer->show();
-    viewer->raise();
+    m_shell.operations().showPicture(m_picture, m_name->text());
 }

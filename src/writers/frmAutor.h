@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ToolWindow.h"
+#include "shell/WindowOperations.h"
 
 #include <QHash>
 #include <QImage>
@@ -41,10 +42,7 @@ public:
     static constexpr int ManyAuthorsEntries = 250;
 
     // What showOrOfferWriter does when the writer list is empty.
-    enum class NoWriters {
-        Announce, // say that there are no writers, then ask for the new one's name
-        Offer     // ask whether to add the writer, as for any unknown author
-    };
+    using NoWriters = WindowOperations::NoWriters;
 
     frmAutor(Shell &shell, QWidget *parent = nullptr);
     ~frmAutor() override;

@@ -1,3 +1,5 @@
+#include "ProgramUnderTest.h"
+
 #include "shell/ScreenMetrics.h"
 #include "shell/ScriptedDialogService.h"
 #include "shell/SettingsStore.h"
@@ -130,7 +132,7 @@ private Q_SLOTS:
         ScriptedDialogService dialogs;
         SettingsStore settings(
             std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-        Shell shell(state, dialogs, settings);
+        ProgramUnderTest shell(state, dialogs, settings);
         {
             frmMain main(shell);
             QStringList missing;

@@ -1,4 +1,4 @@
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include "shell/SettingsStore.h"
 #include "storage/BaseLock.h"

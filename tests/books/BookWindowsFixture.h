@@ -31,7 +31,7 @@ struct BookRun {
     BaseState &base() { return fx.state.base; }
     AppState &state() { return fx.state; }
     ScriptedDialogService &dialogs() { return fx.dialogs; }
-    ToolWindows &windows() { return fx.shell->windows(); }
+    TestWindows windows() { return fx.shell->windows(); }
     frmSeznam *list() { return windows().seznam(); }
     frmKniha *book() { return windows().kniha(); }
     frmAutorList *index() { return windows().autorList(); }

@@ -112,7 +112,7 @@ public:
     frmMain *main() { return m_main.get(); }
     AppState &state() { return m_fx->state; }
     ScriptedDialogService &dialogs() { return m_fx->dialogs; }
-    ToolWindows &windows() { return m_fx->shell->windows(); }
+    TestWindows windows() { return m_fx->shell->windows(); }
     Shell &shell() { return *m_fx->shell; }
     frmSeznam *list() { return windows().seznam(); }
     frmKniha *book() { return windows().kniha(); }

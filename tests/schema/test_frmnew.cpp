@@ -1,4 +1,4 @@
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include "TestSupport.h"
 #include "schema/ItemPicker.h"

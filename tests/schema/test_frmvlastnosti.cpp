@@ -1,4 +1,4 @@
-#include "../shell/ShellFixture.h"
+#include "ShellFixture.h"
 
 #include "TestSupport.h"
 #include "books/frmKniha.h"

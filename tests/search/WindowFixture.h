@@ -2,49 +2,28 @@
 
 #include "BookFixture.h"
 
+#include "ShellFixture.h"
 #include "books/VisibleItemLists.h"
-#include "books/frmSeznam.h"
-#include "export/frmExport.h"
-#include "search/BookListRows.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
-#include "shell/ScreenMetrics.h"
-#include "shell/ScriptedDialogService.h"
-#include "shell/SettingsStore.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindows.h"
 #include "storage/AppState.h"
 
-#include <QSettings>
-#include <QTest>
 #include <QTemporaryDir>
-
-#include <memory>
+#include <QTest>
 
 // One program run for the search, filter and export windows: a base in
-// memory, the dialogs answered from a script and the windows as the shell
-// creates them.
+// memory, the dialogs answered from a script and the windows as the
+// program's windows create them (the one window fixture underneath).
 struct WindowRun {
     QTemporaryDir dir;
-    AppState state;
-    ScriptedDialogService dialogs;
-    SettingsStore settings{std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
-                                                       QSettings::IniFormat)};
-    std::unique_ptr<Shell> shell;
+    ShellFixture fx;
+    AppState &state = fx.state;
+    ScriptedDialogService &dialogs = fx.dialogs;
+    ProgramUnderTest *shell = fx.shell.get();
 
-    WindowRun()
-    {
-        ScreenMetrics::setOverride({1280, 1024}, 96);
-        shell = std::make_unique<Shell>(state, dialogs, settings);
-        state.base.folder = dir.path() + u'/';
-    }
+    WindowRun() { state.base.folder = dir.path() + u'/'; }
     ~WindowRun()
     {
-        const qsizetype unused = dialogs.pendingAnswers();
-        shell.reset();
-        ScreenMetrics::clearOverride();
         // Every scripted answer was asked for.
-        QCOMPARE(unused, qsizetype(0));
+        QCOMPARE(dialogs.pendingAnswers(), qsizetype(0));
     }
     WindowRun(const WindowRun &) = delete;
     WindowRun &operator=(const WindowRun &) = delete;
@@ -52,7 +31,7 @@ struct WindowRun {
     frmSeznam *seznam() { return shell->windows().seznam(); }
     frmHledat *hledat() { return shell->windows().hledat(); }
     frmFiltr *filtr() { return shell->windows().filtr(); }
-    frmExport *wizard() { return filtr()->exportWizard(); }
+    frmExport *wizard() { return shell->windows().exportWizard(); }
 
     // Opens the books as a base with these visible items, lists all of them
     // and rebuilds the item lists as opening a base does.
@@ -81,7 +60,7 @@ struct WindowRun {
     QStringList listedTitles()
     {
         QStringList titles;
-        for (int record : bookListRecords(*seznam()))
+        for (int record : seznam()->listedRecords())
             titles.append(CleanFixed(state.base.books[record].title));
         return titles;
     }

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "books/frmSeznam.h"
-#include "schema/SchemaWindows.h"
+#include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
@@ -67,7 +67,7 @@ private:
 
     AppState &state() { return m_fx->state; }
     ScriptedDialogService &dialogs() { return m_fx->dialogs; }
-    ToolWindows &windows() { return m_fx->shell->windows(); }
+    TestWindows windows() { return m_fx->shell->windows(); }
     QString baseA() { return m_fx->path(u"knihovna"_s); }
     QString baseB() { return m_fx->path(u"druha"_s); }
     QString lockOf(const QString &folder) { return folder + u'/' + BaseLock::FileName; }
@@ -367,7 +367,7 @@ private Q_SLOTS:
 
         // The next start opens nothing and asks nothing.
         AppState nextState;
-        Shell nextShell(nextState, dialogs(), *m_fx->settings);
+        ProgramUnderTest nextShell(nextState, dialogs(), *m_fx->settings);
         frmMain next(nextShell);
         next.setSplashEnabled(false);
         const qsizetype shownBefore = dialogs().shown().size();
@@ -685,7 +685,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, revert);
         startWithBaseA();
-        SchemaWindows schema(*m_fx->shell, m_main.get());
+        ProgramWindows &schema = m_fx->shell->program();
         m_main->show();
         m_main->findChild<QAction *>(u"tbVlastnosti"_s)->trigger();
         QPointer<frmVlastnosti> properties = schema.baseProperties();
@@ -1030,10 +1030,8 @@ private Q_SLOTS:
         action("mnuHledat")->trigger();
         QVERIFY(m_main->toggle(3)->isChecked());
         QVERIFY(windows().window(ToolWindows::Search)->isVisible());
-        bool wizardShown = false;
-        m_fx->shell->openers().newBaseWizard = [&wizardShown] { wizardShown = true; };
         m_main->findChild<QAction *>(u"tbNova"_s)->trigger();
-        QVERIFY(wizardShown);
+        QVERIFY(m_fx->shell->program().newBaseWizard() && m_fx->shell->program().newBaseWizard()->isVisible());
     }
 
     void manualThatCannotBeOpened()

@@ -26,7 +26,7 @@ private:
     std::unique_ptr<ShellFixture> m_fx;
     std::array<QPushButton *, 3> m_toggles{};
     static constexpr int H = ToolWindows::DefaultMainHeightTwips;
-    ToolWindows &windows() { return m_fx->shell->windows(); }
+    TestWindows windows() { return m_fx->shell->windows(); }
     bool shown(int which) { return windows().exists(which) && windows().window(which)->isVisible(); }
 
 private Q_SLOTS:

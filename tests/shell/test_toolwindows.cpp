@@ -27,7 +27,7 @@ class TestToolWindows : public QObject {
 private:
     std::unique_ptr<ShellFixture> m_fx;
     std::array<QPushButton *, 6> m_toggles{};
-    ToolWindows &windows() { return m_fx->shell->windows(); }
+    TestWindows windows() { return m_fx->shell->windows(); }
     static constexpr int H = ToolWindows::DefaultMainHeightTwips;
     static constexpr int SW = 18000;
     static constexpr int SH = 13500;

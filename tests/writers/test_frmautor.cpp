@@ -1,3 +1,4 @@
+#include "ProgramUnderTest.h"
 #include "TestSupport.h"
 #include "Typing.h"
 #include "WriterFixture.h"
@@ -58,7 +59,7 @@ struct Run {
     ScriptedDialogService dialogs;
     SettingsStore settings{std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")),
                                                        QSettings::IniFormat)};
-    Shell shell{state, dialogs, settings};
+    ProgramUnderTest shell{state, dialogs, settings};
 
     Run()
     {

@@ -14,7 +14,7 @@ ShellFixture::ShellFixture(QSize screen, int dpi)
 {
     ScreenMetrics::setOverride(screen, dpi);
     settings = std::make_unique<SettingsStore>(std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat));
-    shell = std::make_unique<Shell>(state, dialogs, *settings);
+    shell = std::make_unique<ProgramUnderTest>(state, dialogs, *settings);
 }
 
 ShellFixture::~ShellFixture()

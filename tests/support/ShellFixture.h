@@ -1,9 +1,10 @@
 #pragma once
 
+#include "ProgramUnderTest.h"
+
 #include "shell/ScreenMetrics.h"
 #include "shell/ScriptedDialogService.h"
 #include "shell/SettingsStore.h"
-#include "shell/Shell.h"
 #include "storage/AppState.h"
 
 #include <QByteArray>
@@ -14,8 +15,9 @@
 
 #include <memory>
 
-// One fresh program state per test: a temporary folder, a settings store
-// file inside it, the scripted dialogs and the shell over them.
+// The one window fixture: a fresh program per test with a temporary
+// folder, a settings store file inside it, the scripted dialogs, and the
+// shell with the program's windows over them (as main() builds them).
 class ShellFixture {
 public:
     explicit ShellFixture(QSize screen = {1280, 1024}, int dpi = 96);
@@ -30,7 +32,7 @@ public:
     AppState state;
     ScriptedDialogService dialogs;
     std::unique_ptr<SettingsStore> settings;
-    std::unique_ptr<Shell> shell;
+    std::unique_ptr<ProgramUnderTest> shell;
 
 private:
     QTemporaryDir m_dir;

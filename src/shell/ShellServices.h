@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+struct AppState;
+class DialogService;
+class LoanBook;
+class ProgressReporter;
+class SettingsStore;
+class ToolWindows;
+class WindowOperations;
+
+// What the base commands and every window work with: the open base and its
+// flags, the dialogs, the settings, the progress window, the tool-window
+// frame, the loans and the operations that reach the other windows. The base commands
+// (opening, saving, the session's settings) see only this; Shell adds them.
+class ShellServices {
+public:
+    ShellServices(AppState &state, DialogService &dialogs, SettingsStore &settings);
+    ~ShellServices();
+    ShellServices(const ShellServices &) = delete;
+    ShellServices &operator=(const ShellServices &) = delete;
+
+    AppState &state() { return m_state; }
+    DialogService &dialogs() { return m_dialogs; }
+    SettingsStore &settings() { return m_settings; }
+    ProgressReporter &progress() { return *m_progress; }
+    ToolWindows &windows() { return *m_windows; }
+    // Set by the program's windows (ProgramWindows) for as long as they live.
+    WindowOperations &operations();
+    void setOperations(WindowOperations *operations) { m_operations = operations; }
+    // The loans of the open base, read when it opens and written with its saves.
+    LoanBook &loans() { return *m_loans; }
+
+    // Ends the program after a failure it cannot go on from: the main window
+    // runs its closing steps and closes. Without a main window (a test of
+    // the windows alone) it is only recorded.
+    void endProgram();
+    bool programEnded() const { return m_ended; }
+    void setEndProgramHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
+
+protected:
+    // The windows go before anything they may still refer to.
+    void discardWindows();
+
+private:
+    AppState &m_state;
+    DialogService &m_dialogs;
+    SettingsStore &m_settings;
+    std::unique_ptr<ProgressReporter> m_progress;
+    std::unique_ptr<ToolWindows> m_windows;
+    std::unique_ptr<LoanBook> m_loans;
+    WindowOperations *m_operations = nullptr;
+    std::function<void()> m_endHandler;
+    bool m_ended = false;
+};
