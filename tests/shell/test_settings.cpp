@@ -207,16 +207,16 @@ private Q_SLOTS:
         m_fx->store(u"Windows/Pozice"_s, u"1"_s);
         for (const QString &key : {u"Windows/KnihaX"_s, u"Windows/AutorX"_s})
             m_fx->settings->settings().remove(key);
-        m_fx->shell = std::make_unique<Shell>(m_fx->state, m_fx->dialogs, *m_fx->settings);
+        m_fx->shell = std::make_unique<ProgramUnderTest>(m_fx->state, m_fx->dialogs, *m_fx->settings);
         m_fx->shell->session().LoadSettings();
-        ToolWindows &next = m_fx->shell->windows();
+        TestWindows next = m_fx->shell->windows();
         QCOMPARE(next.seznam()->widthTwips(), 4500);
         QCOMPARE(next.autorList()->widthTwips(), 3990);
         QCOMPARE(next.kniha()->leftTwips(), 4500 + 1);
 
         // A width below the least (as a hand-edited store may hold) gives the least.
         m_fx->store(u"Windows/SeznamWidth"_s, u"900"_s);
-        m_fx->shell = std::make_unique<Shell>(m_fx->state, m_fx->dialogs, *m_fx->settings);
+        m_fx->shell = std::make_unique<ProgramUnderTest>(m_fx->state, m_fx->dialogs, *m_fx->settings);
         m_fx->shell->session().LoadSettings();
         QCOMPARE(m_fx->shell->windows().seznam()->widthTwips(), frmSeznam::WidthTwips);
     }
