@@ -213,11 +213,18 @@ void TestBackups::replacedFilesAreLinkedNotCopied()
 {
     const ino_t books = inodeOf(m_base.folder + BaseFiles::BookFile);
     const ino_t header = inodeOf(m_base.folder + BaseFiles::HeaderFile);
+    // The loans beside the records go into the generation with them.
+    QFile loans(m_base.folder + BaseFiles::LoansFile);
+    QVERIFY(loans.open(QIODevice::WriteOnly));
+    loans.write("svazkovna-loans 1\n");
+    loans.close();
+    const ino_t loansNode = inodeOf(loans.fileName());
     QVERIFY(books != 0);
     QVERIFY(!saveChanged(3).failed());
     const BackupGeneration newest = BackupGenerations(m_base.folder).list().first();
     QCOMPARE(inodeOf(newest.folder + BaseFiles::BookFile), books);
     QCOMPARE(inodeOf(newest.folder + BaseFiles::HeaderFile), header);
+    QCOMPARE(inodeOf(newest.folder + BaseFiles::LoansFile), loansNode);
     QVERIFY(inodeOf(m_base.folder + BaseFiles::BookFile) != books);
     QCOMPARE(newest.files, BackupGenerations::keptFiles());
 }
