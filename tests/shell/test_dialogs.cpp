@@ -251,7 +251,7 @@ private Q_SLOTS:
     void aboutTabsSwitchPanels()
     {
         frmAbout about;
-        QCOMPARE(about.windowTitle(), u"O aplikaci \"Svazkovna\""_s);
+        QCOMPARE(about.windowTitle(), u"O aplikaci „Svazkovna“"_s);
         QCOMPARE(label(&about, "lblVerze")->text(), u"v1.3.9"_s);
         about.show();
         QVERIFY(about.panel(0)->isVisible());
