@@ -332,6 +332,10 @@ QString WorkbookWriter::sheetName()
 void WorkbookWriter::reserve(qsizetype cellCount)
 {
     m_cells.reserve(std::size_t(std::max<qsizetype>(cellCount, 0)));
+    // The index's buckets are small; its entries are made only for distinct
+    // texts, so room for every cell being distinct costs little and saves
+    // rehashing a large table while it fills.
+    m_textIndex.reserve(std::max<qsizetype>(cellCount, 0));
 }
 
 bool WorkbookWriter::setCell(int row, int column, const QString &text)
