@@ -99,16 +99,25 @@ int main(int argc, char *argv[])
 
     options.resultFile = dir.filePath(QStringLiteral("seznam.xls"));
     const QVector<int> sheetRows = rows.mid(0, std::min<qsizetype>(rows.size(), 65000));
-    const double xls = Bench::medianMs(3, [&] {
-        const ExportResult result = XlsExporter(base, options).ExportDoXls(sheetRows);
-        if (!result.ok)
-            qFatal("workbook export failed: %s", qPrintable(result.message + result.detail));
-    });
+    // Measured alternately with the core load, so the machine's noise falls on both alike.
+    const auto [xls, xlsLoad] = Bench::sideBySide(
+        3,
+        [&] {
+            const ExportResult result = XlsExporter(base, options).ExportDoXls(sheetRows);
+            if (!result.ok)
+                qFatal("workbook export failed: %s", qPrintable(result.message + result.detail));
+        },
+        [&] {
+            BaseState again;
+            again.folder = folder;
+            if (BaseLoader::openBase(again).outcome != BaseLoader::OpenOutcome::Opened)
+                qFatal("cannot open the generated base");
+        });
     Bench::reportRatio(out, QStringLiteral("workbook export, %1 rows x %2 items, %3 MB / load")
                                 .arg(sheetRows.size())
                                 .arg(options.items.size())
                                 .arg(double(QFileInfo(options.resultFile).size()) / 1e6, 0, 'f', 1),
-                       xls, load, 1.5);
+                       xls, xlsLoad, 1.5);
     // The share of the workbook export that is ours: the cell texts alone.
     qint64 characters = 0;
     const double values = Bench::medianMs(3, [&] {

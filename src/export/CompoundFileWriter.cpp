@@ -75,6 +75,54 @@ void putEntry(QByteArray &directory, int index, const QString &name, quint8 type
     put64(directory, base + 120, size);
 }
 
+// Where everything goes for a stream of a given size: the stream's own
+// sectors first (or the mini stream holding it), then mini FAT, directory,
+// FAT and DIFAT.
+struct Layout
+{
+    bool inMiniStream = false;
+    quint32 miniSectors = 0;
+    quint32 dataSectors = 0;
+    quint32 miniFatSectors = 0;
+    quint32 directorySectors = 1;
+    quint32 fatSectors = 0;
+    quint32 difatSectors = 0;
+
+    quint32 miniFatStart() const { return dataSectors; }
+    quint32 directoryStart() const { return miniFatStart() + miniFatSectors; }
+    quint32 fatStart() const { return directoryStart() + directorySectors; }
+    quint32 difatStart() const { return fatStart() + fatSectors; }
+};
+
+Layout layoutFor(quint64 streamSize)
+{
+    Layout layout;
+    // A stream shorter than the cutoff must live in the mini stream, which is
+    // kept in the root entry's own chain of ordinary sectors.
+    layout.inMiniStream = streamSize < MiniStreamCutoff;
+    layout.miniSectors = layout.inMiniStream ? sectorsFor(streamSize, MiniSectorSize) : 0;
+    layout.dataSectors = layout.inMiniStream
+            ? sectorsFor(quint64(layout.miniSectors) * MiniSectorSize, SectorSize)
+            : sectorsFor(streamSize, SectorSize);
+    layout.miniFatSectors = sectorsFor(layout.miniSectors, IdsPerSector);
+    const quint32 fixedSectors = layout.dataSectors + layout.miniFatSectors + layout.directorySectors;
+
+    // The FAT describes its own sectors and those of the DIFAT, so grow both
+    // until they cover everything.
+    for (;;) {
+        const quint32 neededFat =
+                sectorsFor(fixedSectors + layout.fatSectors + layout.difatSectors, IdsPerSector);
+        const quint32 neededDifat = neededFat > HeaderDifatIds
+                ? sectorsFor(neededFat - HeaderDifatIds, DifatIdsPerSector)
+                : 0;
+        if (neededFat <= layout.fatSectors && neededDifat <= layout.difatSectors)
+            break;
+        layout.fatSectors = std::max(layout.fatSectors, neededFat);
+        layout.difatSectors = std::max(layout.difatSectors, neededDifat);
+    }
+    return layout;
+}
+
 void putUnusedEntry(QByteArray &directory, int index)
 {
     const qsizetype base = qsizetype(index) * DirectoryEntrySize;
@@ -116,51 +164,22 @@ bool CompoundFileWriter::writeBytes(const char *data, qint64 size)
 
 bool CompoundFileWriter::write(const QString &streamName, const QByteArray &stream)
 {
+    return begin(streamName, quint64(stream.size())) && append(stream.constData(), stream.size()) && finish();
+}
+
+bool CompoundFileWriter::begin(const QString &streamName, quint64 streamSize)
+{
     m_error.clear();
+    m_begun = false;
     if (!m_device || !m_device->isWritable()) {
         m_error = QStringLiteral("Soubor není otevřen pro zápis.");
         return false;
     }
+    m_streamName = streamName;
+    m_streamSize = streamSize;
+    m_appended = 0;
 
-    // A stream shorter than the cutoff must live in the mini stream, which is
-    // kept in the root entry's own chain of ordinary sectors.
-    const quint64 streamSize = quint64(stream.size());
-    const bool inMiniStream = streamSize < MiniStreamCutoff;
-    const quint32 miniSectors = inMiniStream ? sectorsFor(streamSize, MiniSectorSize) : 0;
-    const quint32 dataSectors = inMiniStream
-            ? sectorsFor(quint64(miniSectors) * MiniSectorSize, SectorSize)
-            : sectorsFor(streamSize, SectorSize);
-    const quint32 miniFatSectors = sectorsFor(miniSectors, IdsPerSector);
-    const quint32 directorySectors = 1;
-    const quint32 fixedSectors = dataSectors + miniFatSectors + directorySectors;
-
-    // The FAT describes its own sectors and those of the DIFAT, so grow both
-    // until they cover everything.
-    quint32 fatSectors = 0;
-    quint32 difatSectors = 0;
-    for (;;) {
-        const quint32 neededFat = sectorsFor(fixedSectors + fatSectors + difatSectors, IdsPerSector);
-        const quint32 neededDifat = neededFat > HeaderDifatIds
-                ? sectorsFor(neededFat - HeaderDifatIds, DifatIdsPerSector)
-                : 0;
-        if (neededFat <= fatSectors && neededDifat <= difatSectors)
-            break;
-        fatSectors = std::max(fatSectors, neededFat);
-        difatSectors = std::max(difatSectors, neededDifat);
-    }
-
-    const quint32 miniFatStart = dataSectors;
-    const quint32 directoryStart = miniFatStart + miniFatSectors;
-    const quint32 fatStart = directoryStart + directorySectors;
-    const quint32 difatStart = fatStart + fatSectors;
-
-    std::vector<quint32> fat(std::size_t(fatSectors) * IdsPerSector, FreeSector);
-    chain(fat, 0, dataSectors);
-    chain(fat, miniFatStart, miniFatSectors);
-    chain(fat, directoryStart, directorySectors);
-    std::fill_n(fat.begin() + fatStart, fatSectors, FatSector);
-    std::fill_n(fat.begin() + difatStart, difatSectors, DifatSector);
-
+    const Layout layout = layoutFor(streamSize);
     QByteArray header(SectorSize, '\0');
     static const char signature[] = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
     std::copy_n(signature, 8, header.begin());
@@ -169,24 +188,63 @@ bool CompoundFileWriter::write(const QString &streamName, const QByteArray &stre
     put16(header, 28, 0xFFFE); // little-endian
     put16(header, 30, 9);      // sector size 2^9
     put16(header, 32, 6);      // mini sector size 2^6
-    put32(header, 44, fatSectors);
-    put32(header, 48, directoryStart);
+    put32(header, 44, layout.fatSectors);
+    put32(header, 48, layout.directoryStart());
     put32(header, 56, MiniStreamCutoff);
-    put32(header, 60, miniFatSectors > 0 ? miniFatStart : EndOfChain);
-    put32(header, 64, miniFatSectors);
-    put32(header, 68, difatSectors > 0 ? difatStart : EndOfChain);
-    put32(header, 72, difatSectors);
+    put32(header, 60, layout.miniFatSectors > 0 ? layout.miniFatStart() : EndOfChain);
+    put32(header, 64, layout.miniFatSectors);
+    put32(header, 68, layout.difatSectors > 0 ? layout.difatStart() : EndOfChain);
+    put32(header, 72, layout.difatSectors);
     for (quint32 i = 0; i < HeaderDifatIds; ++i)
-        put32(header, 76 + 4 * i, i < fatSectors ? fatStart + i : FreeSector);
+        put32(header, 76 + 4 * i, i < layout.fatSectors ? layout.fatStart() + i : FreeSector);
+    m_begun = writeBytes(header.constData(), header.size());
+    return m_begun;
+}
+
+bool CompoundFileWriter::append(const char *data, qint64 size)
+{
+    if (!m_begun)
+        return false;
+    if (size < 0 || m_appended + quint64(size) > m_streamSize) {
+        m_error = QStringLiteral("Zápis se nezdařil: data jsou delší, než bylo ohlášeno.");
+        m_begun = false;
+        return false;
+    }
+    m_appended += quint64(size);
+    if (!writeBytes(data, size)) {
+        m_begun = false;
+        return false;
+    }
+    return true;
+}
+
+bool CompoundFileWriter::finish()
+{
+    if (!m_begun)
+        return false;
+    m_begun = false;
+    if (m_appended != m_streamSize) {
+        m_error = QStringLiteral("Zápis se nezdařil: data jsou kratší, než bylo ohlášeno.");
+        return false;
+    }
+    const Layout layout = layoutFor(m_streamSize);
+
+    std::vector<quint32> fat(std::size_t(layout.fatSectors) * IdsPerSector, FreeSector);
+    chain(fat, 0, layout.dataSectors);
+    chain(fat, layout.miniFatStart(), layout.miniFatSectors);
+    chain(fat, layout.directoryStart(), layout.directorySectors);
+    std::fill_n(fat.begin() + layout.fatStart(), layout.fatSectors, FatSector);
+    std::fill_n(fat.begin() + layout.difatStart(), layout.difatSectors, DifatSector);
 
     // Everything after the stream's sectors: mini FAT, directory, FAT, DIFAT.
-    QByteArray tail(qsizetype(miniFatSectors + directorySectors + fatSectors + difatSectors)
+    QByteArray tail(qsizetype(layout.miniFatSectors + layout.directorySectors + layout.fatSectors
+                              + layout.difatSectors)
                             * SectorSize,
                     '\0');
     qsizetype at = 0;
-    if (miniFatSectors > 0) {
-        std::vector<quint32> miniFat(std::size_t(miniFatSectors) * IdsPerSector, FreeSector);
-        chain(miniFat, 0, miniSectors);
+    if (layout.miniFatSectors > 0) {
+        std::vector<quint32> miniFat(std::size_t(layout.miniFatSectors) * IdsPerSector, FreeSector);
+        chain(miniFat, 0, layout.miniSectors);
         for (quint32 id : miniFat) {
             put32(tail, at, id);
             at += 4;
@@ -194,11 +252,11 @@ bool CompoundFileWriter::write(const QString &streamName, const QByteArray &stre
     }
 
     QByteArray directory(SectorSize, '\0');
-    const quint32 miniStreamSize = miniSectors * MiniSectorSize;
+    const quint32 miniStreamSize = layout.miniSectors * MiniSectorSize;
     putEntry(directory, 0, QStringLiteral("Root Entry"), RootObject, 1,
-             miniSectors > 0 ? 0 : EndOfChain, miniStreamSize, m_rootClassId);
-    putEntry(directory, 1, streamName, StreamObject, NoEntry,
-             streamSize > 0 ? 0 : EndOfChain, streamSize, QByteArray());
+             layout.miniSectors > 0 ? 0 : EndOfChain, miniStreamSize, m_rootClassId);
+    putEntry(directory, 1, m_streamName, StreamObject, NoEntry,
+             m_streamSize > 0 ? 0 : EndOfChain, m_streamSize, QByteArray());
     putUnusedEntry(directory, 2);
     putUnusedEntry(directory, 3);
     std::copy(directory.cbegin(), directory.cend(), tail.begin() + at);
@@ -209,20 +267,17 @@ bool CompoundFileWriter::write(const QString &streamName, const QByteArray &stre
         at += 4;
     }
 
-    for (quint32 d = 0; d < difatSectors; ++d) {
+    for (quint32 d = 0; d < layout.difatSectors; ++d) {
         for (quint32 i = 0; i < DifatIdsPerSector; ++i) {
             const quint32 fatIndex = HeaderDifatIds + d * DifatIdsPerSector + i;
-            put32(tail, at, fatIndex < fatSectors ? fatStart + fatIndex : FreeSector);
+            put32(tail, at, fatIndex < layout.fatSectors ? layout.fatStart() + fatIndex : FreeSector);
             at += 4;
         }
-        put32(tail, at, d + 1 < difatSectors ? difatStart + d + 1 : EndOfChain);
+        put32(tail, at, d + 1 < layout.difatSectors ? layout.difatStart() + d + 1 : EndOfChain);
         at += 4;
     }
     Q_ASSERT(at == tail.size());
 
-    const QByteArray padding(qsizetype(dataSectors) * SectorSize - stream.size(), '\0');
-    return writeBytes(header.constData(), header.size())
-            && writeBytes(stream.constData(), stream.size())
-            && writeBytes(padding.constData(), padding.size())
-            && writeBytes(tail.constData(), tail.size());
+    const QByteArray padding(qsizetype(quint64(layout.dataSectors) * SectorSize - m_streamSize), '\0');
+    return writeBytes(padding.constData(), padding.size()) && writeBytes(tail.constData(), tail.size());
 }

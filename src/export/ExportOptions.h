@@ -40,7 +40,7 @@ inline const QString MissingOwnDefault = QStringLiteral("Položka chybí");
 inline const QString SuccessTitle = QStringLiteral("Svazkovna"); // information icon
 inline const QString FailureTitle = QStringLiteral("Chyba");     // stop icon
 inline const QString HtmlSaved = QStringLiteral("Výpis byl uložen do HTML souboru...");
-inline const QString XlsSaved = QStringLiteral("Výpis byl uložen Sešit aplikace Excel...");
+inline const QString XlsSaved = QStringLiteral("Výpis byl uložen do sešitu aplikace Excel...");
 inline const QString CannotCreate = QStringLiteral("Soubor nelze vytvořit...");
 // Progress captions of the workbook export.
 inline const QString PreparingCaption = QStringLiteral("Připravuji soubor..");

@@ -60,21 +60,37 @@ bool fitsInOneByte(QStringView text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x100; });
 }
 
-// Appends little-endian records to the workbook stream.
+// Records are handed to the compound file in pieces of about this size.
+constexpr qsizetype FlushSize = 256 * 1024;
+
+} // namespace
+
+// Little-endian records of the workbook stream. A counting buffer only
+// advances its position, so the whole layout is known before the first
+// byte is written; a writing one hands its bytes to the compound file
+// whenever a new record starts and enough have gathered, so the workbook
+// never has to be held whole.
 class BiffBuffer
 {
 public:
-    explicit BiffBuffer(QByteArray &bytes)
-        : m_bytes(bytes)
+    // Without a file the buffer only counts.
+    explicit BiffBuffer(CompoundFileWriter *file)
+        : m_file(file)
     {
+        if (m_file)
+            m_bytes.reserve(FlushSize + MaxRecordData + RecordHeaderSize);
     }
 
-    qsizetype position() const { return m_bytes.size(); }
-    qsizetype recordStart() const { return m_recordStart; }
-    qsizetype room() const { return MaxRecordData - (position() - m_recordStart - RecordHeaderSize); }
+    bool counting() const { return m_file == nullptr; }
+    bool failed() const { return m_failed; }
+    qint64 position() const { return counting() ? m_count : m_flushed + m_bytes.size(); }
+    qint64 recordStart() const { return m_recordStart; }
+    qsizetype room() const { return MaxRecordData - qsizetype(position() - m_recordStart - RecordHeaderSize); }
 
     void begin(quint16 type)
     {
+        if (!counting() && m_bytes.size() >= FlushSize)
+            flush();
         m_recordStart = position();
         u16(type);
         u16(0);
@@ -82,34 +98,60 @@ public:
 
     void end()
     {
-        const qsizetype length = position() - m_recordStart - RecordHeaderSize;
+        const qint64 length = position() - m_recordStart - RecordHeaderSize;
         Q_ASSERT(length <= MaxRecordData);
-        patch16(m_recordStart + 2, static_cast<quint16>(length));
+        if (!counting())
+            qToLittleEndian(static_cast<quint16>(length), m_bytes.data() + (m_recordStart - m_flushed) + 2);
     }
 
-    void u8(quint8 value) { m_bytes.append(char(value)); }
+    void u8(quint8 value)
+    {
+        if (counting())
+            m_count += 1;
+        else
+            m_bytes.append(char(value));
+    }
 
     void u16(quint16 value)
     {
         char bytes[2];
         qToLittleEndian(value, bytes);
-        m_bytes.append(bytes, 2);
+        raw(bytes, 2);
     }
 
     void u32(quint32 value)
     {
         char bytes[4];
         qToLittleEndian(value, bytes);
-        m_bytes.append(bytes, 4);
+        raw(bytes, 4);
     }
 
-    void raw(const char *data, qsizetype size) { m_bytes.append(data, size); }
+    void raw(const char *data, qsizetype size)
+    {
+        if (counting())
+            m_count += size;
+        else
+            m_bytes.append(data, size);
+    }
+
+    void zeros(qsizetype size)
+    {
+        if (counting())
+            m_count += size;
+        else
+            m_bytes.append(size, '\0');
+    }
 
     // Characters one byte each (all below U+0100) or as UTF-16LE.
     void characters(QStringView text, bool oneByte)
     {
-        const qsizetype start = position();
-        m_bytes.resize(start + text.size() * (oneByte ? 1 : 2));
+        const qsizetype size = text.size() * (oneByte ? 1 : 2);
+        if (counting()) {
+            m_count += size;
+            return;
+        }
+        const qsizetype start = m_bytes.size();
+        m_bytes.resize(start + size);
         char *out = m_bytes.data() + start;
         if (oneByte) {
             for (QChar c : text)
@@ -131,13 +173,42 @@ public:
         characters(text, oneByte);
     }
 
-    void patch16(qsizetype at, quint16 value) { qToLittleEndian(value, m_bytes.data() + at); }
-    void patch32(qsizetype at, quint32 value) { qToLittleEndian(value, m_bytes.data() + at); }
+    // A position the layout needs before it is reached: the counting pass
+    // learns it, the writing pass finds it where it was counted.
+    void settle(quint32 &field) const
+    {
+        if (counting())
+            field = static_cast<quint32>(position());
+        else
+            Q_ASSERT(field == static_cast<quint32>(position()));
+    }
+
+    // Hands over what is left; false when the file refused a piece.
+    bool finish()
+    {
+        if (!counting())
+            flush();
+        return !m_failed;
+    }
 
 private:
-    QByteArray &m_bytes;
-    qsizetype m_recordStart = 0;
+    void flush()
+    {
+        if (!m_failed && !m_bytes.isEmpty() && !m_file->append(m_bytes.constData(), m_bytes.size()))
+            m_failed = true;
+        m_flushed += m_bytes.size();
+        m_bytes.resize(0);
+    }
+
+    CompoundFileWriter *m_file;
+    QByteArray m_bytes;
+    qint64 m_flushed = 0;
+    qint64 m_count = 0;
+    qint64 m_recordStart = 0;
+    bool m_failed = false;
 };
+
+namespace {
 
 void writeBof(BiffBuffer &out, quint16 substream)
 {
@@ -193,8 +264,8 @@ void writeExtendedFormat(BiffBuffer &out, bool styleFormat, quint8 usedAttribute
 
 // Writes the shared strings in the given order, continued over as many
 // records as needed, followed by their lookup index.
-void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts,
-                        const std::vector<quint32> &order, quint32 references)
+void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts, const std::vector<quint32> &order,
+                        const std::vector<bool> &oneByteTexts, quint32 references)
 {
     const quint32 unique = static_cast<quint32>(order.size());
     const quint32 perBucket = std::max<quint32>(unique / 128 + 1, 8);
@@ -211,7 +282,7 @@ void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts,
     out.u32(unique);
     for (quint32 i = 0; i < unique; ++i) {
         const QString &text = texts.at(order[i]);
-        const bool oneByte = fitsInOneByte(text);
+        const bool oneByte = oneByteTexts[i];
         const qsizetype charSize = oneByte ? 1 : 2;
         const qsizetype length = text.size();
         // A string's length and flags may not be parted from its first character.
@@ -261,6 +332,10 @@ QString WorkbookWriter::sheetName()
 void WorkbookWriter::reserve(qsizetype cellCount)
 {
     m_cells.reserve(std::size_t(std::max<qsizetype>(cellCount, 0)));
+    // The index's buckets are small; its entries are made only for distinct
+    // texts, so room for every cell being distinct costs little and saves
+    // rehashing a large table while it fills.
+    m_textIndex.reserve(std::max<qsizetype>(cellCount, 0));
 }
 
 bool WorkbookWriter::setCell(int row, int column, const QString &text)
@@ -317,27 +392,26 @@ void WorkbookWriter::settleCells()
     m_inOrder = true;
 }
 
-QByteArray WorkbookWriter::workbookStream() const
+WorkbookWriter::StreamPlan WorkbookWriter::planStream() const
 {
     // Shared strings in the order of their first use; texts no cell uses any
     // more (replaced ones) are left out.
-    std::vector<quint32> newIndex(std::size_t(m_texts.size()), NoText);
-    std::vector<quint32> order;
-    qsizetype stringBytes = 0;
+    StreamPlan plan;
+    plan.newIndex.assign(std::size_t(m_texts.size()), NoText);
     for (const Cell &cell : m_cells) {
-        if (newIndex[cell.text] == NoText) {
-            newIndex[cell.text] = static_cast<quint32>(order.size());
-            order.push_back(cell.text);
-            stringBytes += 3 + 2 * m_texts.at(cell.text).size();
+        if (plan.newIndex[cell.text] == NoText) {
+            plan.newIndex[cell.text] = static_cast<quint32>(plan.order.size());
+            plan.order.push_back(cell.text);
+            plan.oneByte.push_back(fitsInOneByte(m_texts.at(cell.text)));
         }
     }
+    return plan;
+}
 
+void WorkbookWriter::writeStream(BiffBuffer &out, const StreamPlan &plan, StreamLayout &layout) const
+{
+    const std::vector<quint32> &newIndex = plan.newIndex;
     const quint32 rowCount = m_cells.empty() ? 0 : m_cells.back().place / MaxColumns + 1;
-    QByteArray bytes;
-    bytes.reserve(8192 + stringBytes + stringBytes / MaxRecordData * 5
-                  + qsizetype(m_cells.size()) * LabelSstRecordSize
-                  + qsizetype(rowCount) * (RowRecordSize + 2) + qsizetype(rowCount / 8) * 8);
-    BiffBuffer out(bytes);
 
     // Workbook globals.
     writeBof(out, 0x0005);
@@ -357,18 +431,17 @@ QByteArray WorkbookWriter::workbookStream() const
     out.end();
 
     out.begin(BoundSheet);
-    const qsizetype sheetPositionField = out.position();
-    out.u32(0); // filled in below
+    out.u32(layout.sheetPosition); // known from the counting pass
     out.u8(0);  // visible
     out.u8(0);  // worksheet
     out.shortString(sheetName());
     out.end();
 
-    writeSharedStrings(out, m_texts, order, static_cast<quint32>(m_cells.size()));
+    writeSharedStrings(out, m_texts, plan.order, plan.oneByte, static_cast<quint32>(m_cells.size()));
     writeRecord(out, Eof, {});
 
     // The worksheet.
-    out.patch32(sheetPositionField, static_cast<quint32>(out.position()));
+    out.settle(layout.sheetPosition);
     writeBof(out, 0x0010);
 
     quint32 firstRow = 0;
@@ -389,15 +462,14 @@ QByteArray WorkbookWriter::workbookStream() const
     out.u32(0);
     out.u32(firstRow);
     out.u32(rowCount);
-    const qsizetype columnWidthField = out.position();
-    out.u32(0);
-    const qsizetype blockFields = out.position();
+    out.u32(layout.columnWidthPosition);
+    layout.blockPositions.resize(blockCount);
     for (quint32 b = 0; b < blockCount; ++b)
-        out.u32(0);
+        out.u32(layout.blockPositions[b]);
     out.end();
 
     writeRecord(out, DefaultRowHeight, {0, 255});
-    out.patch32(columnWidthField, static_cast<quint32>(out.position()));
+    out.settle(layout.columnWidthPosition);
     writeRecord(out, DefaultColumnWidth, {8});
 
     out.begin(Dimensions);
@@ -415,7 +487,7 @@ QByteArray WorkbookWriter::workbookStream() const
         std::size_t end;
     };
     std::array<RowSpan, RowsPerBlock> spans;
-    std::array<qsizetype, RowsPerBlock> firstCellPositions;
+    std::array<qint64, RowsPerBlock> firstCellPositions;
     std::size_t next = 0;
     for (quint32 block = 0; block < blockCount; ++block) {
         const quint32 blockEnd = firstRow + (block + 1) * RowsPerBlock;
@@ -428,7 +500,7 @@ QByteArray WorkbookWriter::workbookStream() const
             spans[spanCount++] = {row, first, next};
         }
 
-        const qsizetype firstRowPosition = out.position();
+        const qint64 firstRowPosition = out.position();
         for (std::size_t s = 0; s < spanCount; ++s) {
             const RowSpan &span = spans[s];
             out.begin(Row);
@@ -458,12 +530,12 @@ QByteArray WorkbookWriter::workbookStream() const
             }
         }
 
-        const qsizetype blockIndexPosition = out.position();
-        out.patch32(blockFields + 4 * block, static_cast<quint32>(blockIndexPosition));
+        const qint64 blockIndexPosition = out.position();
+        out.settle(layout.blockPositions[block]);
         out.begin(DbCell);
         out.u32(spanCount > 0 ? static_cast<quint32>(blockIndexPosition - firstRowPosition) : 0);
         for (std::size_t s = 0; s < spanCount; ++s) {
-            const qsizetype from = s == 0 ? firstRowPosition + RowRecordSize : firstCellPositions[s - 1];
+            const qint64 from = s == 0 ? firstRowPosition + RowRecordSize : firstCellPositions[s - 1];
             out.u16(static_cast<quint16>(firstCellPositions[s] - from));
         }
         out.end();
@@ -483,9 +555,8 @@ QByteArray WorkbookWriter::workbookStream() const
     // Some readers look for the workbook only in ordinary sectors, never in
     // the mini stream that holds short streams; zeros after the last record
     // keep even a small workbook out of it.
-    if (bytes.size() < MinimumStreamSize)
-        bytes.append(MinimumStreamSize - bytes.size(), '\0');
-    return bytes;
+    if (out.position() < MinimumStreamSize)
+        out.zeros(qsizetype(MinimumStreamSize - out.position()));
 }
 
 bool WorkbookWriter::checkAllCellsFit()
@@ -505,15 +576,26 @@ bool WorkbookWriter::write(QIODevice *device)
     if (!checkAllCellsFit())
         return false;
     settleCells();
-    const QByteArray stream = workbookStream();
+    const StreamPlan plan = planStream();
+    // The first pass only counts, so the compound file knows the stream's
+    // size and the records the positions they point to; the second writes.
+    StreamLayout layout;
+    BiffBuffer counter(nullptr);
+    writeStream(counter, plan, layout);
     // Positions inside the workbook are 32-bit, and readers take them as signed.
-    if (stream.size() > std::numeric_limits<qint32>::max()) {
+    if (counter.position() > std::numeric_limits<qint32>::max()) {
         m_error = QStringLiteral("Sešit by byl větší než 2 GB, a proto ho nelze uložit.");
         return false;
     }
     CompoundFileWriter file(device);
     file.setRootClassId(QByteArray(ExcelClassId, 16));
-    if (!file.write(QStringLiteral("Workbook"), stream)) {
+    if (!file.begin(QStringLiteral("Workbook"), quint64(counter.position()))) {
+        m_error = file.errorString();
+        return false;
+    }
+    BiffBuffer out(&file);
+    writeStream(out, plan, layout);
+    if (!out.finish() || !file.finish()) {
         m_error = file.errorString();
         return false;
     }

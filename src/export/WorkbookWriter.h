@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class BiffBuffer;
 class QIODevice;
 
 // Collects the text cells of one worksheet and writes them as an
@@ -53,9 +54,26 @@ private:
     };
     static constexpr quint32 NoText = 0xFFFFFFFF;
 
+    // What the stream needs from the cells before it is written: the
+    // shared strings in the order of first use and each one's form.
+    struct StreamPlan
+    {
+        std::vector<quint32> newIndex; // m_texts index → shared-string index
+        std::vector<quint32> order;    // shared-string index → m_texts index
+        std::vector<bool> oneByte;     // per shared string
+    };
+    // Positions records point to ahead of themselves, learnt while counting.
+    struct StreamLayout
+    {
+        quint32 sheetPosition = 0;
+        quint32 columnWidthPosition = 0;
+        std::vector<quint32> blockPositions;
+    };
+
     bool checkAllCellsFit();
     void settleCells();
-    QByteArray workbookStream() const;
+    StreamPlan planStream() const;
+    void writeStream(BiffBuffer &out, const StreamPlan &plan, StreamLayout &layout) const;
 
     std::vector<Cell> m_cells;
     // Each distinct text is kept once; cells refer to it by index.

@@ -203,9 +203,9 @@ void frmExport::buildSecondPage()
     m_newWindow = new QCheckBox(QStringLiteral("Otevírat poznámky v novém okně"), m_noteFrame);
     m_newWindow->setObjectName(QStringLiteral("chkNoveOkno"));
     m_newWindow->setToolTip(QStringLiteral("Zařídí, že zobrazení vybrané poznámky bude provedeno v novém okně"));
-    m_backLink = new QCheckBox(QStringLiteral("Nové okno bude obsahovat tlačítk \"Zpět na obsah\""), m_noteFrame);
+    m_backLink = new QCheckBox(QStringLiteral("Nové okno bude obsahovat tlačítko „Zpět na obsah“"), m_noteFrame);
     m_backLink->setObjectName(QStringLiteral("chkZpetNaObsah"));
-    m_backLink->setToolTip(QStringLiteral("V okně poznámky bude tlačítko \"Zpět\" pro návrat na tabulku."));
+    m_backLink->setToolTip(QStringLiteral("V okně poznámky bude tlačítko „Zpět“ pro návrat na tabulku."));
     auto *noteLayout = new QVBoxLayout(m_noteFrame);
     noteLayout->addWidget(m_notePages);
     noteLayout->addWidget(m_newWindow);

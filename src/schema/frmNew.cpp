@@ -75,9 +75,9 @@ QWidget *frmNew::buildTemplatePage()
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("picSablona"));
 
-    auto *intro = label(QStringLiteral("Vyberte si prosím šablonu databáze, nebo pomocí tlačítka \"Vytvořit\" vytvořte "
+    auto *intro = label(QStringLiteral("Vyberte si prosím šablonu databáze, nebo pomocí tlačítka „Vytvořit“ vytvořte "
                                        "novou. Databázi můžete také vytvořit získáním - importem - souboru ze "
-                                       "starších verzí programu (\"Tomarium\")..."),
+                                       "starších verzí programu („Tomarium“)..."),
                         "Label1", page);
 
     m_templateList = new QListWidget(page);
@@ -114,7 +114,7 @@ QWidget *frmNew::buildTemplatePage()
     connect(m_menuDelete, &QAction::triggered, this, &frmNew::cmdSmazat);
 
     auto *import = button(QStringLiteral("Databáze importem..."), "cmbImport", page,
-                          QStringLiteral("Vytvoří databázi importem ze starší verze programu \"Tomarium\""));
+                          QStringLiteral("Vytvoří databázi importem ze starší verze programu „Tomarium“"));
     auto *edit = button(QStringLiteral("&Upravit"), "Command4", page, QStringLiteral("Upraví vybranou šablonu"));
     auto *create = button(QStringLiteral("&Vytvořit"), "Command3", page, QStringLiteral("Vytvoří novou šablonu"));
     auto *cancel = button(QStringLiteral("&Storno"), "Command2", page);

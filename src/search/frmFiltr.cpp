@@ -171,7 +171,7 @@ void frmFiltr::buildPopupMenu()
     QMenu *lists = m_popup->addMenu(QStringLiteral("Aktualizovat seznam"));
     lists->setObjectName(QStringLiteral("mnuAktual"));
     lists->addAction(menuAction(QStringLiteral("mnuNewAktual"), QStringLiteral("Nový seznam"),
-                                QKeySequence(Qt::CTRL | Qt::Key_N), &frmFiltr::mnuNewAktual));
+                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &frmFiltr::mnuNewAktual));
     lists->addAction(menuAction(QStringLiteral("mnuAddAktual"), QStringLiteral("Přidat záznamy"),
                                 QKeySequence(Qt::CTRL | Qt::Key_Insert), &frmFiltr::mnuAddAktual));
     lists->addSeparator();

@@ -10,7 +10,7 @@
 class DialogService {
 public:
     enum class Icon { None, Information, Question, Error };
-    enum class Buttons { Ok, OkCancel, YesNo, RetryCancel };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
     enum class Answer { Ok, Cancel, Yes, No, Retry };
 
     DialogService() = default;

@@ -62,6 +62,11 @@ DialogService::Answer QtDialogService::showMessage(const QString &text, const QS
     case Buttons::YesNo:
         choices = {{QMessageBox::Yes, u"&Ano", Answer::Yes}, {QMessageBox::No, u"&Ne", Answer::No}};
         break;
+    case Buttons::YesNoCancel:
+        choices = {{QMessageBox::Yes, u"&Ano", Answer::Yes},
+                   {QMessageBox::No, u"&Ne", Answer::No},
+                   {QMessageBox::Cancel, u"Storno", Answer::Cancel}};
+        break;
     case Buttons::RetryCancel:
         choices = {{QMessageBox::Retry, u"&Opakovat", Answer::Retry},
                    {QMessageBox::Cancel, u"Zrušit", Answer::Cancel}};

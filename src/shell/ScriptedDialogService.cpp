@@ -23,6 +23,7 @@ DialogService::Answer safeAnswer(DialogService::Buttons buttons)
     case DialogService::Buttons::Ok: return DialogService::Answer::Ok;
     case DialogService::Buttons::OkCancel: return DialogService::Answer::Cancel;
     case DialogService::Buttons::YesNo: return DialogService::Answer::No;
+    case DialogService::Buttons::YesNoCancel: return DialogService::Answer::Cancel;
     case DialogService::Buttons::RetryCancel: return DialogService::Answer::Cancel;
     }
     return DialogService::Answer::Cancel;

@@ -32,7 +32,7 @@ frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("O aplikaci \"Svazkovna\""));
+    setWindowTitle(QStringLiteral("O aplikaci „Svazkovna“"));
     setModal(false);
 
     auto *picture = new QLabel(this);

@@ -17,6 +17,7 @@
 #include "shell/WindowOperations.h"
 #include "shell/frmAbout.h"
 #include "shell/frmDebug.h"
+#include "shell/frmNapoveda.h"
 #include "shell/frmNastaveni.h"
 #include "shell/frmSplash.h"
 #include "shell/frmZalohy.h"
@@ -55,8 +56,8 @@ constexpr std::array<ToggleText, 6> ToggleTexts = {{
     {u"Knihy", u"Zobrazí okno se seznamem knížek"},
     {u"Informace", u"Zobrazí okno s popisem vybrané knihy"},
     {u"Autor", u"Zobrazí okno se seznamem autorů"},
-    {u"Hledání", u"Zobrazí okno \"Vyhledávání\""},
-    {u"Filtr", u"Zobrazí \"Filtrovací centrum\""},
+    {u"Hledání", u"Zobrazí okno „Vyhledávání“"},
+    {u"Filtr", u"Zobrazí „Filtrovací centrum“"},
     {u"Antologie", u"Zobrazí okno s popisem vybrané knihy"},
 }};
 
@@ -211,7 +212,7 @@ QWidget *frmMain::buildBar()
     // Tools for the developer, below the visible part of the bar.
     auto *debugArea = new QWidget(bar);
     debugArea->setObjectName(QStringLiteral("picLadeni"));
-    auto *debugLabel = new QLabel(QStringLiteral("Ladící nástroje (není pro běžné použití):"), debugArea);
+    auto *debugLabel = new QLabel(QStringLiteral("Ladicí nástroje (není pro běžné použití):"), debugArea);
     auto *debugButton = new QPushButton(QStringLiteral("DEBUG OKNO"), debugArea);
     debugButton->setObjectName(QStringLiteral("cmdDebug"));
     auto *memoryButton = new QPushButton(QStringLiteral("SaveMemory()"), debugArea);
@@ -359,11 +360,15 @@ bool frmMain::offerToSave(const QString &title)
     if (!state.base.isOpen || !state.BaseModified)
         return true;
     DialogService &dialogs = m_shell.dialogs();
-    if (state.options.AutoSave != 1
-        && dialogs.message(QStringLiteral("Přejete si uložit provedené změny?"), title, DialogService::Icon::Question,
-                           DialogService::Buttons::YesNo)
-            != DialogService::Answer::Yes)
-        return true;
+    if (state.options.AutoSave != 1) {
+        // Storno (or closing the box) keeps everything as it was.
+        switch (dialogs.message(QStringLiteral("Přejete si uložit provedené změny?"), title,
+                                DialogService::Icon::Question, DialogService::Buttons::YesNoCancel)) {
+        case DialogService::Answer::Yes: break;
+        case DialogService::Answer::No: return true;
+        default: return false;
+        }
+    }
     if (m_shell.saver().SaveBase())
         return true;
     // The save failed and the user cancelled it: the edits exist nowhere
@@ -475,8 +480,20 @@ void frmMain::showOptions()
 void frmMain::openManual()
 {
     const QString manual = ProgramFiles::manualPath(m_shell.state().ProgramFolder);
-    if (!manual.isEmpty() && m_openUrl(QUrl::fromLocalFile(manual)))
+    if (!manual.isEmpty()) {
+        if (m_openUrl(QUrl::fromLocalFile(manual)))
+            return;
+        // No viewer took it (no desktop browser): the program shows it itself.
+        if (!m_help) {
+            m_help = new frmNapoveda(this);
+            m_help->setUrlOpener(m_openUrl);
+        }
+        m_help->showManual(manual);
+        m_help->show();
+        m_help->raise();
+        m_help->activateWindow();
         return;
+    }
     m_shell.dialogs().message(QStringLiteral("Při otevířání souboru došlo k chybě. Otevřete prosím soubor "
                                              "manual.htm ze složky programu ručně v prohlížeči."),
                               QStringLiteral("chyba"), DialogService::Icon::Information, DialogService::Buttons::Ok);
@@ -501,6 +518,11 @@ void frmMain::showDebug()
 frmDebug *frmMain::debugWindow() const
 {
     return m_debug.data();
+}
+
+frmNapoveda *frmMain::helpWindow() const
+{
+    return m_help;
 }
 
 frmAbout *frmMain::aboutWindow() const
@@ -551,6 +573,7 @@ bool frmMain::runClosingSteps()
     m_shell.dialogs().discardFolderDialog();
     delete m_debug.data();
     delete m_about.data();
+    delete m_help.data();
     return true;
 }
 

@@ -14,6 +14,7 @@ class QTimer;
 class Shell;
 class frmAbout;
 class frmDebug;
+class frmNapoveda;
 class frmSplash;
 
 // The main window: the bar across the top of the screen with the menus,
@@ -65,6 +66,8 @@ public:
     QTimer *globalTimer() const { return m_timer; }
     frmDebug *debugWindow() const;
     frmAbout *aboutWindow() const;
+    // The program's own help window, once the manual was shown in it.
+    frmNapoveda *helpWindow() const;
 
 Q_SIGNALS:
     void programEnded();
@@ -107,6 +110,7 @@ private:
     QAction *m_propertiesTool = nullptr;
     QPointer<frmDebug> m_debug;
     QPointer<frmAbout> m_about;
+    QPointer<frmNapoveda> m_help;
     std::function<bool(const QUrl &)> m_openUrl;
     bool m_splashEnabled = true;
     bool m_mainMinimized = false;

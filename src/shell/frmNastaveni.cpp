@@ -57,7 +57,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
                            autoFrame);
     m_autoSave = checkBox(QStringLiteral("Automaticky ukládat při ukončení programu"), "chkAutoUkladat",
                           options.AutoSave == 1, autoFrame);
-    m_autoClose = checkBox(QStringLiteral("Automaticky uzavírat \"PopUp okna - okna výběru atd..)"), "chkAutoClose",
+    m_autoClose = checkBox(QStringLiteral("Automaticky uzavírat „PopUp“ okna – okna výběru atd."), "chkAutoClose",
                            options.AutoClose == 1, autoFrame);
     auto *autoLayout = new QVBoxLayout(autoFrame);
     autoLayout->addWidget(m_askDelete);

@@ -28,7 +28,7 @@ void checkHeader(const QString &folder, QStringList &problems)
                         .arg(file.size());
     const BaseHeader header = readHeader(file);
     if (!isVersionAccepted(header)) {
-        problems << QStringLiteral("Verze databáze \"%1\" není podporována (nejméně %2).")
+        problems << QStringLiteral("Verze databáze „%1“ není podporována (nejméně %2).")
                         .arg(CleanFixed(header.version), NumberText(AcceptedVersion));
     }
 }
@@ -43,7 +43,7 @@ void checkItems(const QString &folder, QStringList &problems)
     const QStringList lines = readTextLines(file);
     for (int i = 0; i < lines.size(); ++i) {
         if (itemNumberOfLine(lines.at(i)) < 0)
-            problems << QStringLiteral("Řádek %1 souboru items.svd obsahuje neplatné číslo položky \"%2\".")
+            problems << QStringLiteral("Řádek %1 souboru items.svd obsahuje neplatné číslo položky „%2“.")
                             .arg(i + 1)
                             .arg(lines.at(i));
     }

@@ -36,6 +36,9 @@ using namespace WriterOperations;
 
 namespace {
 
+// Said after the titles were read anew from the books.
+const QString TitlesRefreshed = QStringLiteral("Seznam děl byl aktualizován.");
+
 ToolWindow::Frame frame()
 {
     ToolWindow::Frame f;
@@ -178,7 +181,7 @@ void frmAutor::buildControls()
     connect(m_titleMenu->addAction(QStringLiteral("Aktualizovat knihy tohoto autora")), &QAction::triggered, this,
             [this] {
                 FillWriterBooks();
-                m_shell.dialogs().message(QStringLiteral("Ok"), QStringLiteral("Aktualizace"),
+                m_shell.dialogs().message(TitlesRefreshed, QStringLiteral("Aktualizace"),
                                           DialogService::Icon::Information);
             });
     m_titleMenu->addSeparator();
@@ -777,7 +780,7 @@ void frmAutor::refreshTitles()
     if (!m_list->currentIndex().isValid() || !hasWriter())
         return;
     FillWriterBooks();
-    m_shell.dialogs().message(QStringLiteral("Ok"), QStringLiteral("Aktualizace"), DialogService::Icon::Information);
+    m_shell.dialogs().message(TitlesRefreshed, QStringLiteral("Aktualizace"), DialogService::Icon::Information);
 }
 
 void frmAutor::showTitleMenu(const QPoint &at)

@@ -295,7 +295,7 @@ private Q_SLOTS:
         filter->show();
         activate(filter);
         QTreeView *table = filter->table();
-        QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier); // "Nový seznam"
+        QTest::keyClick(table, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier); // "Nový seznam"
         QCOMPARE(filter->model()->rowCount(), 4);
         QWidget *viewport = table->viewport();
         const auto centre = [&](int row) { return run().rowCentre(table, row); };

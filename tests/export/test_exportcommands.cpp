@@ -141,7 +141,7 @@ void TestExportCommands::xlsExport()
                             u"--title"_s, u"Sešit"_s});
     QCOMPARE(result.err, QString());
     QCOMPARE(result.code, 0);
-    QCOMPARE(result.out, u"Výpis byl uložen Sešit aplikace Excel...\n"_s);
+    QCOMPARE(result.out, u"Výpis byl uložen do sešitu aplikace Excel...\n"_s);
     XlsReadBack::Cells read;
     QVERIFY(XlsReadBack::read(m_python, out, &read));
     using Cell = QPair<int, int>;

@@ -386,7 +386,7 @@ void TestFrmExport::workbookOpenedAfterwards()
         QCOMPARE(captionWhileOpening, u"Zapisuji data..."_s);
     }
     QCOMPARE(run.dialogs.shown().size(), messages);
-    QCOMPARE(run.dialogs.shown().first().text, u"Výpis byl uložen Sešit aplikace Excel..."_s);
+    QCOMPARE(run.dialogs.shown().first().text, u"Výpis byl uložen do sešitu aplikace Excel..."_s);
     QCOMPARE(run.dialogs.shown().first().title, u"Svazkovna"_s);
     QVERIFY(!run.shell->progress().isActive());
     QFile workbook(file);
@@ -482,7 +482,7 @@ void TestFrmExport::workbookAfterPageKeepsThePage()
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xls);
     run.dialogs.answerMessage(Answer::Ok);
     wizard.click(u"Command5"_s);
-    QCOMPARE(run.dialogs.last().text, u"Výpis byl uložen Sešit aplikace Excel..."_s);
+    QCOMPARE(run.dialogs.last().text, u"Výpis byl uložen do sešitu aplikace Excel..."_s);
     QCOMPARE(TestSupport::readAll(html), pageBytes);
     QVERIFY(TestSupport::readAll(xls).startsWith("\xD0\xCF\x11\xE0"));
 }

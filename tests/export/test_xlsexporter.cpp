@@ -99,7 +99,7 @@ void TestXlsExporter::writesTheCells()
     o.missingText = missing;
     const ExportResult result = XlsExporter(m_base, o).ExportDoXls(rows);
     QVERIFY(result.ok);
-    QCOMPARE(result.message, u"Výpis byl uložen Sešit aplikace Excel..."_s);
+    QCOMPARE(result.message, u"Výpis byl uložen do sešitu aplikace Excel..."_s);
     Cells read;
     QVERIFY(XlsReadBack::read(m_python, o.resultFile, &read));
     QCOMPARE(read, cells);

@@ -5,6 +5,7 @@
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
 #include "shell/DialogService.h"
+#include "shell/QtDialogService.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ToolWindows.h"
 #include "shell/frmAbout.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QProgressBar>
 #include <QTabBar>
 #include <QTimer>
@@ -301,7 +304,7 @@ private Q_SLOTS:
     void aboutTabsSwitchPanels()
     {
         frmAbout about;
-        QCOMPARE(about.windowTitle(), u"O aplikaci \"Svazkovna\""_s);
+        QCOMPARE(about.windowTitle(), u"O aplikaci „Svazkovna“"_s);
         QCOMPARE(label(&about, "lblVerze")->text(), u"v1.3.9"_s);
         about.show();
         QVERIFY(about.panel(0)->isVisible());
@@ -381,6 +384,52 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, qt);
         QCOMPARE(DialogService::qtFilter(filter), qt);
+    }
+
+    // The real message box of the save question: Ano, Ne and Storno, and a
+    // box closed without a button (Esc) keeps everything, as Storno does.
+    void realSaveQuestionOffersStorno_data()
+    {
+        QTest::addColumn<QString>("pressed"); // empty: Esc
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ano") << u"&Ano"_s << int(DialogService::Answer::Yes);
+        QTest::newRow("Ne") << u"&Ne"_s << int(DialogService::Answer::No);
+        QTest::newRow("Storno") << u"Storno"_s << int(DialogService::Answer::Cancel);
+        QTest::newRow("Esc") << QString() << int(DialogService::Answer::Cancel);
+    }
+
+    void realSaveQuestionOffersStorno()
+    {
+        QFETCH(QString, pressed);
+        QFETCH(int, answer);
+        QtDialogService service;
+        QStringList captions;
+        // Answers the box as soon as it is up; the timer keeps looking until then.
+        QTimer answerer;
+        answerer.setInterval(10);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            answerer.stop();
+            for (QAbstractButton *button : box->buttons())
+                captions.append(button->text());
+            if (pressed.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return;
+            }
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == pressed)
+                    button->click();
+            }
+        });
+        answerer.start();
+        const DialogService::Answer given = service.message(u"Přejete si uložit provedené změny?"_s,
+                                                            u"Konec programu"_s, DialogService::Icon::Question,
+                                                            DialogService::Buttons::YesNoCancel);
+        QCOMPARE(int(given), answer);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{u"&Ano"_s, u"&Ne"_s, u"Storno"_s}));
     }
 
     void scriptedServiceRecordsAndReportsUnanswered()

@@ -12,6 +12,7 @@
 #include "shell/ToolWindows.h"
 #include "shell/frmDebug.h"
 #include "shell/frmMain.h"
+#include "shell/frmNapoveda.h"
 #include "shell/frmSplash.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -46,6 +48,26 @@ public:
 
 private:
     WriteFailure::Kind m_kind;
+};
+
+// Takes every shortcut the program would act on before it is acted on, and
+// notes who would get it and whether Qt found the key ambiguous.
+class ShortcutCatcher final : public QObject {
+public:
+    struct Caught {
+        QString receiver;
+        bool ambiguous = false;
+    };
+    QList<Caught> caught;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        caught.append({watched->objectName(), static_cast<QShortcutEvent *>(event)->isAmbiguous()});
+        return true;
+    }
 };
 
 const QList<TestBases::Book> ThreeBooks = {{u"Babička"_s, u"Božena Němcová"_s},
@@ -604,6 +626,42 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(lockOf(baseA())));
     }
 
+    // Storno on the save question changes nothing: the program stays open,
+    // or the open base stays without the folder dialog being shown.
+    void stornoKeepsTheBaseOpen_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("closing the program") << true;
+        QTest::newRow("opening another base") << false;
+    }
+
+    void stornoKeepsTheBaseOpen()
+    {
+        QFETCH(bool, closing);
+        startWithBaseA();
+        modifyFirstBook(u"Rozpracováno"_s);
+        const auto before = TestBases::snapshot(baseA());
+        dialogs().answerMessage(DialogService::Answer::Cancel);
+        press(closing ? QKeySequence(Qt::Key_F12) : QKeySequence(Qt::CTRL | Qt::Key_O));
+        QCOMPARE(dialogs().shown().size(), 1);
+        QCOMPARE(dialogs().last().text, u"Přejete si uložit provedené změny?"_s);
+        QCOMPARE(dialogs().last().title, closing ? u"Konec programu"_s : u"Uzavření stávající databáze"_s);
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::YesNoCancel);
+        QVERIFY(!m_main->hasEnded());
+        QVERIFY(m_main->isVisible());
+        QVERIFY(m_main->globalTimer()->isActive());
+        QCOMPARE(state().base.folder, baseA() + u'/');
+        QVERIFY(state().BaseModified);
+        QCOMPARE(CleanFixed(state().base.books[0].title), u"Rozpracováno"_s);
+        QCOMPARE(TestBases::snapshot(baseA()), before);
+
+        // The edits are still there for the next close to save.
+        dialogs().answerMessage(DialogService::Answer::Yes);
+        press(Qt::Key_F12);
+        QVERIFY(m_main->hasEnded());
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Rozpracov\xe1no"));
+    }
+
     // No keeps the program open with the edits, and a later close saves them.
     void failedSaveAtCloseThenStay_data()
     {
@@ -1034,6 +1092,94 @@ private Q_SLOTS:
         QVERIFY(m_fx->shell->program().newBaseWizard() && m_fx->shell->program().newBaseWizard()->isVisible());
     }
 
+    // A key pressed in any window of the program reaches one command: no two
+    // actions reachable from the same window share a key.
+    void noTwoReachableActionsShareAKey()
+    {
+        startWithBaseA();
+        m_main->show();
+        QList<QWidget *> programWindows{m_main.get()};
+        for (int i = 0; i < ToolWindows::Count; ++i) {
+            windows().window(i)->show();
+            programWindows.append(windows().window(i));
+        }
+        QList<QKeySequence> keys;
+        QMap<QString, QStringList> actionsOfKey; // for the failure message
+        QList<QKeySequence> mainKeys;
+        for (QWidget *window : std::as_const(programWindows)) {
+            QList<QKeySequence> windowKeys;
+            for (const QAction *action : window->findChildren<QAction *>()) {
+                // The tool windows are the main bar's children: each action
+                // counts for the nearest window it lives in.
+                const QObject *owner = action->parent();
+                while (owner && !programWindows.contains(owner))
+                    owner = owner->parent();
+                if (owner != window)
+                    continue;
+                for (const QKeySequence &key : action->shortcuts()) {
+                    if (!keys.contains(key))
+                        keys.append(key);
+                    actionsOfKey[key.toString()].append(action->objectName());
+                    // Within one window every key is one action's.
+                    QVERIFY2(!windowKeys.contains(key),
+                             qPrintable(u"%1 twice in %2"_s.arg(key.toString(), window->objectName())));
+                    windowKeys.append(key);
+                    // Some desktops leave the main bar active while a tool
+                    // window has the keys, so the bar's keys stay reachable
+                    // from every tool window.
+                    if (window != m_main.get())
+                        QVERIFY2(!mainKeys.contains(key),
+                                 qPrintable(u"%1 of %2 is also the main bar's"_s.arg(key.toString(),
+                                                                                     action->objectName())));
+                }
+            }
+            if (window == m_main.get())
+                mainKeys = windowKeys;
+        }
+        QVERIFY(keys.size() > 10);
+
+        // The window active and the keyboard inside it, as after a click into it.
+        const auto giveKeys = [](QWidget *window) -> QWidget * {
+            // A tool window counts as active with its parent, so wait for it itself.
+            window->activateWindow();
+            if (!QTest::qWaitFor([window] { return QApplication::activeWindow() == window; }))
+                return nullptr;
+            if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
+                window->setFocus(Qt::MouseFocusReason);
+            return QApplication::focusWidget();
+        };
+        ShortcutCatcher catcher;
+        qApp->installEventFilter(&catcher);
+        const auto removeCatcher = qScopeGuard([&catcher] { qApp->removeEventFilter(&catcher); });
+        for (QWidget *window : std::as_const(programWindows)) {
+            QWidget *target = giveKeys(window);
+            QVERIFY(target);
+            for (const QKeySequence &key : std::as_const(keys)) {
+                catcher.caught.clear();
+                QTest::keySequence(target, key);
+                for (const ShortcutCatcher::Caught &caught : std::as_const(catcher.caught))
+                    QVERIFY2(!caught.ambiguous,
+                             qPrintable(u"%1 in %2 is taken by %3"_s.arg(key.toString(), window->objectName(),
+                                                                        actionsOfKey.value(key.toString()).join(u", "))));
+            }
+        }
+
+        // Both "new" commands keep a key of their own: the base's on the
+        // main bar, the new list's in the filter centre.
+        const auto receiverOf = [&catcher, &giveKeys](QWidget *window, const QKeySequence &key) {
+            QWidget *target = giveKeys(window);
+            if (!target)
+                return u"(not active)"_s;
+            catcher.caught.clear();
+            QTest::keySequence(target, key);
+            return catcher.caught.size() == 1 && !catcher.caught.first().ambiguous ? catcher.caught.first().receiver
+                                                                                    : QString();
+        };
+        QWidget *filter = windows().window(ToolWindows::Filter);
+        QCOMPARE(receiverOf(m_main.get(), QKeySequence(Qt::CTRL | Qt::Key_N)), u"mnuNova"_s);
+        QCOMPARE(receiverOf(filter, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)), u"mnuNewAktual"_s);
+    }
+
     void manualThatCannotBeOpened()
     {
         QVERIFY(start());
@@ -1052,6 +1198,64 @@ private Q_SLOTS:
         TestSupport::writeAll(state().ProgramFolder + u"manual.htm"_s, "<html></html>");
         action("mnuNapoveda")->trigger();
         QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(state().ProgramFolder + u"manual.htm"_s)});
+        QVERIFY(!m_main->helpWindow());
+    }
+
+    // No desktop viewer takes the manual: F1 shows it in the program's own
+    // window, where its links and pictures work.
+    void manualWithoutADesktopViewer()
+    {
+        QVERIFY(start());
+        state().ProgramFolder = m_fx->path(u"program/"_s);
+        QVERIFY(QDir().mkpath(state().ProgramFolder + u"manual"_s));
+        TestSupport::writeAll(state().ProgramFolder + u"manual.htm"_s,
+                              "<html><head><meta charset=\"utf-8\"></head><body>"
+                              "<p><a href=\"druha.htm\">Další stránka</a></p>"
+                              "<p><img src=\"manual/obr.png\"></p>"
+                              "<p><a href=\"https://example.org/\">Web</a></p></body></html>");
+        TestSupport::writeAll(state().ProgramFolder + u"druha.htm"_s,
+                              "<html><head><meta charset=\"utf-8\"></head><body><p>Žluťoučký kůň</p></body></html>");
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(state().ProgramFolder + u"manual/obr.png"_s));
+        QList<QUrl> handed;
+        m_main->setUrlOpener([&handed](const QUrl &url) {
+            handed.append(url);
+            return false;
+        });
+
+        press(Qt::Key_F1);
+        QCOMPARE(dialogs().shown().size(), 0);
+        QCOMPARE(handed, QList<QUrl>{QUrl::fromLocalFile(state().ProgramFolder + u"manual.htm"_s)});
+        frmNapoveda *help = m_main->helpWindow();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QTextBrowser *browser = help->findChild<QTextBrowser *>(u"txtNapoveda"_s);
+        QVERIFY(browser);
+        QVERIFY(browser->toPlainText().contains(u"Další stránka"_s));
+        // The picture is found beside the manual.
+        const QVariant image = browser->loadResource(QTextDocument::ImageResource, QUrl(u"manual/obr.png"_s));
+        QVERIFY(image.isValid());
+        QVERIFY(!qvariant_cast<QImage>(image).isNull() || !image.toByteArray().isEmpty());
+
+        const auto clickLink = [browser](const QString &text) {
+            const int at = browser->toPlainText().indexOf(text);
+            QVERIFY(at >= 0);
+            QTextCursor cursor(browser->document());
+            cursor.setPosition(at + 1);
+            const QPoint point = browser->cursorRect(cursor).center();
+            QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, point);
+        };
+        clickLink(u"Web"_s);
+        QTRY_COMPARE(handed.size(), 2);
+        QCOMPARE(handed.last(), QUrl(u"https://example.org/"_s));
+        clickLink(u"Další stránka"_s);
+        QTRY_VERIFY(browser->toPlainText().contains(u"Žluťoučký kůň"_s));
+
+        // F1 again brings back the same window at the manual's beginning.
+        press(Qt::Key_F1);
+        QCOMPARE(m_main->helpWindow(), help);
+        QTRY_VERIFY(browser->toPlainText().contains(u"Další stránka"_s));
     }
 };
 

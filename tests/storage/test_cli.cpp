@@ -121,7 +121,7 @@ void TestCli::check_data()
     QTest::newRow("short header") << QByteArray("139") << QByteArray(" 0 \r\n") << 0 << 0
                                   << QStringList{QStringLiteral("kratší")};
     QTest::newRow("old version") << "138" + QByteArray(60, ' ') << QByteArray(" 0 \r\n") << 0 << 0
-                                 << QStringList{QStringLiteral("\"138\"")};
+                                 << QStringList{QStringLiteral("„138“")};
     QTest::newRow("NUL version") << QByteArray(63, '\0') << QByteArray(" 0 \r\n") << 0 << 0
                                  << QStringList{QStringLiteral("není podporována")};
     QTest::newRow("no items file") << good << QByteArray("-") << 0 << 0 << QStringList{QStringLiteral("items.svd")};

@@ -815,7 +815,7 @@ private Q_SLOTS:
 
         run.dialogs.answerMessage(Answer::Ok);
         run.window()->refreshTitles();
-        expectMessage(run.dialogs.last(), QStringLiteral("Ok"), QStringLiteral("Aktualizace"), Icon::Information);
+        expectMessage(run.dialogs.last(), QStringLiteral("Seznam děl byl aktualizován."), QStringLiteral("Aktualizace"), Icon::Information);
         QCOMPARE(run.titleTexts().size(), 100);
     }
 
