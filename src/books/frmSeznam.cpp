@@ -2,9 +2,11 @@
 
 #include "books/AuthorIndex.h"
 #include "books/BookListModel.h"
+#include "books/BookLookupPanel.h"
 #include "books/BookSelection.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
+#include "books/frmNovaZIsbn.h"
 #include "search/FilterTableModel.h"
 #include "search/frmFiltr.h"
 #include "shell/DialogService.h"
@@ -84,6 +86,11 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
                        &frmSeznam::cmdSmazat);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")), QStringLiteral("Sestavit index autorů"),
                        this, &frmSeznam::MakeAuthorIndex);
+    QAction *fromIsbn = m_tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová kniha z ISBN"),
+                                           this, &frmSeznam::cmdNovaZIsbn);
+    fromIsbn->setObjectName(QStringLiteral("actNovaZIsbn"));
+    fromIsbn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    fromIsbn->setShortcutContext(Qt::WindowShortcut);
 
     m_model = new BookListModel(m_shell.state().base, this);
     m_list = new QTreeView(content());
@@ -111,6 +118,8 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
     m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
+    m_menu->addAction(QStringLiteral("Nová kniha z ISBN"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
+                      &frmSeznam::cmdNovaZIsbn);
     m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
@@ -289,6 +298,24 @@ void frmSeznam::cmdPridat()
     selectRecord(record);
     state.BaseModified = true;
     showBook();
+}
+
+void frmSeznam::cmdNovaZIsbn()
+{
+    if (!m_isbnEntry) {
+        frmNovaZIsbn::Operations operations;
+        operations.addBook = [this] {
+            if (!m_shell.state().base.isOpen)
+                return false;
+            cmdPridat();
+            return true;
+        };
+        operations.fillShownBook = [this](const FoundBook &found) {
+            m_shell.windows().kniha()->isbnLookup()->fill(found, BookFill::Mode::All);
+        };
+        m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
+    }
+    m_isbnEntry->open();
 }
 
 void frmSeznam::cmdSmazat()
