@@ -146,8 +146,7 @@ private Q_SLOTS:
         QCOMPARE(run().dialogs().last().title, QStringLiteral("Přepsat vše"));
         QCOMPARE(CleanFixed(run().base().books[record].title), QStringLiteral("Neznámá"));
 
-        typeIsbn(QStringLiteral("9788072031238"));
-        QTest::keyClick(line("txtIsbn"), Qt::Key_F3);
+        click(run().book()->findChild<QPushButton *>(QStringLiteral("cmdVyhledatIsbn")));
         QTRY_COMPARE(results()->list()->topLevelItemCount(), 1);
         run().dialogs().answerMessage(Answer::Yes);
         click(results()->overwriteButton());
