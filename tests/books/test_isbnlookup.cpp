@@ -6,6 +6,8 @@
 #include "books/frmNovaZIsbn.h"
 #include "lookup/LookupService.h"
 #include "lookup/LookupSources.h"
+#include "shell/frmNastaveni.h"
+#include "shell/frmZdroje.h"
 #include "storage/BaseLoader.h"
 #include "storage/ItemNames.h"
 
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 using Answer = DialogService::Answer;
@@ -238,6 +241,44 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(books[2].publisher), QStringLiteral("Fr. Borový"));
         QCOMPARE(CleanFixed(books[2].isbn), QStringLiteral("9788072031238"));
         QCOMPARE(entry->log()->count(), 3);
+    }
+
+    void sourcesAreEditedFromTheOptions()
+    {
+        QSettings &settings = run().fx.settings->settings();
+        LookupSources::save(settings, LookupSources::defaults());
+        frmNastaveni options(*run().fx.shell);
+        options.show();
+        click(options.findChild<QPushButton *>(QStringLiteral("cmdZdrojeIsbn")));
+        auto *editor = options.findChild<frmZdroje *>();
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QTableWidget *table = editor->table();
+        QCOMPARE(table->rowCount(), 3);
+
+        // Open Library first, the national library's catalogue off, a port
+        // that is no number refused with a message and nothing stored.
+        table->setCurrentCell(2, 1);
+        click(editor->findChild<QPushButton *>(QStringLiteral("cmdNahoru")));
+        click(editor->findChild<QPushButton *>(QStringLiteral("cmdNahoru")));
+        table->item(2, 0)->setCheckState(Qt::Unchecked);
+        table->item(1, 4)->setText(QStringLiteral("devět"));
+        run().dialogs().answerMessage(Answer::Ok);
+        click(editor->findChild<QPushButton *>(QStringLiteral("cmdOk")));
+        QCOMPARE(run().dialogs().last().text, QStringLiteral("Port zdroje „Souborný katalog ČR“ musí být číslo od 1 do 65535."));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(LookupSources::load(settings), LookupSources::defaults());
+
+        table->item(1, 4)->setText(QStringLiteral("9991"));
+        click(editor->findChild<QPushButton *>(QStringLiteral("cmdOk")));
+        QVERIFY(!editor->isVisible());
+        const QList<LookupSource> stored = LookupSources::load(settings);
+        QCOMPARE(stored.size(), 3);
+        QCOMPARE(stored.at(0).kind, LookupSource::Kind::OpenLibrary);
+        QCOMPARE(stored.at(1).database, QStringLiteral("SKC-UTF"));
+        QCOMPARE(stored.at(2).database, QStringLiteral("NKC-UTF"));
+        QVERIFY(!stored.at(2).enabled);
+        QCOMPARE(LookupSources::chosen(stored).size(), 2);
     }
 };
 
