@@ -10,6 +10,7 @@
 #include "shell/Shell.h"
 #include "storage/AppState.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -48,6 +49,21 @@ void frmNovaZIsbn::open()
     raise();
     activateWindow();
     m_box->setFocus();
+}
+
+void frmNovaZIsbn::closeEvent(QCloseEvent *event)
+{
+    m_service->cancel();
+    for (const QString &isbn : std::as_const(m_queue))
+        note(QStringLiteral("%1: nic nepřidáno (okno zavřeno).").arg(isbn));
+    if (m_busy)
+        note(QStringLiteral("%1: nic nepřidáno (okno zavřeno).").arg(m_current));
+    m_queue.clear();
+    m_busy = false;
+    if (m_choice)
+        m_choice->hide();
+    m_state->clear();
+    QWidget::closeEvent(event);
 }
 
 QStringList frmNovaZIsbn::pending() const

@@ -42,6 +42,10 @@ public:
     // Numbers typed but not yet looked up, the one being looked up first.
     QStringList pending() const;
 
+protected:
+    // Closing drops the numbers not yet looked up and the running lookup.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void take();
     void next();

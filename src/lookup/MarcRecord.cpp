@@ -1,5 +1,6 @@
 #include "lookup/MarcRecord.h"
 
+#include <QUtf8StringView>
 #include <QXmlStreamReader>
 
 #include <yaz/marcdisp.h>
@@ -59,7 +60,10 @@ bool MarcRecord::fromIso2709(const QByteArray &bytes, MarcRecord *record, QStrin
                                                                                        yaz_marc_destroy);
     yaz_marc_xml(marc.get(), YAZ_MARC_MARCXML);
     yaz_iconv_t convert = nullptr;
-    if (bytes.at(9) != 'a') {
+    // Some catalogues send UTF-8 without saying so in the leader; MARC-8
+    // with diacritics is never valid UTF-8, so valid UTF-8 is taken as such.
+    const bool utf8 = bytes.at(9) == 'a' || QUtf8StringView(bytes).isValidUtf8();
+    if (!utf8) {
         convert = yaz_iconv_open("utf-8", "marc8");
         if (convert)
             yaz_marc_iconv(marc.get(), convert);

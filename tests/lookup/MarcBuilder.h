@@ -25,6 +25,13 @@ public:
         m_fields.append({QByteArray(tag), bytes + '\x1e'});
         return *this;
     }
+    // Leader position 9: "a" for Unicode, blank for MARC-8 (or a catalogue
+    // that does not say).
+    MarcBuilder &coding(char position9)
+    {
+        m_coding = position9;
+        return *this;
+    }
     QByteArray iso2709() const
     {
         QByteArray directory, body;
@@ -37,11 +44,12 @@ public:
         directory += '\x1e';
         const int base = 24 + int(directory.size());
         const int length = base + int(body.size()) + 1;
-        QByteArray leader = QByteArray::number(length).rightJustified(5, '0') + "nam a22" +
+        QByteArray leader = QByteArray::number(length).rightJustified(5, '0') + "nam " + m_coding + "22" +
                             QByteArray::number(base).rightJustified(5, '0') + "   4500";
         return leader + directory + body + '\x1d';
     }
 
 private:
     QList<QPair<QByteArray, QByteArray>> m_fields;
+    char m_coding = 'a';
 };

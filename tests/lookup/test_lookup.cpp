@@ -205,6 +205,30 @@ private Q_SLOTS:
         QCOMPARE(mapped(record).item(Item::Title), title);
     }
 
+    void textCodings()
+    {
+        // UTF-8 without the leader saying so, and MARC-8 (a combining
+        // caron before its letter).
+        MarcBuilder unmarked;
+        unmarked.coding(' ').data("245", "10", QStringLiteral("a=Žluťoučký kůň"));
+        QCOMPARE(mapped(unmarked).item(Item::Title), QStringLiteral("Žluťoučký kůň"));
+        MarcBuilder marc8;
+        marc8.coding(' ').data("245", "10", QStringLiteral("a=Capek"));
+        QByteArray bytes = marc8.iso2709();
+        const qsizetype at = bytes.indexOf("Capek");
+        bytes.insert(at, '\xe9'); // MARC-8 caron, before the letter it marks
+        // The lengths in the leader and the directory grow by the one byte.
+        bytes.replace(0, 5, QByteArray::number(bytes.size()).rightJustified(5, '0'));
+        const qsizetype entry = 24 + 3;
+        const int fieldLength = bytes.mid(entry, 4).toInt() + 1;
+        bytes.replace(entry, 4, QByteArray::number(fieldLength).rightJustified(4, '0'));
+        MarcRecord record;
+        QString error;
+        QVERIFY2(MarcRecord::fromIso2709(bytes, &record, &error), qPrintable(error));
+        QCOMPARE(Marc21Mapping::map(record, {}).item(Item::Title).normalized(QString::NormalizationForm_C),
+                 QStringLiteral("Čapek"));
+    }
+
     void damagedMarcIsRefused()
     {
         MarcRecord record;
