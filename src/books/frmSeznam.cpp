@@ -118,8 +118,6 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
     m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
-    m_menu->addAction(QStringLiteral("Nová kniha z ISBN"), QKeySequence(Qt::CTRL | Qt::Key_I), this,
-                      &frmSeznam::cmdNovaZIsbn);
     m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
