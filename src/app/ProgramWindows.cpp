@@ -2,6 +2,7 @@
 
 #include "books/BookWindowLayout.h"
 #include "books/AuthorIndex.h"
+#include "books/BookLookupPanel.h"
 #include "books/frmAutorList.h"
 #include "books/frmKniha.h"
 #include "books/frmObrazek.h"
@@ -209,6 +210,11 @@ WindowOperations::TypedBookTexts ProgramWindows::typedBookTexts()
 {
     const frmKniha *book = kniha();
     return {book->authorBox()->currentText(), book->genreBox()->currentText(), book->languageBox()->currentText()};
+}
+
+void ProgramWindows::fillShownBook(const FoundBook &found)
+{
+    kniha()->isbnLookup()->fill(found, BookFill::Mode::All);
 }
 
 void ProgramWindows::showPicture(const QImage &picture, const QString &title)

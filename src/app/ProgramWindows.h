@@ -52,6 +52,7 @@ public:
     void followBookList() override;
     TypedBookTexts typedBookTexts() override;
     void showPicture(const QImage &picture, const QString &title) override;
+    void fillShownBook(const FoundBook &found) override;
     int selectedBook() override;
     void revealSelectedBook() override;
     QVector<int> listedBooks() override;

@@ -1,5 +1,6 @@
 #include "books/frmKniha.h"
 
+#include "books/BookLookupPanel.h"
 #include "books/BookWindowLayout.h"
 #include "books/ItemConversion.h"
 #include "pictures/PictureLoader.h"
@@ -214,6 +215,15 @@ void frmKniha::buildPanels()
         if (const char16_t *name = lineName(item))
             makeLine(item, QString::fromUtf16(name));
     }
+    // The ISBN box shares its row with the lookup button.
+    auto *isbnBox = qobject_cast<QLineEdit *>(m_controls[Item::Isbn]);
+    const int lookupWidth = 1500;
+    isbnBox->resize(px(fullWidth - lookupWidth - 45), isbnBox->height());
+    auto *lookup = new QPushButton(QStringLiteral("Vyhledat podle ISBN"), m_panels[Item::Isbn]);
+    lookup->setObjectName(QStringLiteral("cmdVyhledatIsbn"));
+    lookup->setGeometry(px(BookWindowLayout::InputLeft + fullWidth - lookupWidth), px(30), px(lookupWidth), px(315));
+    m_isbnLookup = new BookLookupPanel(m_shell, *this, isbnBox, lookup);
+
     // The copies are no fixed field: any length the book file can keep.
     qobject_cast<QLineEdit *>(m_controls[Item::Copies])->setMaxLength(65535);
 
@@ -666,6 +676,12 @@ void frmKniha::finishTitle()
     // While the windows are discarded no list is made anew for this.
     if (targetBook())
         m_shell.operations().placeBook(m_shownRecord);
+}
+
+void frmKniha::finishProgramEdits()
+{
+    finishTitle();
+    finishAuthor();
 }
 
 void frmKniha::finishAuthor()

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+class BookLookupPanel;
 class Shell;
 class frmEditor;
 class frmObrazek;
@@ -69,6 +70,11 @@ public:
     void TestTitle();
     // "&Editace": the note editor with the note box's text.
     void EditNote();
+    // "Vyhledat podle ISBN" (F3) beside the ISBN box and the box's mark.
+    BookLookupPanel *isbnLookup() const { return m_isbnLookup; }
+    // After the program itself wrote into the boxes (a lookup's fill): the
+    // title and the author reach the lists as after a typed edit.
+    void finishProgramEdits();
 
     // The cover panel: "Z&obrazit", "&Změnit", "&Smazat".
     void cmdDetail();
@@ -178,4 +184,5 @@ private:
     QVector<QWidget *> m_tabChain; // input controls in tab order
     frmObrazek *m_viewer = nullptr;
     frmEditor *m_editor = nullptr;
+    BookLookupPanel *m_isbnLookup = nullptr;
 };

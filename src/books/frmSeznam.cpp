@@ -2,7 +2,9 @@
 
 #include "books/AuthorIndex.h"
 #include "books/BookListModel.h"
+#include "books/BookLookupPanel.h"
 #include "books/BookSelection.h"
+#include "books/frmNovaZIsbn.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
@@ -82,6 +84,11 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
                        &frmSeznam::cmdSmazat);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")), QStringLiteral("Sestavit index autorů"),
                        this, &frmSeznam::MakeAuthorIndex);
+    QAction *fromIsbn = m_tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová kniha z ISBN"),
+                                           this, &frmSeznam::cmdNovaZIsbn);
+    fromIsbn->setObjectName(QStringLiteral("actNovaZIsbn"));
+    fromIsbn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    fromIsbn->setShortcutContext(Qt::WindowShortcut);
 
     m_model = new BookListModel(m_shell.state().base, this);
     m_list = new QTreeView(content());
@@ -287,6 +294,24 @@ void frmSeznam::cmdPridat()
     selectRecord(record);
     state.BaseModified = true;
     showBook();
+}
+
+void frmSeznam::cmdNovaZIsbn()
+{
+    if (!m_isbnEntry) {
+        frmNovaZIsbn::Operations operations;
+        operations.addBook = [this] {
+            if (!m_shell.state().base.isOpen)
+                return false;
+            cmdPridat();
+            return true;
+        };
+        operations.fillShownBook = [this](const FoundBook &found) {
+            m_shell.operations().fillShownBook(found);
+        };
+        m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
+    }
+    m_isbnEntry->open();
 }
 
 void frmSeznam::cmdSmazat()

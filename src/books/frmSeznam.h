@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class Shell;
+class frmNovaZIsbn;
 
 // The book list: the author selector and the books of the working set, one
 // row per book carrying its record index. Adding and deleting books and
@@ -57,6 +58,9 @@ public:
     void listAllAuthors();
     // "..": shows the author index window beside the selector.
     void cmdListuj();
+    // "Nová kniha z ISBN" (Ctrl+I): the box that adds books by their ISBN.
+    void cmdNovaZIsbn();
+    frmNovaZIsbn *isbnEntry() const { return m_isbnEntry; }
 
     // Selects an entry of the author selector (0 = all authors) and reacts
     // as to the user's pick: the list is refilled and its first book shown.
@@ -132,6 +136,7 @@ private:
     QLabel *m_countPanel = nullptr;
     QMenu *m_menu = nullptr;
     QAction *m_deleteAction = nullptr;
+    frmNovaZIsbn *m_isbnEntry = nullptr;
     // A pick of the selector that changed its position has been handled by
     // the change itself; the activation that follows it does nothing.
     bool m_pickHandled = false;

@@ -3,6 +3,7 @@
 #include "cli/BackupCommands.h"
 #include "cli/ExportCommands.h"
 #include "cli/OverviewCommands.h"
+#include "cli/LookupCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 
@@ -21,6 +22,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<MakeSampleCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());
     commands.push_back(std::make_unique<ExportXlsCommand>());
+    commands.push_back(std::make_unique<LookupCommand>());
     return commands;
 }
 

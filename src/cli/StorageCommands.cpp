@@ -5,6 +5,7 @@
 #include "storage/BackupGenerations.h"
 #include "loans/LoanBook.h"
 #include "loans/LoanSaving.h"
+#include "lookup/IsbnWarnings.h"
 #include "storage/BaseChecker.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseGenerator.h"
@@ -95,10 +96,19 @@ int CheckCommand::execute(const QStringList &args, QTextStream &out, QTextStream
     const CommandLine line(args, {}, {});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
-    const QStringList problems = checkBaseFolder(line.positional().first());
+    const QString folder = line.positional().first();
+    const QStringList problems = checkBaseFolder(folder);
     for (const QString &problem : problems)
         out << problem << Qt::endl;
+    // Wrong ISBN check digits are the user's to mend: warnings, which
+    // change nothing about the outcome.
     if (problems.isEmpty()) {
+        BaseState base;
+        base.folder = folder;
+        if (BaseLoader::openBase(base).outcome == BaseLoader::OpenOutcome::Opened) {
+            for (const QString &warning : invalidIsbnWarnings(base))
+                out << warning << Qt::endl;
+        }
         out << "V pořádku." << Qt::endl;
         return Success;
     }

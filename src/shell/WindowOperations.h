@@ -8,6 +8,7 @@
 #include <optional>
 
 class QImage;
+struct FoundBook;
 
 // The named operations by which one window reaches another. A window knows
 // only the windows it creates itself (its own dialogs); everything else it
@@ -52,6 +53,9 @@ public:
     virtual TypedBookTexts typedBookTexts() = 0;
     // A cover or photo in the one picture viewer, with the title given.
     virtual void showPicture(const QImage &picture, const QString &title) = 0;
+    // Fills every item of the shown book from a lookup result, through the
+    // book window's own boxes (as if typed).
+    virtual void fillShownBook(const FoundBook &found) = 0;
 
     // --- The book list ----------------------------------------------------
     // The record of the selected row, -1 when no row is selected.

@@ -1,4 +1,5 @@
 #include "shell/frmNastaveni.h"
+#include "shell/frmZdroje.h"
 
 #include "shell/DialogFit.h"
 #include "shell/BaseSaver.h"
@@ -93,7 +94,16 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *ok = new QPushButton(QStringLiteral("&Ok"), this);
     ok->setObjectName(QStringLiteral("cmdOk"));
     ok->setDefault(true);
+    auto *sources = new QPushButton(QStringLiteral("Zdroje &ISBN…"), this);
+    sources->setObjectName(QStringLiteral("cmdZdrojeIsbn"));
+    sources->setAutoDefault(false);
+    connect(sources, &QPushButton::clicked, this, [this] {
+        auto *editor = new frmZdroje(m_shell, this);
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->open();
+    });
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(sources);
     buttons->addStretch(1);
     buttons->addWidget(cancel);
     buttons->addWidget(ok);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "lookup/BookFill.h"
+#include "lookup/LookupResult.h"
+
+#include <QObject>
+
+class LookupService;
+class QAction;
+class QLineEdit;
+class QPushButton;
+class Shell;
+class frmIsbnVysledky;
+class frmKniha;
+
+// The ISBN box of the book window and what hangs on it: the mark of a wrong
+// check digit, the button "Vyhledat podle ISBN" (and F3), the results window,
+// and filling the shown book from a picked result through the window's own
+// boxes, so every item is stored as if typed.
+class BookLookupPanel final : public QObject {
+    Q_OBJECT
+
+public:
+    static QString invalidMarkText();
+
+    BookLookupPanel(Shell &shell, frmKniha &window, QLineEdit *isbnBox, QPushButton *button);
+    ~BookLookupPanel() override;
+
+    // Looks up the ISBN box's number in the enabled sources.
+    void lookUp();
+    // Writes the found items into the shown book's boxes: the empty ones
+    // only, or every one the source names.
+    void fill(const FoundBook &found, BookFill::Mode mode);
+    // Marks the box when its number has a wrong check digit.
+    void updateMark();
+    bool isMarked() const { return m_marked; }
+
+    frmIsbnVysledky *resultsWindow();
+    LookupService &service() { return *m_service; }
+
+private:
+    void answered(const LookupResult &result);
+    void picked(const FoundBook &found, bool overwrite);
+
+    Shell &m_shell;
+    frmKniha &m_window;
+    QLineEdit *m_isbnBox;
+    QPushButton *m_button;
+    LookupService *m_service;
+    frmIsbnVysledky *m_results = nullptr;
+    QAction *m_mark = nullptr;
+    bool m_marked = false;
+    int m_lookupRecord = -1; // the book the running lookup is for
+};

@@ -1,0 +1,81 @@
+#include "cli/LookupCommands.h"
+
+#include "books/ItemConversion.h"
+#include "cli/CommandLine.h"
+#include "lookup/LookupService.h"
+#include "lookup/LookupSources.h"
+#include "storage/ItemNames.h"
+#include "storage/Records.h"
+
+#include <QEventLoop>
+#include <QSettings>
+
+namespace {
+
+// The settings store of the desktop program, where its options window
+// keeps the sources.
+QList<LookupSource> storedSources()
+{
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Svzk"), QStringLiteral("Svzk"));
+    return LookupSources::load(settings);
+}
+
+// Each item as a filled book would keep it: cut to its field, characters
+// the code page cannot hold replaced.
+void printBook(const FoundBook &found, QTextStream &out)
+{
+    BookRecord record;
+    out << "zdroj: " << found.source << Qt::endl;
+    for (int item = 0; item < Item::Count; ++item) {
+        const QString text = found.item(item);
+        if (text.isEmpty())
+            continue;
+        ItemConversion::store(record, item, text);
+        out << ItemNames().at(item) << ": " << ItemConversion::shown(record, item) << Qt::endl;
+    }
+}
+
+} // namespace
+
+int LookupCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QString sourceOption = QStringLiteral("source");
+    const CommandLine line(args, {sourceOption}, {});
+    if (!line.isValid() || line.positional().size() != 1) {
+        if (!line.error().isEmpty())
+            err << line.error() << Qt::endl;
+        err << "Použití: svazkovna-cli " << name() << ' ' << usage() << Qt::endl;
+        return UsageError;
+    }
+    const QString isbn = line.positional().first();
+    const QString sourceName = line.value(sourceOption);
+    const QList<LookupSource> sources = LookupSources::chosen(storedSources(), sourceName);
+    if (!sourceName.isEmpty() && sources.isEmpty()) {
+        err << "Zdroj „" << sourceName << "“ není v seznamu zdrojů." << Qt::endl;
+        return Failure;
+    }
+
+    LookupService service;
+    LookupResult result;
+    QEventLoop loop;
+    QObject::connect(&service, &LookupService::finished, &loop, [&](const LookupResult &answer) {
+        result = answer;
+        loop.quit();
+    });
+    service.start(isbn, sources);
+    loop.exec();
+
+    for (const QString &error : std::as_const(result.errors))
+        err << error << Qt::endl;
+    if (result.books.isEmpty()) {
+        if (result.errors.isEmpty())
+            err << "Kniha s ISBN " << isbn << " nebyla v žádném zdroji nalezena." << Qt::endl;
+        return Failure;
+    }
+    for (qsizetype i = 0; i < result.books.size(); ++i) {
+        if (i > 0)
+            out << Qt::endl;
+        printBook(result.books.at(i), out);
+    }
+    return Success;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "lookup/FoundBook.h"
+#include "lookup/MarcRecord.h"
+
+#include <QString>
+
+// Turns a MARC21 bibliographic record into the book items: title, author,
+// translator, illustrator, editor, imprint, extent, language, edition,
+// series, original title and genre, each in the form the program keeps.
+namespace Marc21Mapping {
+
+FoundBook map(const MarcRecord &record, const QString &sourceName);
+
+// "Čapek, Karel, 1890-1938." → "Čapek Karel": surname first, no dates.
+QString authorText(const QString &heading);
+// A title part without the ISBD punctuation that closes it (" /", " :",
+// " ;", " =", a final full stop or comma).
+QString trimIsbd(const QString &text);
+// The first four-digit year in a text ("c1999", "[2005?]").
+QString firstYear(const QString &text);
+// A MARC language code as one of the built-in language names: a code
+// outside the list becomes the list's "other language" entry; no code none.
+QString languageName(const QString &code);
+// The built-in genre a subject or form heading names, or empty.
+QString genreName(const QString &heading);
+
+} // namespace Marc21Mapping

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+// A web server on 127.0.0.1 for the tests: answers every GET with one stored
+// body (or keeps silent) and remembers the paths asked for. Lives on the
+// test's thread; the clients under test are asynchronous, so the test's
+// waiting lets it answer.
+class LocalHttpServer final : public QObject {
+public:
+    LocalHttpServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] { accept(); });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    void setBody(const QByteArray &body, int status = 200)
+    {
+        m_body = body;
+        m_status = status;
+    }
+    // The answer for a request whose path contains `key`; others get the body.
+    void setBodyFor(const QByteArray &key, const QByteArray &body) { m_keyed.append({key, body}); }
+    void setSilent(bool silent) { m_silent = silent; }
+    const QList<QByteArray> &paths() const { return m_paths; }
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+        }
+    }
+    void read(QTcpSocket *socket)
+    {
+        QByteArray &buffer = m_buffers[socket];
+        buffer += socket->readAll();
+        if (!buffer.contains("\r\n\r\n"))
+            return;
+        const QByteArray path = buffer.split(' ').value(1);
+        m_paths.append(path);
+        buffer.clear();
+        if (m_silent)
+            return;
+        QByteArray body = m_body;
+        for (const auto &keyed : m_keyed) {
+            if (path.contains(keyed.first))
+                body = keyed.second;
+        }
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
+                            "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        socket->write(answer);
+        socket->disconnectFromHost();
+    }
+
+    QTcpServer m_server;
+    QByteArray m_body;
+    int m_status = 200;
+    bool m_silent = false;
+    QList<QPair<QByteArray, QByteArray>> m_keyed;
+    QList<QByteArray> m_paths;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};

@@ -1,0 +1,133 @@
+#include "cli/Commands.h"
+#include "lookup/LookupSources.h"
+#include "storage/BaseFolder.h"
+#include "storage/BaseLoader.h"
+
+#include "LocalHttpServer.h"
+#include "TestSupport.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The command line's "lookup" against a web server on 127.0.0.1, and the
+// ISBN warnings of "check".
+class TestLookupCli : public QObject {
+    Q_OBJECT
+
+private:
+    struct Run {
+        int code;
+        QString out;
+        QString err;
+    };
+    static Run run(const QStringList &args)
+    {
+        QString out, err;
+        QTextStream outStream(&out), errStream(&err);
+        const int code = runCommandLine(args, outStream, errStream);
+        outStream.flush();
+        errStream.flush();
+        return {code, out, err};
+    }
+    // The sources as the program's options window keeps them.
+    static void storeSources(const QList<LookupSource> &sources)
+    {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Svzk"),
+                           QStringLiteral("Svzk"));
+        LookupSources::save(settings, sources);
+    }
+    static LookupSource web(const QString &name, quint16 port, bool enabled = true)
+    {
+        return {name, LookupSource::Kind::OpenLibrary, QStringLiteral("127.0.0.1"), int(port), QString(), enabled};
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void printsMappedItems()
+    {
+        LocalHttpServer server;
+        const QString longTitle = QString(60, u'a');
+        server.setBody(QStringLiteral(R"({"ISBN:8020404775": {"title": "%1",
+            "authors": [{"name": "Božena Němcová"}], "publishers": [{"name": "Albatros → Praha"}],
+            "publish_date": "1990"}})")
+                           .arg(longTitle)
+                           .toUtf8());
+        storeSources({web(QStringLiteral("Vypnutý"), ZtestPortNobodyUses, false), web(QStringLiteral("Místní"), server.port())});
+        const Run lookup = run({QStringLiteral("lookup"), QStringLiteral("80-204-0477-5")});
+        QCOMPARE(lookup.code, 0);
+        QCOMPARE(lookup.err, QString());
+        // Each item as the record would keep it: 50 characters of the title,
+        // a character outside cp1250 as "?".
+        QCOMPARE(lookup.out, QStringLiteral("zdroj: Místní\n"
+                                            "Jméno knihy: %1\n"
+                                            "Jméno autora: Němcová Božena\n"
+                                            "Vydavatelství: Albatros ? Praha\n"
+                                            "Rok vydání: 1990\n"
+                                            "ISBN: 8020404775\n")
+                                 .arg(longTitle.left(50)));
+        QCOMPARE(server.paths().size(), 1);
+
+        // The disabled source is asked when it is named.
+        const Run named = run({QStringLiteral("lookup"), QStringLiteral("8020404775"), QStringLiteral("--source"),
+                               QStringLiteral("vypnutý")});
+        QCOMPARE(named.code, 1);
+        QVERIFY2(named.err.startsWith(QStringLiteral("Zdroj „Vypnutý“: spojení se serverem")), qPrintable(named.err));
+    }
+
+    void failuresExitOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown source") << QStringList{QStringLiteral("8020404775"), QStringLiteral("--source"),
+                                                       QStringLiteral("Nikde")}
+                                        << QStringLiteral("Zdroj „Nikde“ není v seznamu zdrojů.\n");
+        QTest::newRow("wrong check digit") << QStringList{QStringLiteral("8020404776")}
+                                           << QStringLiteral("Neplatné ISBN – kontrolní číslice nesouhlasí\n");
+        QTest::newRow("not found") << QStringList{QStringLiteral("8020404775")}
+                                   << QStringLiteral("Kniha s ISBN 8020404775 nebyla v žádném zdroji nalezena.\n");
+    }
+    void failuresExitOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        LocalHttpServer server;
+        server.setBody("{}");
+        storeSources({web(QStringLiteral("Místní"), server.port())});
+        const Run lookup = run(QStringList{QStringLiteral("lookup")} + args);
+        QCOMPARE(lookup.code, 1);
+        QCOMPARE(lookup.err, message);
+        QCOMPARE(lookup.out, QString());
+    }
+
+    void checkWarnsOfWrongCheckDigits()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        TestSupport::writeAll(folder + BaseFiles::HeaderFile, "139" + QByteArray(60, ' '));
+        TestSupport::writeAll(folder + BaseFiles::ItemsFile, " 0 \r\n");
+        BaseState base;
+        base.folder = folder;
+        for (const auto &[title, isbn] : {std::pair{u"Dobré", u"80-204-0477-5"}, std::pair{u"Špatné", u"80-204-0477-6"},
+                                          std::pair{u"Bez čísla", u""}, std::pair{u"Třináct", u"9788020404771"}}) {
+            BookRecord &book = base.books.spare();
+            SetFixed(book.title, QStringView(title));
+            SetFixed(book.isbn, QStringView(isbn));
+            base.books.commitSpare();
+        }
+        QVERIFY(!BaseLoader::saveRecordFiles(base).failed());
+        const Run check = run({QStringLiteral("check"), dir.path()});
+        QCOMPARE(check.code, 0);
+        QCOMPARE(check.out,
+                 QStringLiteral("Varování: kniha „Špatné“ má neplatné ISBN „80-204-0477-6“ – kontrolní číslice nesouhlasí.\n"
+                                "Varování: kniha „Třináct“ má neplatné ISBN „9788020404771“ – kontrolní číslice nesouhlasí.\n"
+                                "V pořádku.\n"));
+    }
+
+private:
+    static constexpr quint16 ZtestPortNobodyUses = 1;
+};
+
+QTEST_GUILESS_MAIN(TestLookupCli)
+#include "test_lookupcli.moc"
