@@ -1,7 +1,6 @@
 #include "books/BookLookupPanel.h"
 
 #include "books/frmIsbnVysledky.h"
-#include "books/frmKniha.h"
 #include "lookup/Isbn.h"
 #include "lookup/LookupService.h"
 #include "lookup/LookupSources.h"
@@ -23,17 +22,17 @@ QString BookLookupPanel::invalidMarkText()
     return QStringLiteral("Neplatné ISBN – kontrolní číslice nesouhlasí");
 }
 
-BookLookupPanel::BookLookupPanel(Shell &shell, frmKniha &window, QLineEdit *isbnBox, QPushButton *button)
-    : QObject(&window), m_shell(shell), m_window(window), m_isbnBox(isbnBox), m_button(button),
+BookLookupPanel::BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isbnBox, QPushButton *button)
+    : QObject(window.window), m_shell(shell), m_window(std::move(window)), m_isbnBox(isbnBox), m_button(button),
       m_service(new LookupService(this))
 {
     m_button->setToolTip(QStringLiteral("Vyhledá knihu podle ISBN v zapnutých zdrojích a doplní její údaje (F3); "
                                         "potřebuje připojení k síti"));
     connect(m_button, &QPushButton::clicked, this, &BookLookupPanel::lookUp);
-    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F3), &window);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F3), m_window.window);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, &BookLookupPanel::lookUp);
-    m_mark = new QAction(window.style()->standardIcon(QStyle::SP_MessageBoxWarning), invalidMarkText(), this);
+    m_mark = new QAction(m_window.window->style()->standardIcon(QStyle::SP_MessageBoxWarning), invalidMarkText(), this);
     m_mark->setObjectName(QStringLiteral("actNeplatneIsbn"));
     connect(m_isbnBox, &QLineEdit::textChanged, this, &BookLookupPanel::updateMark);
     connect(m_service, &LookupService::finished, this, &BookLookupPanel::answered);
@@ -61,7 +60,7 @@ void BookLookupPanel::updateMark()
 frmIsbnVysledky *BookLookupPanel::resultsWindow()
 {
     if (!m_results) {
-        m_results = new frmIsbnVysledky(&m_window);
+        m_results = new frmIsbnVysledky(m_window.window);
         connect(m_results, &frmIsbnVysledky::picked, this, &BookLookupPanel::picked);
         connect(m_results, &frmIsbnVysledky::dismissed, m_service, &LookupService::cancel);
     }

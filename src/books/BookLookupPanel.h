@@ -5,13 +5,15 @@
 
 #include <QObject>
 
+#include <functional>
+
 class LookupService;
 class QAction;
 class QLineEdit;
 class QPushButton;
 class Shell;
 class frmIsbnVysledky;
-class frmKniha;
+class QWidget;
 
 // The ISBN box of the book window and what hangs on it: the mark of a wrong
 // check digit, the button "Vyhledat podle ISBN" (and F3), the results window,
@@ -23,7 +25,16 @@ class BookLookupPanel final : public QObject {
 public:
     static QString invalidMarkText();
 
-    BookLookupPanel(Shell &shell, frmKniha &window, QLineEdit *isbnBox, QPushButton *button);
+    // What the panel needs of the book window it sits in.
+    struct BookWindow {
+        QWidget *window = nullptr;
+        std::function<int()> shownRecord;
+        std::function<QWidget *(int item)> itemControl;
+        // Takes in what the program wrote into the boxes, as leaving them would.
+        std::function<void()> finishProgramEdits;
+    };
+
+    BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isbnBox, QPushButton *button);
     ~BookLookupPanel() override;
 
     // Looks up the ISBN box's number in the enabled sources.
@@ -43,7 +54,7 @@ private:
     void picked(const FoundBook &found, bool overwrite);
 
     Shell &m_shell;
-    frmKniha &m_window;
+    BookWindow m_window;
     QLineEdit *m_isbnBox;
     QPushButton *m_button;
     LookupService *m_service;

@@ -222,7 +222,12 @@ void frmKniha::buildPanels()
     auto *lookup = new QPushButton(QStringLiteral("Vyhledat podle ISBN"), m_panels[Item::Isbn]);
     lookup->setObjectName(QStringLiteral("cmdVyhledatIsbn"));
     lookup->setGeometry(px(BookWindowLayout::InputLeft + fullWidth - lookupWidth), px(30), px(lookupWidth), px(315));
-    m_isbnLookup = new BookLookupPanel(m_shell, *this, isbnBox, lookup);
+    BookLookupPanel::BookWindow access;
+    access.window = this;
+    access.shownRecord = [this] { return shownRecord(); };
+    access.itemControl = [this](int item) { return itemControl(item); };
+    access.finishProgramEdits = [this] { finishProgramEdits(); };
+    m_isbnLookup = new BookLookupPanel(m_shell, std::move(access), isbnBox, lookup);
 
     // The copies are no fixed field: any length the book file can keep.
     qobject_cast<QLineEdit *>(m_controls[Item::Copies])->setMaxLength(65535);

@@ -831,7 +831,7 @@ bool EmfRenderer::isEmf(QByteArrayView bytes)
     return r.u32(0) == Header && r.u32(40) == Signature && r.u32(4) >= MinHeaderSize;
 }
 
-QImage EmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &limits)
+QImage EmfRenderer::render(QByteArrayView bytes, const MetafileLimits &limits)
 {
     const std::optional<Frame> frame = readHeader(bytes);
     if (!frame)
@@ -845,16 +845,16 @@ QImage EmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &l
         const QRectF &f = frame->frame;
         device = QRectF(f.left() * frame->pxPerMmX / 100, f.top() * frame->pxPerMmY / 100,
                         f.width() * frame->pxPerMmX / 100, f.height() * frame->pxPerMmY / 100);
-        size = MetafileReader::fitSize(QSizeF(f.width() * 96 / 2540, f.height() * 96 / 2540), limits.maxSide);
+        size = MetafileLimits::fitSize(QSizeF(f.width() * 96 / 2540, f.height() * 96 / 2540), limits.maxSide);
     } else if (frame->bounds.width() > 0 && frame->bounds.height() > 0) {
         device = frame->bounds;
-        size = MetafileReader::fitSize(device.size(), limits.maxSide);
+        size = MetafileLimits::fitSize(device.size(), limits.maxSide);
     } else {
-        MetafileCanvas measure(nullptr, MetafileReader::budgetFor(QSize(limits.maxSide, limits.maxSide), limits));
+        MetafileCanvas measure(nullptr, MetafileLimits::budgetFor(QSize(limits.maxSide, limits.maxSide), limits));
         measure.setMaxBitmapPixels(limits.maxBitmapPixels);
         playAll(measure, bytes, *frame, limits.maxRecords);
         device = measure.measuredBounds();
-        size = MetafileReader::fitSize(device.size(), limits.maxSide);
+        size = MetafileLimits::fitSize(device.size(), limits.maxSide);
     }
     if (size.isEmpty() || device.width() <= 0 || device.height() <= 0)
         return {};
@@ -863,7 +863,7 @@ QImage EmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &l
     if (image.isNull())
         return {};
     image.fill(Qt::white);
-    MetafileCanvas canvas(&image, MetafileReader::budgetFor(size, limits));
+    MetafileCanvas canvas(&image, MetafileLimits::budgetFor(size, limits));
     canvas.setMaxBitmapPixels(limits.maxBitmapPixels);
     canvas.setDeviceToImage(QTransform::fromTranslate(-device.left(), -device.top())
                             * QTransform::fromScale(size.width() / device.width(), size.height() / device.height()));

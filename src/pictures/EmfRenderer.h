@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/MetafileReader.h"
+#include "pictures/MetafileLimits.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -9,5 +9,5 @@
 class EmfRenderer {
 public:
     static bool isEmf(QByteArrayView bytes);
-    static QImage render(QByteArrayView bytes, const MetafileReader::Limits &limits);
+    static QImage render(QByteArrayView bytes, const MetafileLimits &limits);
 };

@@ -586,7 +586,7 @@ bool WmfRenderer::isWmf(QByteArrayView bytes)
     return readLayout(bytes).has_value();
 }
 
-QImage WmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &limits)
+QImage WmfRenderer::render(QByteArrayView bytes, const MetafileLimits &limits)
 {
     const std::optional<Layout> layout = readLayout(bytes);
     if (!layout)
@@ -607,16 +607,16 @@ QImage WmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &l
     QTransform deviceToImage;
     QSize size;
     if (window) {
-        size = MetafileReader::fitSize(pixels, limits.maxSide);
+        size = MetafileLimits::fitSize(pixels, limits.maxSide);
     } else {
         // Nothing says how large the picture is: it is as large as what the
         // records draw, one logical unit a pixel.
-        MetafileCanvas measure(nullptr, MetafileReader::budgetFor(QSize(limits.maxSide, limits.maxSide), limits));
+        MetafileCanvas measure(nullptr, MetafileLimits::budgetFor(QSize(limits.maxSide, limits.maxSide), limits));
         measure.setMaxBitmapPixels(limits.maxBitmapPixels);
         measure.setMapMode(MetafileCanvas::MapAnisotropic);
         playAll(measure, bytes, *layout, limits.maxRecords);
         const QRectF bounds = measure.measuredBounds();
-        size = MetafileReader::fitSize(bounds.size(), limits.maxSide);
+        size = MetafileLimits::fitSize(bounds.size(), limits.maxSide);
         if (size.isEmpty())
             return {};
         deviceToImage = QTransform::fromTranslate(-bounds.left(), -bounds.top())
@@ -629,7 +629,7 @@ QImage WmfRenderer::render(QByteArrayView bytes, const MetafileReader::Limits &l
     if (image.isNull())
         return {};
     image.fill(Qt::white);
-    MetafileCanvas canvas(&image, MetafileReader::budgetFor(size, limits));
+    MetafileCanvas canvas(&image, MetafileLimits::budgetFor(size, limits));
     canvas.setMaxBitmapPixels(limits.maxBitmapPixels);
     canvas.setMapMode(MetafileCanvas::MapAnisotropic);
     if (window) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/MetafileReader.h"
+#include "pictures/MetafileLimits.h"
 
 #include <QByteArrayView>
 #include <QImage>
@@ -10,5 +10,5 @@
 class WmfRenderer {
 public:
     static bool isWmf(QByteArrayView bytes);
-    static QImage render(QByteArrayView bytes, const MetafileReader::Limits &limits);
+    static QImage render(QByteArrayView bytes, const MetafileLimits &limits);
 };
