@@ -419,9 +419,13 @@ private Q_SLOTS:
                 return;
             }
             for (QAbstractButton *button : box->buttons()) {
-                if (button->text() == pressed)
+                if (button->text() == pressed) {
                     button->click();
+                    return;
+                }
             }
+            // No such button: the box still closes, so the run fails rather than hangs.
+            box->reject();
         });
         answerer.start();
         const DialogService::Answer given = service.message(u"Přejete si uložit provedené změny?"_s,
