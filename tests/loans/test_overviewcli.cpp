@@ -1,9 +1,9 @@
-#include "cli/Commands.h"
 #include "loans/LoansFile.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
 #include "storage/RecordCodec.h"
 
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -13,21 +13,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct Run {
-    int exit = -1;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &args)
-{
-    Run result;
-    QTextStream out(&result.out);
-    QTextStream err(&result.err);
-    result.exit = runCommandLine(args, out, err);
-    return result;
-}
 
 // Three books: a novel, a book without a genre or year, a deleted-looking one.
 void writeBase(const QString &folder)
@@ -113,11 +98,11 @@ void TestOverviewCli::loansLists()
     QFETCH(QStringList, lines);
 
     const QByteArray before = TestSupport::readAll(m_folder + LoansFile::FileName);
-    const Run result = run(QStringList{QStringLiteral("loans"), m_folder, QStringLiteral("--today"),
+    const CliRunner::Run result = CliRunner::run(QStringList{QStringLiteral("loans"), m_folder, QStringLiteral("--today"),
                                        QStringLiteral("2026-12-13")}
                            + options);
     QCOMPARE(result.err, QString());
-    QCOMPARE(result.exit, 0);
+    QCOMPARE(result.code, 0);
     QCOMPARE(result.out, lines.join(u'\n') + u'\n');
     // Listing writes nothing.
     QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName), before);
@@ -126,8 +111,8 @@ void TestOverviewCli::loansLists()
 void TestOverviewCli::damagedLoansFileFails()
 {
     TestSupport::writeAll(m_folder + LoansFile::FileName, "svazkovna-loans 1\nloan\t0\n");
-    const Run result = run({QStringLiteral("loans"), m_folder});
-    QCOMPARE(result.exit, 1);
+    const CliRunner::Run result = CliRunner::run({QStringLiteral("loans"), m_folder});
+    QCOMPARE(result.code, 1);
     QVERIFY2(result.err.contains(QStringLiteral("je poškozený (řádek 2")), qPrintable(result.err));
     QCOMPARE(result.out, QString());
 }
@@ -144,18 +129,18 @@ void TestOverviewCli::resaveMovesLoansWithTheirBooks()
     TestSupport::writeAll(m_folder + LoansFile::FileName,
                           "svazkovna-loans 1\nloan\t3\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\n");
 
-    const Run result = run({QStringLiteral("resave"), m_folder});
-    QCOMPARE(result.exit, 0);
+    const CliRunner::Run result = CliRunner::run({QStringLiteral("resave"), m_folder});
+    QCOMPARE(result.code, 0);
     QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName),
              QByteArray("svazkovna-loans 1\nloan\t2\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\n"));
-    QCOMPARE(run({QStringLiteral("loans"), m_folder}).out.count(QStringLiteral("Válka s mloky\tČapek Karel\tEva")), 1);
+    QCOMPARE(CliRunner::run({QStringLiteral("loans"), m_folder}).out.count(QStringLiteral("Válka s mloky\tČapek Karel\tEva")), 1);
 }
 
 void TestOverviewCli::statsPrintsKeyValueLines()
 {
-    const Run result = run({QStringLiteral("stats"), m_folder});
+    const CliRunner::Run result = CliRunner::run({QStringLiteral("stats"), m_folder});
     QCOMPARE(result.err, QString());
-    QCOMPARE(result.exit, 0);
+    QCOMPARE(result.code, 0);
     QCOMPARE(result.out.split(u'\n'), (QStringList{
                                           u"books: 3"_qs,
                                           u"writers: 0"_qs,
@@ -190,8 +175,8 @@ void TestOverviewCli::usageErrors_data()
 void TestOverviewCli::usageErrors()
 {
     QFETCH(QStringList, args);
-    const Run result = run(args);
-    QCOMPARE(result.exit, 2);
+    const CliRunner::Run result = CliRunner::run(args);
+    QCOMPARE(result.code, 2);
     QVERIFY(result.err.contains(QStringLiteral("Použití: svazkovna-cli ")));
 }
 

@@ -1,8 +1,8 @@
-#include "cli/Commands.h"
 #include "lookup/LookupSources.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
 
+#include "CliRun.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 
@@ -16,20 +16,8 @@ class TestLookupCli : public QObject {
     Q_OBJECT
 
 private:
-    struct Run {
-        int code;
-        QString out;
-        QString err;
-    };
-    static Run run(const QStringList &args)
-    {
-        QString out, err;
-        QTextStream outStream(&out), errStream(&err);
-        const int code = runCommandLine(args, outStream, errStream);
-        outStream.flush();
-        errStream.flush();
-        return {code, out, err};
-    }
+    using Run = CliRunner::Run;
+    static Run run(const QStringList &args) { return CliRunner::run(args); }
     // The sources as the program's options window keeps them.
     static void storeSources(const QList<LookupSource> &sources)
     {

@@ -6,7 +6,8 @@
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
 
-#include "FailingDevice.h"
+#include "CliRun.h"
+#include "FaultyFile.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -45,49 +46,6 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
-// An atomic file that fails at one chosen step, as a protected file, a full
-// disk or a rename refused by the system would.
-class FaultyFile final : public AtomicFile {
-public:
-    enum class Fault { Open, Write, Commit };
-    FaultyFile(const QString &path, Fault fault) : AtomicFile(path), m_fault(fault), m_full(512) {}
-
-    bool open() override
-    {
-        if (m_fault == Fault::Open) {
-            fail(WriteFailure::Kind::WriteProtected, 3, QStringLiteral("Přístup odepřen"));
-            return false;
-        }
-        m_full.open(QIODevice::WriteOnly);
-        return AtomicFile::open();
-    }
-    QIODevice &device() override
-    {
-        return m_fault == Fault::Write ? static_cast<QIODevice &>(m_full) : AtomicFile::device();
-    }
-    bool commit() override
-    {
-        if (m_fault != Fault::Commit)
-            return AtomicFile::commit();
-        cancel();
-        fail(WriteFailure::Kind::Other, 5, QStringLiteral("Soubor nelze přejmenovat"));
-        return false;
-    }
-
-private:
-    Fault m_fault;
-    FailingDevice m_full;
-};
-
-AtomicFileFactory faultOn(const QString &fileName, FaultyFile::Fault fault)
-{
-    return [fileName, fault](const QString &path) -> std::unique_ptr<AtomicFile> {
-        if (path.endsWith(u'/' + fileName))
-            return std::make_unique<FaultyFile>(path, fault);
-        return std::make_unique<AtomicFile>(path);
-    };
-}
-
 // An atomic file that calls `check` before each of its steps: a crash could
 // come at any of them, so what is on disk then is what the user would find.
 class WatchedFile final : public AtomicFile {
@@ -100,22 +58,6 @@ public:
 private:
     std::function<void()> m_check;
 };
-
-struct Run {
-    int code;
-    QString out;
-    QString err;
-};
-
-Run run(const QStringList &args)
-{
-    QString out, err;
-    QTextStream outStream(&out), errStream(&err);
-    const int code = runCommandLine(args, outStream, errStream);
-    outStream.flush();
-    errStream.flush();
-    return {code, out, err};
-}
 
 } // namespace
 
@@ -233,9 +175,9 @@ void TestBackups::failedSaveLeavesTheGenerations_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("fault");
-    QTest::newRow("book file write-protected") << BaseFiles::BookFile << int(FaultyFile::Fault::Open);
-    QTest::newRow("disk full in the writer file") << BaseFiles::WriterFile << int(FaultyFile::Fault::Write);
-    QTest::newRow("book file not renamed") << BaseFiles::BookFile << int(FaultyFile::Fault::Commit);
+    QTest::newRow("book file write-protected") << BaseFiles::BookFile << int(FaultyFile::Fault::WriteProtected);
+    QTest::newRow("disk full in the writer file") << BaseFiles::WriterFile << int(FaultyFile::Fault::DiskFull);
+    QTest::newRow("book file not renamed") << BaseFiles::BookFile << int(FaultyFile::Fault::Rename);
     QTest::newRow("backup folder cannot be made") << QString() << 0;
 }
 
@@ -263,7 +205,7 @@ void TestBackups::failedSaveLeavesTheGenerations()
         QCOMPARE(generationsOf(m_base.folder), generations);
         return;
     }
-    const WriteFailure failure = saveChanged(2, faultOn(file, FaultyFile::Fault(fault)));
+    const WriteFailure failure = saveChanged(2, faultOn(file, FaultyFile::Fault(fault), 512));
     QVERIFY(failure.failed());
     QCOMPARE(keptFilesIn(m_base.folder), base);
     QCOMPARE(generationsOf(m_base.folder), generations);
@@ -277,7 +219,7 @@ void TestBackups::writerFailureAfterTheBookFileKeepsItsGeneration()
 {
     QVERIFY(!saveChanged(1).failed());
     const Files before = keptFilesIn(m_base.folder);
-    QVERIFY(saveChanged(1, faultOn(BaseFiles::WriterFile, FaultyFile::Fault::Commit)).failed());
+    QVERIFY(saveChanged(1, faultOn(BaseFiles::WriterFile, FaultyFile::Fault::Rename)).failed());
     // The book file was replaced; its previous bytes exist only in the new generation.
     QVERIFY(TestSupport::readAll(m_base.folder + BaseFiles::BookFile) != before[BaseFiles::BookFile]);
     const auto generations = generationsOf(m_base.folder);
@@ -353,10 +295,10 @@ void TestBackups::failedRestoreChangesNothing_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("fault");
-    QTest::newRow("items file write-protected") << BaseFiles::ItemsFile << int(FaultyFile::Fault::Open);
-    QTest::newRow("disk full in the book file") << BaseFiles::BookFile << int(FaultyFile::Fault::Write);
-    QTest::newRow("writer file not renamed") << BaseFiles::WriterFile << int(FaultyFile::Fault::Commit);
-    QTest::newRow("last file not renamed") << BaseFiles::MemoFile << int(FaultyFile::Fault::Commit);
+    QTest::newRow("items file write-protected") << BaseFiles::ItemsFile << int(FaultyFile::Fault::WriteProtected);
+    QTest::newRow("disk full in the book file") << BaseFiles::BookFile << int(FaultyFile::Fault::DiskFull);
+    QTest::newRow("writer file not renamed") << BaseFiles::WriterFile << int(FaultyFile::Fault::Rename);
+    QTest::newRow("last file not renamed") << BaseFiles::MemoFile << int(FaultyFile::Fault::Rename);
 }
 
 void TestBackups::failedRestoreChangesNothing()
@@ -370,7 +312,7 @@ void TestBackups::failedRestoreChangesNothing()
     const auto generations = generationsOf(m_base.folder);
 
     const BackupRestore::Result result = BackupRestore::restore(m_base.folder, generations.last().first, 5,
-                                                                faultOn(file, FaultyFile::Fault(fault)));
+                                                                faultOn(file, FaultyFile::Fault(fault), 512));
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(file) && result.error.contains(QStringLiteral("Databáze zůstala beze změny.")),
              qPrintable(result.error));
@@ -429,7 +371,7 @@ void TestBackups::commandLineListsAndRestores()
     QVERIFY(!saveChanged(5).failed());
     const QVector<BackupGeneration> generations = BackupGenerations(folder).list();
 
-    const Run listed = run({QStringLiteral("backups"), folder});
+    const CliRunner::Run listed = CliRunner::run({QStringLiteral("backups"), folder});
     QCOMPARE(listed.code, 0);
     const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
@@ -444,24 +386,24 @@ void TestBackups::commandLineListsAndRestores()
         BaseLock program(folder);
         QCOMPARE(program.tryLock(), BaseLock::Result::Locked);
         const Files before = keptFilesIn(folder);
-        const Run refused = run({QStringLiteral("restore"), folder, generations.last().name});
+        const CliRunner::Run refused = CliRunner::run({QStringLiteral("restore"), folder, generations.last().name});
         QCOMPARE(refused.code, 1);
         QVERIFY(refused.err.startsWith(program.heldMessage()));
         QCOMPARE(keptFilesIn(folder), before);
         QCOMPARE(BackupGenerations(folder).list().size(), 2);
     }
 
-    const Run restored = run({QStringLiteral("restore"), folder, generations.last().name});
+    const CliRunner::Run restored = CliRunner::run({QStringLiteral("restore"), folder, generations.last().name});
     QCOMPARE(restored.code, 0);
     QVERIFY2(restored.err.isEmpty(), qPrintable(restored.err));
     QCOMPARE(keptFilesIn(folder), original);
-    QCOMPARE(run({QStringLiteral("backups"), folder}).out.count(u'\n'), 3);
+    QCOMPARE(CliRunner::run({QStringLiteral("backups"), folder}).out.count(u'\n'), 3);
     QVERIFY(!QFileInfo::exists(folder + BaseLock::FileName));
 
-    const Run unknown = run({QStringLiteral("restore"), folder, QStringLiteral("včera")});
+    const CliRunner::Run unknown = CliRunner::run({QStringLiteral("restore"), folder, QStringLiteral("včera")});
     QCOMPARE(unknown.code, 1);
     QVERIFY(unknown.err.contains(QStringLiteral("Záloha „včera“ neexistuje.")));
-    QCOMPARE(run({QStringLiteral("backups"), m_dir->filePath(QStringLiteral("nic"))}).code, 1);
+    QCOMPARE(CliRunner::run({QStringLiteral("backups"), m_dir->filePath(QStringLiteral("nic"))}).code, 1);
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -2,7 +2,7 @@
 #include "storage/BaseGenerator.h"
 #include "storage/BaseLoader.h"
 
-#include "FailingDevice.h"
+#include "FaultyFile.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -14,37 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// An atomic file that fails the way a chosen fault would.
-class FaultyFile final : public AtomicFile {
-public:
-    enum class Fault { WriteProtected, DiskFull };
-    FaultyFile(const QString &path, Fault fault) : AtomicFile(path), m_fault(fault), m_full(4096) {}
-
-    bool open() override
-    {
-        if (m_fault == Fault::WriteProtected) {
-            fail(WriteFailure::Kind::WriteProtected, 3, QStringLiteral("Přístup odepřen"));
-            return false;
-        }
-        m_full.open(QIODevice::WriteOnly);
-        return AtomicFile::open();
-    }
-    QIODevice &device() override { return m_fault == Fault::DiskFull ? static_cast<QIODevice &>(m_full) : AtomicFile::device(); }
-
-private:
-    Fault m_fault;
-    FailingDevice m_full;
-};
-
-AtomicFileFactory faultOn(const QString &fileName, FaultyFile::Fault fault)
-{
-    return [fileName, fault](const QString &path) -> std::unique_ptr<AtomicFile> {
-        if (path.endsWith(u'/' + fileName))
-            return std::make_unique<FaultyFile>(path, fault);
-        return std::make_unique<AtomicFile>(path);
-    };
-}
 
 } // namespace
 
