@@ -32,15 +32,12 @@ int BackupsCommand::execute(const QStringList &args, QTextStream &out, QTextStre
 
 int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const QString keepOption = QStringLiteral("keep");
-    const CommandLine line(args, {keepOption}, {});
+    const CommandLine line(args, {KeepOption}, {});
     if (!line.isValid() || line.positional().size() != 2)
         return usageError(*this, line.error(), err);
-    bool keepOk = false;
-    const qint64 keep = line.number(keepOption, BackupGenerations::DefaultKeep, &keepOk);
-    if (!keepOk || keep > BackupGenerations::MaxKeep)
-        return usageError(
-            *this, QStringLiteral("Počet záloh musí být celé číslo od 0 do %1.").arg(BackupGenerations::MaxKeep), err);
+    const int keep = keptGenerations(*this, line, err);
+    if (keep < 0)
+        return UsageError;
     BaseState base;
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)

@@ -1,6 +1,8 @@
 #include "cli/CliSupport.h"
 
 #include "cli/Command.h"
+#include "cli/CommandLine.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
 #include "storage/StorageMessages.h"
@@ -55,4 +57,14 @@ int usageError(const Command &command, const QString &why, QTextStream &err)
         err << why << Qt::endl;
     err << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
     return Command::UsageError;
+}
+
+int keptGenerations(const Command &command, const CommandLine &line, QTextStream &err)
+{
+    bool ok = false;
+    const qint64 keep = line.number(KeepOption, BackupGenerations::DefaultKeep, &ok);
+    if (ok && keep >= 0 && keep <= BackupGenerations::MaxKeep)
+        return int(keep);
+    usageError(command, QStringLiteral("Počet záloh musí být celé číslo od 0 do %1.").arg(BackupGenerations::MaxKeep), err);
+    return -1;
 }

@@ -8,10 +8,17 @@
 
 class BaseLock;
 class Command;
+class CommandLine;
 
 // What every command says when its command line is wrong: the reason, when
 // there is one, then how the command is used. Returns Command::UsageError.
 int usageError(const Command &command, const QString &why, QTextStream &err);
+
+// The option "--keep N" of the commands that save: how many backup
+// generations the save keeps (the program's default when not given).
+inline const QString KeepOption = QStringLiteral("keep");
+// The number given, or -1 after telling the user it is not one.
+int keptGenerations(const Command &command, const CommandLine &line, QTextStream &err);
 
 // What every command that opens a base says when it cannot.
 
