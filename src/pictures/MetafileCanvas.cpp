@@ -1564,7 +1564,7 @@ void MetafileCanvas::drawText(QPointF reference, const QString &text, const QLis
     default:
         break;
     }
-    const qreal angle = -logFont.escapement / 10.0;
+    const qreal angle = -qreal(logFont.escapement) / 10.0; // INT_MIN has no negative int
     QTransform placement;
     placement.translate(origin.x(), origin.y());
     placement.rotate(angle);

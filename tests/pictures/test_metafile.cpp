@@ -974,6 +974,15 @@ void TestMetafile::hostileRecords_data()
         const QByteArray file = e.bytes();
         return file.mid(88, file.size() - 88 - 20);
     }();
+    QTest::newRow("font turned by the least angle there is") << [] {
+        // EXTCREATEFONTINDIRECTW whose escapement is INT_MIN, selected, then text.
+        Le font;
+        font.u32(2).i32(-12).i32(0).i32(INT_MIN).i32(0).i32(400).u8(0).u8(0).u8(0).u8(0).zeros(4).zeros(64);
+        EmfBuilder e(QSize(96, 96));
+        e.record(82, font.bytes()).select(2).extTextOut(true, QPoint(10, 40), {u'A', u'b'});
+        const QByteArray file = e.bytes();
+        return file.mid(88, file.size() - 88 - 20);
+    }();
     QTest::newRow("records shorter than their kind") << record(43, {}) + record(84, {}) + record(81, {})
                                                             + record(82, Le().u32(3).bytes()) + record(36, {})
                                                             + record(56, {}) + record(71, {}) + record(116, {})
