@@ -63,9 +63,9 @@ frmStatistika::frmStatistika(Shell &shell, QWidget *parent) : QWidget(parent, Qt
     auto *numbers = new QGridLayout;
     const QVector<StatisticsView::Figure> figures = StatisticsView::figures({});
     for (int i = 0; i < figures.size(); ++i) {
-        // Two columns of label and value.
+        // Two columns of label and value with a gap between them.
         const int row = i % 4;
-        const int column = (i / 4) * 2;
+        const int column = (i / 4) * 3;
         numbers->addWidget(new QLabel(figures[i].label + u':', this), row, column);
         auto *value = new QLabel(this);
         value->setObjectName(QStringLiteral("lbl_") + figures[i].key);
@@ -74,8 +74,8 @@ frmStatistika::frmStatistika(Shell &shell, QWidget *parent) : QWidget(parent, Qt
         numbers->addWidget(value, row, column + 1);
         m_figures.insert(figures[i].key, value);
     }
-    numbers->setColumnMinimumWidth(2, 24);
-    numbers->setColumnStretch(4, 1);
+    numbers->setColumnMinimumWidth(2, 40);
+    numbers->setColumnStretch(5, 1);
 
     m_tabs = new QTabBar(this);
     m_tabs->setObjectName(QStringLiteral("tabGrafy"));
@@ -206,9 +206,6 @@ void frmStatistika::showChart()
     QAbstractBarSeries *series = chart.horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
                                                   : static_cast<QAbstractBarSeries *>(new QBarSeries);
     series->append(bars);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
     connect(bars, &QBarSet::clicked, this, &frmStatistika::showBooksOfBar);
 
     auto *drawn = new QChart;
@@ -216,6 +213,11 @@ void frmStatistika::showChart()
     drawn->legend()->hide();
     drawn->setAnimationOptions(QChart::NoAnimation);
     drawn->addSeries(series);
+    // Each bar's number beside it (after the chart's theme was applied).
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    bars->setLabelColor(palette().color(QPalette::WindowText));
     auto *names = new QBarCategoryAxis(drawn);
     names->append(categories);
     auto *counts = new QValueAxis(drawn);
