@@ -1,12 +1,14 @@
 #include "stats/frmStatistika.h"
 
 #include "shell/DialogService.h"
+#include "shell/ProgressReporter.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
 #include "shell/WindowOperations.h"
 #include "stats/StatisticsView.h"
 #include "storage/AppState.h"
+#include "storage/BaseFolder.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -39,6 +41,8 @@ namespace {
 // Room for one bar of a horizontal chart, and for its title and axis.
 constexpr int BarHeight = 24;
 constexpr int ChartFrameHeight = 110;
+// Bars of a vertical chart from which their names are written upright.
+constexpr int UprightNamesFrom = 8;
 // How often an open window looks at the base, and the share of the time
 // counting may take at most.
 constexpr int WatchMilliseconds = 1000;
@@ -135,12 +139,21 @@ frmStatistika::~frmStatistika() = default;
 frmStatistika::BaseMark frmStatistika::currentMark() const
 {
     const AppState &state = m_shell.state();
-    return {state.base.isOpen, state.base.folder, state.base.books.upperBound() + state.base.writers.upperBound(),
-            state.BaseModified};
+    const QFileInfo books(state.base.folder + BaseFiles::BookFile);
+    return {state.base.isOpen,
+            state.base.folder,
+            state.base.books.upperBound() + state.base.writers.upperBound(),
+            state.BaseModified,
+            books.lastModified(),
+            books.size()};
 }
 
 void frmStatistika::refresh()
 {
+    // A load, save or index build shows its progress and lets timers and
+    // events run: the records are not counted halfway; the next look does.
+    if (m_shell.progress().isActive() || m_shell.state().IndexBuilding)
+        return;
     const BaseState &base = m_shell.state().base;
     m_mark = currentMark();
     QElapsedTimer counting;
@@ -220,6 +233,9 @@ void frmStatistika::showChart()
     bars->setLabelColor(palette().color(QPalette::WindowText));
     auto *names = new QBarCategoryAxis(drawn);
     names->append(categories);
+    // Many decades side by side: their names stand upright to stay whole.
+    if (!chart.horizontal && categories.size() > UprightNamesFrom)
+        names->setLabelsAngle(-90);
     auto *counts = new QValueAxis(drawn);
     counts->setLabelFormat(QStringLiteral("%d"));
     // Room above the longest bar for its number.

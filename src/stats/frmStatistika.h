@@ -2,6 +2,7 @@
 
 #include "stats/BaseStatistics.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -60,6 +61,10 @@ private:
         QString folder;
         int records = 0;
         bool modified = false;
+        // A save writes the book file anew, also when deletions and edits
+        // came and went between two looks.
+        QDateTime written;
+        qint64 size = -1;
         bool operator==(const BaseMark &other) const = default;
     };
     BaseMark currentMark() const;

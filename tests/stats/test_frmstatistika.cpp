@@ -80,6 +80,7 @@ private Q_SLOTS:
     void barClickNarrowsBookList_data();
     void barClickNarrowsBookList();
     void followsAnEditInTheBookWindow();
+    void followsRevertAndSave();
     void savesTheShownChart_data();
     void savesTheShownChart();
 
@@ -271,6 +272,35 @@ void TestFrmStatistika::followsAnEditInTheBookWindow()
     QVERIFY(bars);
     // Dune comes first in the records: its spelling names the bar.
     QCOMPARE(bars->barSets().first()->at(barOf(window, u"drama"_s)), 2.0);
+}
+
+void TestFrmStatistika::followsRevertAndSave()
+{
+    frmStatistika *window = openFromMenu();
+    QVERIFY(window);
+    auto *revert = m_run->main()->findChild<QAction *>(u"mnuVratit"_s);
+    auto *save = m_run->main()->findChild<QAction *>(u"mnuUlozit"_s);
+    QVERIFY(revert && save);
+
+    // Reading the base again brings the deleted book back at once.
+    m_run->dialogs().answerMessage(DialogService::Answer::Yes);
+    revert->trigger();
+    QCOMPARE(window->figureText(u"knihy"_s), u"6"_s);
+
+    // Deleted again and saved at once, with no look in between: the numbers
+    // follow the save, and the deleted book stays out of the bar's books.
+    m_run->clickRow(m_run->rowOfTitle(u"Zapomenutá"_s));
+    m_run->dialogs().answerMessage(DialogService::Answer::Yes);
+    auto *tools = m_run->list()->findChild<QToolBar *>(u"toolKniha"_s);
+    QTest::mouseClick(tools->widgetForAction(tools->actions().at(1)), Qt::LeftButton);
+    save->trigger();
+    QCOMPARE(m_run->savedBooks().size(), 5);
+    QTRY_COMPARE(window->figureText(u"knihy"_s), u"5"_s);
+    clickTab(window, 4);
+    clickBar(window, barOf(window, u"Čapek Karel"_s));
+    Records listed = m_run->shell().operations().listedBooks();
+    std::sort(listed.begin(), listed.end());
+    QCOMPARE(listed, (Records{0, 1, 5}));
 }
 
 void TestFrmStatistika::savesTheShownChart_data()
