@@ -20,6 +20,7 @@
 #include "shell/frmMain.h"
 #include "shell/frmNastaveni.h"
 #include "shell/frmZalohy.h"
+#include "stats/frmStatistika.h"
 #include "storage/AppState.h"
 #include "storage/Records.h"
 
@@ -175,6 +176,10 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         ok &= save(schema.newBaseWizard(), outDir, QStringLiteral("nova-databaze"));
         schema.showBaseProperties();
         ok &= save(schema.baseProperties(), outDir, QStringLiteral("vlastnosti-databaze"));
+        triggerAction(&main, QStringLiteral("mnuStatistika"));
+        ok &= save(schema.statistics(), outDir, QStringLiteral("statistika"));
+        if (schema.statistics())
+            schema.statistics()->close();
 
         frmNastaveni options(shell, &main);
         options.show();

@@ -17,6 +17,7 @@
 #include "shell/ProgressReporter.h"
 #include "shell/Shell.h"
 #include "shell/ToolWindows.h"
+#include "stats/frmStatistika.h"
 #include "storage/AppState.h"
 #include "writers/frmAutor.h"
 
@@ -50,6 +51,7 @@ ProgramWindows::~ProgramWindows()
     m_shell.windows().discardAll();
     delete m_wizard.data();
     delete m_properties.data();
+    delete m_statistics.data();
     for (int which = 0; which < ToolWindows::Count; ++which)
         m_shell.windows().setFactory(which, {});
     m_shell.setOperations(nullptr);
@@ -109,6 +111,11 @@ frmNew *ProgramWindows::newBaseWizard() const
 frmVlastnosti *ProgramWindows::baseProperties() const
 {
     return m_properties;
+}
+
+frmStatistika *ProgramWindows::statistics() const
+{
+    return m_statistics;
 }
 
 bool ProgramWindows::exists(int which) const
@@ -387,4 +394,21 @@ void ProgramWindows::showBaseProperties()
     m_properties->show();
     m_properties->raise();
     m_properties->activateWindow();
+}
+
+void ProgramWindows::showStatistics()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    if (!m_statistics) {
+        m_statistics = new frmStatistika(m_shell, m_shell.windows().mainBar());
+        // Another base, or the same one read again, is counted at once.
+        connect(&m_shell.opener(), &BaseOpener::baseOpened, m_statistics.data(), [this] {
+            if (m_statistics->isVisible())
+                m_statistics->refresh();
+        });
+    }
+    m_statistics->show();
+    m_statistics->raise();
+    m_statistics->activateWindow();
 }

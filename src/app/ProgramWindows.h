@@ -15,6 +15,7 @@ class frmHledat;
 class frmKniha;
 class frmNew;
 class frmSeznam;
+class frmStatistika;
 class frmVlastnosti;
 
 // The only code that knows every window of the program. It registers the
@@ -41,6 +42,8 @@ public:
     // The base's own windows while they are open.
     frmNew *newBaseWizard() const;
     frmVlastnosti *baseProperties() const;
+    // The statistics window once it was opened.
+    frmStatistika *statistics() const;
 
     // WindowOperations
     bool ReadBaseFiles(const std::function<bool()> &readRecordFiles) override;
@@ -76,6 +79,7 @@ public:
     void showExportWizard() override;
     void showNewBaseWizard() override;
     void showBaseProperties() override;
+    void showStatistics() override;
 
 private:
     void registerFactories();
@@ -90,4 +94,5 @@ private:
     QPointer<frmExport> m_export;
     QPointer<frmNew> m_wizard;
     QPointer<frmVlastnosti> m_properties;
+    QPointer<frmStatistika> m_statistics;
 };

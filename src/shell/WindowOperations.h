@@ -104,6 +104,9 @@ public:
     virtual void showExportWizard() = 0;
     virtual void showNewBaseWizard() = 0;
     virtual void showBaseProperties() = 0;
+    // The statistics window of the open base, shown and raised (made on
+    // first use); nothing without an open base.
+    virtual void showStatistics() = 0;
 
 protected:
     WindowOperations() = default;

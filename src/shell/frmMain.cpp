@@ -135,6 +135,8 @@ void frmMain::buildMenus()
     m_toolsMenu->addSeparator();
     connect(addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze")), &QAction::triggered,
             this, [this] { m_shell.operations().showBaseProperties(); });
+    connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
+            [this] { m_shell.operations().showStatistics(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
