@@ -1,0 +1,192 @@
+#include "shell/EditHistory.h"
+
+#include "shell/ShellServices.h"
+#include "shell/WindowOperations.h"
+#include "storage/AppState.h"
+#include "storage/RecordChange.h"
+
+#include <QUndoCommand>
+#include <QUndoStack>
+
+// One step of the history. The change was made before the step was
+// recorded, so the stack's first redo (at the push) does nothing.
+class HistoryCommand : public QUndoCommand {
+public:
+    HistoryCommand(ShellServices &shell, RecordChange &&change, int typingKey, EditHistory::StepHook hook,
+                   QUndoCommand *parent)
+        : QUndoCommand(change.label(), parent), m_shell(shell), m_change(std::move(change)), m_typingKey(typingKey),
+          m_hook(std::move(hook))
+    {
+    }
+    HistoryCommand(ShellServices &shell, const QString &label, EditHistory::StepHook hook, QUndoCommand *parent)
+        : QUndoCommand(label, parent), m_shell(shell), m_typingKey(-1), m_hook(std::move(hook))
+    {
+    }
+
+    void undo() override
+    {
+        m_change.undo(m_shell.state().base);
+        show();
+        if (m_hook)
+            m_hook(true);
+    }
+
+    void redo() override
+    {
+        if (!m_applied) {
+            m_applied = true;
+            return;
+        }
+        m_change.redo(m_shell.state().base);
+        show();
+        if (m_hook)
+            m_hook(false);
+    }
+
+    int id() const override { return m_typingKey >= 0 && !m_sealed ? 1 : -1; }
+
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        auto *later = const_cast<HistoryCommand *>(static_cast<const HistoryCommand *>(other));
+        if (later->m_typingKey != m_typingKey || later->m_hook || m_hook)
+            return false;
+        if (!m_change.absorb(std::move(later->m_change)))
+            return false;
+        // Typed back to the text it had: the step is gone.
+        setObsolete(m_change.isEmpty());
+        return true;
+    }
+
+    void seal() { m_sealed = true; }
+
+private:
+    void show()
+    {
+        if (m_change.isEmpty() || !m_shell.hasOperations())
+            return;
+        m_shell.operations().showChangedRecords(m_change.books(), m_change.writers(),
+                                                m_change.changesLiveRecords(),
+                                                m_change.changesBookTitlesOrAuthors());
+    }
+
+    ShellServices &m_shell;
+    RecordChange m_change;
+    int m_typingKey;
+    EditHistory::StepHook m_hook;
+    bool m_applied = false;
+    bool m_sealed = false;
+};
+
+EditHistory::EditHistory(ShellServices &shell) : m_shell(shell), m_stack(new QUndoStack(this))
+{
+    connect(m_stack, &QUndoStack::indexChanged, this, [this] {
+        updateModified();
+        Q_EMIT changed();
+    });
+    connect(m_stack, &QUndoStack::cleanChanged, this, &EditHistory::updateModified);
+}
+
+EditHistory::~EditHistory()
+{
+    delete m_group;
+}
+
+void EditHistory::record(RecordChange &&change, int typingKey, StepHook hook)
+{
+    if (change.isEmpty() && !hook)
+        return;
+    if (m_group) {
+        new HistoryCommand(m_shell, std::move(change), -1, std::move(hook), m_group);
+        return;
+    }
+    m_stack->push(new HistoryCommand(m_shell, std::move(change), typingKey, std::move(hook), nullptr));
+    updateModified();
+}
+
+void EditHistory::recordStep(const QString &label, StepHook hook)
+{
+    if (m_group) {
+        new HistoryCommand(m_shell, label, std::move(hook), m_group);
+        return;
+    }
+    m_stack->push(new HistoryCommand(m_shell, label, std::move(hook), nullptr));
+    updateModified();
+}
+
+void EditHistory::seal()
+{
+    if (m_stack->index() == 0)
+        return;
+    const QUndoCommand *top = m_stack->command(m_stack->index() - 1);
+    if (auto *command = dynamic_cast<const HistoryCommand *>(top))
+        const_cast<HistoryCommand *>(command)->seal();
+}
+
+void EditHistory::beginStep(const QString &label)
+{
+    if (m_stepDepth++ == 0)
+        m_group = new QUndoCommand(label); // its children are undone last to first
+}
+
+void EditHistory::endStep()
+{
+    if (m_stepDepth == 0 || --m_stepDepth > 0)
+        return;
+    QUndoCommand *group = m_group;
+    m_group = nullptr;
+    // A step in which nothing changed is no step.
+    if (group->childCount() == 0) {
+        delete group;
+        return;
+    }
+    seal();
+    m_stack->push(group);
+    updateModified();
+}
+
+void EditHistory::undo()
+{
+    seal();
+    m_stack->undo();
+}
+
+void EditHistory::redo()
+{
+    m_stack->redo();
+}
+
+void EditHistory::noteChangeOutsideHistory()
+{
+    m_changedOutside = true;
+    updateModified();
+}
+
+void EditHistory::markSaved()
+{
+    m_changedOutside = false;
+    seal(); // typing after a save is a step of its own
+    m_stack->setClean();
+    updateModified();
+}
+
+void EditHistory::clear()
+{
+    delete m_group;
+    m_group = nullptr;
+    m_stepDepth = 0;
+    m_changedOutside = false;
+    m_stack->clear();
+    m_lastModified = false;
+    m_shell.state().BaseModified = false;
+    Q_EMIT changed();
+}
+
+void EditHistory::updateModified()
+{
+    bool &modified = m_shell.state().BaseModified;
+    // Set by a change that did not come through here: it stays until a save.
+    if (modified && !m_lastModified)
+        m_changedOutside = true;
+    modified = !m_stack->isClean() || m_changedOutside;
+    m_lastModified = modified;
+}
