@@ -8,6 +8,8 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include <algorithm>
+
 // One step of the history. The change was made before the step was
 // recorded, so the stack's first redo (at the push) does nothing.
 class HistoryCommand : public QUndoCommand {
@@ -58,6 +60,7 @@ public:
     }
 
     void seal() { m_sealed = true; }
+    bool changesRecords() const { return !m_change.isEmpty(); }
 
 private:
     void show()
@@ -76,6 +79,22 @@ private:
     bool m_applied = false;
     bool m_sealed = false;
 };
+
+namespace {
+
+// Whether a step (or a step of several) changes a record; hiding rows does not.
+bool changesRecords(const QUndoCommand *command)
+{
+    if (const auto *step = dynamic_cast<const HistoryCommand *>(command))
+        return step->changesRecords();
+    for (int k = 0; k < command->childCount(); ++k) {
+        if (changesRecords(command->child(k)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 EditHistory::EditHistory(ShellServices &shell) : m_shell(shell), m_stack(new QUndoStack(this))
 {
@@ -187,6 +206,20 @@ void EditHistory::updateModified()
     // Set by a change that did not come through here: it stays until a save.
     if (modified && !m_lastModified)
         m_changedOutside = true;
-    modified = !m_stack->isClean() || m_changedOutside;
+    modified = m_changedOutside || standsAwayFromSaved();
     m_lastModified = modified;
+}
+
+bool EditHistory::standsAwayFromSaved() const
+{
+    const int clean = m_stack->cleanIndex();
+    if (clean < 0)
+        return true; // the saved state was undone and replaced by other steps
+    const int index = m_stack->index();
+    // The newest steps first: the one just recorded decides at once.
+    for (int i = std::max(clean, index) - 1; i >= std::min(clean, index); --i) {
+        if (changesRecords(m_stack->command(i)))
+            return true;
+    }
+    return false;
 }

@@ -66,6 +66,9 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Some step between the saved state and now changes a record.
+    bool standsAwayFromSaved() const;
+
     ShellServices &m_shell;
     QUndoStack *m_stack = nullptr;
     // The step being gathered between beginStep and endStep.
