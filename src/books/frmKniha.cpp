@@ -748,13 +748,9 @@ void frmKniha::SaveItemMemory(QComboBox *control)
 
 bool frmKniha::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
-            || key->keyCombination() == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z)
-            || key->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_Y))
-            return true; // left unaccepted: the main window's "Zpět" and "Znovu" take it
-    }
+    // Left unaccepted, the keys reach the main window's "Zpět" and "Znovu".
+    if (event->type() == QEvent::ShortcutOverride && EditHistory::isUndoOrRedoKey(*static_cast<QKeyEvent *>(event)))
+        return true;
     if (event->type() == QEvent::FocusOut)
         m_shell.history().seal();
     if (event->type() == QEvent::FocusOut) {

@@ -1,10 +1,10 @@
 #include "shell/EditHistory.h"
 
-#include "shell/ShellServices.h"
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/RecordChange.h"
 
+#include <QKeyEvent>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -14,20 +14,23 @@
 // recorded, so the stack's first redo (at the push) does nothing.
 class HistoryCommand : public QUndoCommand {
 public:
-    HistoryCommand(ShellServices &shell, RecordChange &&change, int typingKey, EditHistory::StepHook hook,
-                   QUndoCommand *parent)
-        : QUndoCommand(change.label(), parent), m_shell(shell), m_change(std::move(change)), m_typingKey(typingKey),
-          m_hook(std::move(hook))
+    using Windows = std::function<WindowOperations *()>;
+
+    HistoryCommand(AppState &state, const Windows &windows, RecordChange &&change, int typingKey,
+                   EditHistory::StepHook hook, QUndoCommand *parent)
+        : QUndoCommand(change.label(), parent), m_state(state), m_windows(windows), m_change(std::move(change)),
+          m_typingKey(typingKey), m_hook(std::move(hook))
     {
     }
-    HistoryCommand(ShellServices &shell, const QString &label, EditHistory::StepHook hook, QUndoCommand *parent)
-        : QUndoCommand(label, parent), m_shell(shell), m_typingKey(-1), m_hook(std::move(hook))
+    HistoryCommand(AppState &state, const Windows &windows, const QString &label, EditHistory::StepHook hook,
+                   QUndoCommand *parent)
+        : QUndoCommand(label, parent), m_state(state), m_windows(windows), m_typingKey(-1), m_hook(std::move(hook))
     {
     }
 
     void undo() override
     {
-        m_change.undo(m_shell.state().base);
+        m_change.undo(m_state.base);
         show();
         if (m_hook)
             m_hook(true);
@@ -39,7 +42,7 @@ public:
             m_applied = true;
             return;
         }
-        m_change.redo(m_shell.state().base);
+        m_change.redo(m_state.base);
         show();
         if (m_hook)
             m_hook(false);
@@ -65,14 +68,16 @@ public:
 private:
     void show()
     {
-        if (m_change.isEmpty() || !m_shell.hasOperations())
+        WindowOperations *windows = m_windows();
+        if (m_change.isEmpty() || !windows)
             return;
-        m_shell.operations().showChangedRecords(m_change.books(), m_change.writers(),
+        windows->showChangedRecords(m_change.books(), m_change.writers(),
                                                 m_change.changesLiveRecords(),
                                                 m_change.changesBookTitlesOrAuthors());
     }
 
-    ShellServices &m_shell;
+    AppState &m_state;
+    const Windows &m_windows; // the history's own, which outlives its steps
     RecordChange m_change;
     int m_typingKey;
     EditHistory::StepHook m_hook;
@@ -96,7 +101,8 @@ bool changesRecords(const QUndoCommand *command)
 
 } // namespace
 
-EditHistory::EditHistory(ShellServices &shell) : m_shell(shell), m_stack(new QUndoStack(this))
+EditHistory::EditHistory(AppState &state, std::function<WindowOperations *()> windows)
+    : m_state(state), m_windows(std::move(windows)), m_stack(new QUndoStack(this))
 {
     connect(m_stack, &QUndoStack::indexChanged, this, [this] {
         updateModified();
@@ -115,20 +121,20 @@ void EditHistory::record(RecordChange &&change, int typingKey, StepHook hook)
     if (change.isEmpty() && !hook)
         return;
     if (m_group) {
-        new HistoryCommand(m_shell, std::move(change), -1, std::move(hook), m_group);
+        new HistoryCommand(m_state, m_windows, std::move(change), -1, std::move(hook), m_group);
         return;
     }
-    m_stack->push(new HistoryCommand(m_shell, std::move(change), typingKey, std::move(hook), nullptr));
+    m_stack->push(new HistoryCommand(m_state, m_windows, std::move(change), typingKey, std::move(hook), nullptr));
     updateModified();
 }
 
 void EditHistory::recordStep(const QString &label, StepHook hook)
 {
     if (m_group) {
-        new HistoryCommand(m_shell, label, std::move(hook), m_group);
+        new HistoryCommand(m_state, m_windows, label, std::move(hook), m_group);
         return;
     }
-    m_stack->push(new HistoryCommand(m_shell, label, std::move(hook), nullptr));
+    m_stack->push(new HistoryCommand(m_state, m_windows, label, std::move(hook), nullptr));
     updateModified();
 }
 
@@ -196,13 +202,13 @@ void EditHistory::clear()
     m_changedOutside = false;
     m_stack->clear();
     m_lastModified = false;
-    m_shell.state().BaseModified = false;
+    m_state.BaseModified = false;
     Q_EMIT changed();
 }
 
 void EditHistory::updateModified()
 {
-    bool &modified = m_shell.state().BaseModified;
+    bool &modified = m_state.BaseModified;
     // Set by a change that did not come through here: it stays until a save.
     if (modified && !m_lastModified)
         m_changedOutside = true;
@@ -222,4 +228,12 @@ bool EditHistory::standsAwayFromSaved() const
             return true;
     }
     return false;
+}
+
+bool EditHistory::isUndoOrRedoKey(const QKeyEvent &key)
+{
+    const QKeyCombination pressed = key.keyCombination();
+    return key.matches(QKeySequence::Undo) || key.matches(QKeySequence::Redo)
+        || pressed == QKeyCombination(Qt::CTRL, Qt::Key_Z) || pressed == QKeyCombination(Qt::CTRL, Qt::Key_Y)
+        || pressed == QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Z);
 }

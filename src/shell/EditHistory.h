@@ -5,10 +5,12 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QUndoCommand;
 class QUndoStack;
 class RecordChange;
-class ShellServices;
+struct AppState;
+class WindowOperations;
 
 // The undo history of the open base: every record change since it was
 // opened, as steps of a QUndoStack. Windows make their change to the records
@@ -27,7 +29,9 @@ public:
     // (true: undone), such as putting rows back into a table.
     using StepHook = std::function<void(bool undone)>;
 
-    explicit EditHistory(ShellServices &shell);
+    // `windows` gives the operations that show the records again after an
+    // undo or a redo; nullptr while there are no windows.
+    EditHistory(AppState &state, std::function<WindowOperations *()> windows);
     ~EditHistory() override;
 
     QUndoStack &stack() { return *m_stack; }
@@ -58,6 +62,11 @@ public:
     // into it.
     void clear();
 
+    // The keys of "Zpět" and "Znovu": a box that would take them for its own
+    // undo leaves them to the main window (its filter returns true on their
+    // ShortcutOverride).
+    static bool isUndoOrRedoKey(const QKeyEvent &key);
+
     // Recomputes the base's changed flag from the history.
     void updateModified();
 
@@ -69,7 +78,8 @@ private:
     // Some step between the saved state and now changes a record.
     bool standsAwayFromSaved() const;
 
-    ShellServices &m_shell;
+    AppState &m_state;
+    std::function<WindowOperations *()> m_windows;
     QUndoStack *m_stack = nullptr;
     // The step being gathered between beginStep and endStep.
     QUndoCommand *m_group = nullptr;

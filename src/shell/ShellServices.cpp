@@ -11,7 +11,7 @@
 ShellServices::ShellServices(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
       m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>()),
-      m_history(std::make_unique<EditHistory>(*this))
+      m_history(std::make_unique<EditHistory>(state, [this] { return m_operations; }))
 {
 }
 

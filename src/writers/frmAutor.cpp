@@ -23,6 +23,7 @@
 #include <QAction>
 #include <algorithm>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -460,9 +461,15 @@ void frmAutor::rememberShown()
 
 bool frmAutor::eventFilter(QObject *watched, QEvent *event)
 {
-    // Leaving a box ends its typing step.
-    if (event->type() == QEvent::FocusOut && (watched == m_lifeDates || watched == m_note))
-        m_shell.history().seal();
+    // Leaving a box ends its typing step; the undo keys go to the program's
+    // history rather than to the box's own.
+    if (watched == m_lifeDates || watched == m_note) {
+        if (event->type() == QEvent::FocusOut)
+            m_shell.history().seal();
+        if (event->type() == QEvent::ShortcutOverride
+            && EditHistory::isUndoOrRedoKey(*static_cast<QKeyEvent *>(event)))
+            return true;
+    }
     return ToolWindow::eventFilter(watched, event);
 }
 

@@ -1,5 +1,7 @@
 #include "MainWindowRun.h"
 
+#include "books/frmEditor.h"
+#include "lookup/FoundBook.h"
 #include "search/FilterTableModel.h"
 #include "search/frmFiltr.h"
 #include "shell/EditHistory.h"
@@ -8,6 +10,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUndoStack>
@@ -286,6 +290,50 @@ private Q_SLOTS:
         QCOMPARE(run().list()->selectedRecord(), delta);
         QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("Delta"));
         QCOMPARE(run().list()->rowCount(), 5);
+    }
+
+    // A fill from an ISBN lookup writes many boxes, yet is one step.
+    void isbnFillIsOneStep()
+    {
+        start();
+        run().clickRow(run().rowOfTitle(QStringLiteral("Gama")));
+        const int gama = run().list()->selectedRecord();
+        const BookRecord before = record(gama);
+        FoundBook found;
+        found.source = QStringLiteral("zkouška");
+        found.setItem(Item::Publisher, QStringLiteral("Odeon"));
+        found.setItem(Item::Year, QStringLiteral("1969"));
+        found.setItem(Item::Isbn, QStringLiteral("80-207-0001-1"));
+        run().windows().program().fillShownBook(found);
+        QCOMPARE(CleanFixed(record(gama).publisher), QStringLiteral("Odeon"));
+        QCOMPARE(stack().count(), 1);
+        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: Doplnění knihy „Gama“ podle ISBN"));
+        undoKey(run().book());
+        QCOMPARE(record(gama), before);
+        QCOMPARE(line("txtRok")->text(), QString());
+    }
+
+    // The note editor's "&Ok" is one step, also for a book no longer shown.
+    void noteEditorOkIsOneStep()
+    {
+        start();
+        run().clickRow(run().rowOfTitle(QStringLiteral("Beta")));
+        const int beta = run().list()->selectedRecord();
+        QTest::mouseClick(run().book()->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        frmEditor *editor = run().book()->noteEditor();
+        QVERIFY(editor->isVisible());
+        QTest::keyClicks(editor->textBox(), QStringLiteral("Pro Betu"));
+        run().clickRow(run().rowOfTitle(QStringLiteral("Delta")));
+        QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("cmdOk")), Qt::LeftButton);
+        QCOMPARE(CleanFixed(record(beta).note), QStringLiteral("Pro Betu"));
+        QCOMPARE(stack().count(), 1);
+        undoKey(run().list());
+        QCOMPARE(CleanFixed(record(beta).note), QString());
+        // The step shows its book.
+        QCOMPARE(run().list()->selectedRecord(), beta);
+        QCOMPARE(run().book()->noteBox()->toPlainText(), QString());
+        redoKey(run().list());
+        QCOMPARE(run().book()->noteBox()->toPlainText(), QStringLiteral("Pro Betu"));
     }
 
     // Undoing past the last save marks the base changed again; redoing up
