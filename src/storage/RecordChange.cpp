@@ -172,23 +172,29 @@ void RecordChange::redo(BaseState &base) const
     }
 }
 
+template <typename R>
+bool RecordChange::absorbOne(std::vector<Snapshot<R>> &mine, std::vector<Snapshot<R>> &theirs)
+{
+    if (mine.size() != 1 || theirs.size() != 1 || mine.front().index != theirs.front().index)
+        return false;
+    Snapshot<R> &step = mine.front();
+    step.before = std::make_unique<R>(step.stateBefore());
+    step.after = std::make_unique<R>(theirs.front().stateAfter());
+    // Typed back to where it started: the step changes nothing any more.
+    if (*step.before == *step.after)
+        mine.clear();
+    else
+        compact(step);
+    return true;
+}
+
 bool RecordChange::absorb(RecordChange &&later)
 {
-    if (m_books.size() != 1 || later.m_books.size() != 1 || !m_writers.empty() || !later.m_writers.empty())
-        return false;
-    Snapshot<BookRecord> &mine = m_books.front();
-    Snapshot<BookRecord> &theirs = later.m_books.front();
-    if (mine.index != theirs.index)
-        return false;
-    const BookRecord before = mine.stateBefore();
-    mine.before = std::make_unique<BookRecord>(before);
-    mine.after = std::make_unique<BookRecord>(theirs.stateAfter());
-    // Typed back to where it started: the step changes nothing any more.
-    if (*mine.before == *mine.after)
-        m_books.clear();
-    else
-        compact(mine);
-    return true;
+    if (m_books.empty() && later.m_books.empty() && m_writers.size() == 1)
+        return absorbOne(m_writers, later.m_writers);
+    if (m_writers.empty() && later.m_writers.empty() && m_books.size() == 1)
+        return absorbOne(m_books, later.m_books);
+    return false;
 }
 
 QVector<int> RecordChange::books() const

@@ -41,9 +41,9 @@ public:
     void undo(BaseState &base) const;
     void redo(BaseState &base) const;
 
-    // Takes a later change of the same single book into this one: this
+    // Takes a later change of the same single record into this one: this
     // keeps its "before", the later one gives its "after". False (nothing
-    // taken) unless both changed exactly one and the same book.
+    // taken) unless both changed exactly one and the same book or writer.
     bool absorb(RecordChange &&later);
 
     bool isEmpty() const { return m_books.empty() && m_writers.empty(); }
@@ -71,6 +71,8 @@ private:
     };
     template <typename R>
     static void compact(Snapshot<R> &snapshot);
+    template <typename R>
+    static bool absorbOne(std::vector<Snapshot<R>> &mine, std::vector<Snapshot<R>> &theirs);
 
     QString m_label;
     int m_bookCount = 0;

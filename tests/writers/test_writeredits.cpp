@@ -3,7 +3,9 @@
 #include "TestSupport.h"
 #include "Typing.h"
 #include "storage/RecordListModel.h"
+#include "shell/EditHistory.h"
 #include "shell/ToolWindows.h"
+#include <QUndoStack>
 #include "shell/frmMain.h"
 #include "storage/BaseFolder.h"
 #include "storage/RecordFiles.h"
@@ -334,6 +336,7 @@ private Q_SLOTS:
         edit(kind);
         const WriterRecord after = m_fx->state.base.writers[1];
         QVERIFY(after != before);
+        QCOMPARE(m_fx->shell->history().stack().count(), 1); // typing in one box is one step too
         QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : writers();
         writers()->activateWindow();
         QTRY_VERIFY(QApplication::activeWindow() == writers());
@@ -367,8 +370,7 @@ private Q_SLOTS:
         QCOMPARE(writers()->writerModel()->count(), rows + 1);
         QCOMPARE(writers()->nameBox()->text(), u"Jan Neruda"_s);
         pickWriter(Capek);
-        dialogs().answerMessage(Answer::Yes);
-        clickTool("toolAutor", "toolAutorSmazat");
+        clickTool("toolAutor", "toolAutorSmazat"); // the options ask nothing before it
         QCOMPARE(writers()->writerModel()->count(), rows);
 
         writers()->activateWindow();
