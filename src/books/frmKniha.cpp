@@ -902,6 +902,10 @@ void frmKniha::cmdZmenitObrazek()
     change.keepBook(state.base, record);
     SetFixed(book.coverImage, chosen);
     change.finish(state.base);
+    // The same name with another picture: the record stays, the file was
+    // replaced, which no undo brings back; the base counts as changed.
+    if (change.isEmpty())
+        m_shell.history().noteChangeOutsideHistory();
     m_shell.history().record(std::move(change));
     // Only once the record names the new file may the old one go. A name
     // that is no bare file name is never deleted (it counts as missing).

@@ -775,6 +775,9 @@ void frmAutor::UpdateWritersFromBooks()
     change.keepAllWriters(state.base);
     const UpdateOutcome outcome = updateWritersFromBooks(state.base, authors, rows, progress.progressFn());
     change.finish(state.base);
+    // A run that changed no writer still marks the base changed, as it always has.
+    if (change.isEmpty())
+        m_shell.history().noteChangeOutsideHistory();
     m_shell.history().record(std::move(change));
 
     if (!outcome.newEntries.empty()) {
