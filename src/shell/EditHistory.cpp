@@ -71,9 +71,8 @@ private:
         WindowOperations *windows = m_windows();
         if (m_change.isEmpty() || !windows)
             return;
-        windows->showChangedRecords(m_change.books(), m_change.writers(),
-                                                m_change.changesLiveRecords(),
-                                                m_change.changesBookTitlesOrAuthors());
+        windows->showChangedRecords(m_change.books(), m_change.writers(), m_change.changesLiveRecords(),
+                                    m_change.changesBookTitlesOrAuthors());
     }
 
     AppState &m_state;
@@ -173,11 +172,14 @@ void EditHistory::undo()
 {
     seal();
     m_stack->undo();
+    // Typing after an undo starts a step of its own.
+    seal();
 }
 
 void EditHistory::redo()
 {
     m_stack->redo();
+    seal();
 }
 
 void EditHistory::noteChangeOutsideHistory()
@@ -199,10 +201,13 @@ void EditHistory::clear()
     delete m_group;
     m_group = nullptr;
     m_stepDepth = 0;
-    m_changedOutside = false;
-    m_stack->clear();
-    m_lastModified = false;
+    // Nothing of the base before, its changes outside the history neither,
+    // carries over into the one read now.
     m_state.BaseModified = false;
+    m_lastModified = false;
+    m_stack->clear();
+    m_changedOutside = false;
+    updateModified();
     Q_EMIT changed();
 }
 

@@ -390,11 +390,18 @@ private Q_SLOTS:
         run().clickRow(run().rowOfTitle(QStringLiteral("Beta")));
         activate(run().book());
         typeInto(line("txtRok"), QStringLiteral("2001"));
+        run().shell().history().noteChangeOutsideHistory(); // a loan, say
         QVERIFY(stack().canUndo());
         run().dialogs().answerMessage(Answer::Yes);
         run().main()->revertBase();
         QCOMPARE(stack().count(), 0);
         QVERIFY(!run().main()->undoAction()->isEnabled());
+        QVERIFY(!run().state().BaseModified);
+        // Nothing of the discarded changes keeps the reverted base changed.
+        run().clickRow(run().rowOfTitle(QStringLiteral("Beta")));
+        activate(run().book());
+        typeInto(line("txtRok"), QStringLiteral("1"));
+        undoKey(run().book());
         QVERIFY(!run().state().BaseModified);
         run().close(std::nullopt);
     }
