@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -411,4 +412,47 @@ void ProgramWindows::showStatistics()
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
+}
+
+// --- undo and redo -----------------------------------------------------------------
+
+void ProgramWindows::showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
+                                        bool titlesChanged)
+{
+    if (!books.isEmpty())
+        showChangedBooks(books, liveChanged, titlesChanged);
+    if (!writers.isEmpty())
+        autor()->showChangedWriters(writers, books.isEmpty());
+}
+
+void ProgramWindows::showChangedBooks(const QVector<int> &books, bool liveChanged, bool titlesChanged)
+{
+    const BaseState &base = m_shell.state().base;
+    frmSeznam *list = seznam();
+    if (liveChanged) {
+        // Books deleted or brought back: the lists are made anew, as after a delete.
+        MakeAuthorIndex();
+        list->FillBookList();
+        if (exists(ToolWindows::Filter))
+            filtr()->model()->dropDeadRows();
+    } else if (titlesChanged) {
+        // One row moves and an author may join the lists; nothing is refilled.
+        for (int record : books) {
+            list->setRecordText(record, CleanFixed(base.books[record].title));
+            placeBook(record);
+            addAuthorName(CleanFixed(base.books[record].author));
+        }
+    }
+    if (exists(ToolWindows::Filter))
+        filtr()->model()->showRecordsAgain();
+    const auto live = std::find_if(books.begin(), books.end(), [&base](int record) {
+        return base.books.isValidIndex(record) && !isDeleted(base.books[record]);
+    });
+    // The book the step changed is shown, also where the list had left it out.
+    if (live != books.end() && !list->selectRecord(*live)) {
+        list->listAllAuthors();
+        list->selectRecord(*live);
+    }
+    // Selecting the book shown already shows nothing anew by itself.
+    kniha()->ShowBook();
 }

@@ -80,9 +80,13 @@ public:
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
+    void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
+                            bool titlesChanged) override;
 
 private:
     void registerFactories();
+    // The book half of showChangedRecords.
+    void showChangedBooks(const QVector<int> &books, bool liveChanged, bool titlesChanged);
     // The book window derived new item lists: the search areas, the filter
     // columns and the export items follow them, in that order.
     void shareItemLists(const frmKniha &book);

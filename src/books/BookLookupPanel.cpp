@@ -5,6 +5,7 @@
 #include "lookup/LookupService.h"
 #include "lookup/LookupSources.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
@@ -121,6 +122,9 @@ void BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
     // Each item through its box: the box's change stores it, cut to the
     // field, and marks the base modified, exactly as typing would.
     const QList<BookFill::Change> changes = BookFill::changes(state.base.books[record], found, mode);
+    // The whole fill is one step of the history, undone at once.
+    EditHistory &history = m_shell.history();
+    history.beginStep(QStringLiteral("Doplnění knihy „%1“ podle ISBN").arg(CleanFixed(state.base.books[record].title)));
     for (const BookFill::Change &change : changes) {
         QWidget *control = m_window.itemControl(change.item);
         if (auto *line = qobject_cast<QLineEdit *>(control))
@@ -128,6 +132,7 @@ void BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
         else if (auto *combo = qobject_cast<QComboBox *>(control))
             combo->setEditText(change.text);
     }
+    history.endStep();
     if (!changes.isEmpty())
         m_window.finishProgramEdits();
 }

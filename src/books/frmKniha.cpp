@@ -7,6 +7,7 @@
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/NoteEdit.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
@@ -19,6 +20,7 @@
 #include "storage/ItemNames.h"
 #include "storage/NoteText.h"
 #include "storage/PictureFolder.h"
+#include "storage/RecordChange.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -26,6 +28,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -310,6 +313,16 @@ void frmKniha::buildPanels()
     connect(m_change, &QPushButton::clicked, this, &frmKniha::cmdZmenitObrazek);
     connect(m_remove, &QPushButton::clicked, this, &frmKniha::cmdSmazat);
     m_controls[Item::CoverImage] = m_change;
+
+    // Every box: leaving it ends its typing step, and the undo keys reach the
+    // program's history rather than the box's own.
+    for (QWidget *control : m_controls) {
+        if (control && control != m_change && !qobject_cast<QComboBox *>(control))
+            control->installEventFilter(this);
+    }
+    m_partCountBox->installEventFilter(this);
+    m_ratingBox->installEventFilter(this);
+    m_languageBox->installEventFilter(this);
 }
 
 QWidget *frmKniha::itemControl(int item) const
@@ -623,8 +636,13 @@ void frmKniha::store(int item, const QString &text)
     BookRecord *book = targetBook();
     if (!book)
         return;
+    BaseState &base = m_shell.state().base;
+    RecordChange change(base, bookItemChangeLabel(item, CleanFixed(book->title)));
+    change.keepBook(base, m_shownRecord);
     ItemConversion::store(*book, item, text);
-    m_shell.state().BaseModified = true;
+    change.finish(base);
+    // Typing in one box is one step until the box loses the focus.
+    m_shell.history().record(std::move(change), item);
     if (item == Item::Title)
         m_shell.operations().showBookTitle(m_shownRecord, ItemConversion::cleanText(text));
 }
@@ -634,8 +652,12 @@ void frmKniha::storePart()
     BookRecord *book = targetBook();
     if (!book)
         return;
+    BaseState &base = m_shell.state().base;
+    RecordChange change(base, bookItemChangeLabel(Item::Part, CleanFixed(book->title)));
+    change.keepBook(base, m_shownRecord);
     ItemConversion::storePart(*book, m_partBox->text(), m_partCountBox->text());
-    m_shell.state().BaseModified = true;
+    change.finish(base);
+    m_shell.history().record(std::move(change), Item::Part);
 }
 
 void frmKniha::storeRating(int index)
@@ -726,12 +748,18 @@ void frmKniha::SaveItemMemory(QComboBox *control)
 
 bool frmKniha::eventFilter(QObject *watched, QEvent *event)
 {
+    // Left unaccepted, the keys reach the main window's "Zpět" and "Znovu".
+    if (event->type() == QEvent::ShortcutOverride && EditHistory::isUndoOrRedoKey(*static_cast<QKeyEvent *>(event)))
+        return true;
+    if (event->type() == QEvent::FocusOut)
+        m_shell.history().seal();
     if (event->type() == QEvent::FocusOut) {
         const auto *focus = static_cast<QFocusEvent *>(event);
         if (focus->reason() != Qt::PopupFocusReason) {
             if (watched == m_authorBox)
                 finishAuthor();
-            else if (auto *combo = qobject_cast<QComboBox *>(watched))
+            else if (auto *combo = qobject_cast<QComboBox *>(watched);
+                     combo && combo != m_languageBox && combo != m_ratingBox)
                 SaveItemMemory(combo);
         }
     }
@@ -789,13 +817,20 @@ void frmKniha::takeEditedNote(const QString &text)
         m_editor->keepOpen();
         return;
     }
+    EditHistory &history = m_shell.history();
     if (record == m_shownRecord) {
-        // The note box shows the book: its change stores the text.
+        // The note box shows the book: its change stores the text, as one
+        // step of its own.
+        history.seal();
         m_noteBox->setPlainText(text);
+        history.seal();
         return;
     }
+    RecordChange change(state.base, bookItemChangeLabel(Item::Note, CleanFixed(state.base.books[record].title)));
+    change.keepBook(state.base, record);
     ItemConversion::store(state.base.books[record], Item::Note, NoteText::noteForRecord(text));
-    state.BaseModified = true;
+    change.finish(state.base);
+    history.record(std::move(change));
 }
 
 frmEditor *frmKniha::noteEditor()
@@ -862,8 +897,16 @@ void frmKniha::cmdZmenitObrazek()
         return;
     }
     BookRecord &book = state.base.books[record];
+    // Undone, the record names the old file again; no picture file is deleted by it.
+    RecordChange change(state.base, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)));
+    change.keepBook(state.base, record);
     SetFixed(book.coverImage, chosen);
-    state.BaseModified = true;
+    change.finish(state.base);
+    // The same name with another picture: the record stays, the file was
+    // replaced, which no undo brings back; the base counts as changed.
+    if (change.isEmpty())
+        m_shell.history().noteChangeOutsideHistory();
+    m_shell.history().record(std::move(change));
     // Only once the record names the new file may the old one go. A name
     // that is no bare file name is never deleted (it counts as missing).
     if (removeOld && CleanFixed(book.coverImage) != current)
@@ -889,8 +932,11 @@ void frmKniha::cmdSmazat()
     BookRecord &book = state.base.books[record];
     if (answer == DialogService::Answer::Yes)
         PictureFolder::covers(state.base.folder).remove(CleanFixed(book.coverImage));
+    RecordChange change(state.base, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)));
+    change.keepBook(state.base, record);
     SetFixed(book.coverImage, u"");
-    state.BaseModified = true;
+    change.finish(state.base);
+    m_shell.history().record(std::move(change));
     // The book names no cover now, as after showing a book without one.
     clearCover();
 }

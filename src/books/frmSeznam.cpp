@@ -6,10 +6,12 @@
 #include "books/BookSelection.h"
 #include "books/frmNovaZIsbn.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
+#include "storage/RecordChange.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -277,6 +279,7 @@ void frmSeznam::cmdPridat()
     // Without an open base nothing added could ever be saved.
     if (!state.base.isOpen)
         return;
+    RecordChange change(state.base, QStringLiteral("Přidání knihy"));
     BookRecord &book = state.base.books.spare();
     SetFixed(book.title, u"Nový záznam");
     SetFixed(book.part, u"0101");
@@ -290,9 +293,11 @@ void frmSeznam::cmdPridat()
     // The spare becomes the record before its row lists it, so the row can
     // read its title.
     state.base.books.commitSpare();
+    // Undone, the new book is marked deleted: no index shifts.
+    change.finish(state.base);
+    m_shell.history().record(std::move(change));
     addRow(record);
     selectRecord(record);
-    state.BaseModified = true;
     showBook();
 }
 
@@ -333,14 +338,18 @@ void frmSeznam::cmdSmazat()
         if (answer != DialogService::Answer::Yes)
             return;
     }
+    RecordChange change(state.base,
+                        booksStepLabel(QStringLiteral("Smazání"), 1, CleanFixed(state.base.books[record].title)));
+    change.keepBook(state.base, record);
     markDeleted(state.base.books[record]);
+    change.finish(state.base);
+    m_shell.history().record(std::move(change));
     m_model->removeRecordRow(row);
     // The filter table lists no deleted book.
     m_shell.operations().dropDeletedFromFilter();
     MakeAuthorIndex();
     FillBookList();
     showBook();
-    state.BaseModified = true;
 }
 
 void frmSeznam::MakeAuthorIndex()

@@ -350,6 +350,52 @@ QVector<int> FilterTableModel::deleteBooks(const QList<int> &rows)
     return marked;
 }
 
+void FilterTableModel::showRecordsAgain()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+void FilterTableModel::restoreRows(const QVector<int> &records, bool wereHidden)
+{
+    QVector<int> live;
+    live.reserve(records.size());
+    for (int record : records) {
+        if (m_base.books.isValidIndex(record) && !isDeleted(m_base.books[record]))
+            live.append(record);
+    }
+    const FillResult result = fill(live, false);
+    if (wereHidden)
+        m_hiddenCount = std::max(0, m_hiddenCount - result.added);
+}
+
+void FilterTableModel::hideRecords(const QVector<int> &records)
+{
+    QHash<int, int> wanted; // record -> rows of it still to hide
+    for (int record : records)
+        ++wanted[record];
+    QList<int> rows;
+    for (int row = 0; row < rowCount(); ++row) {
+        const auto left = wanted.find(recordAt(row));
+        if (left != wanted.end() && left.value() > 0) {
+            --left.value();
+            rows.append(row);
+        }
+    }
+    hideRows(rows);
+}
+
+QVector<int> FilterTableModel::recordsOf(const QList<int> &rows) const
+{
+    QVector<int> records;
+    records.reserve(rows.size());
+    for (int row : rows) {
+        if (const int record = recordAt(row); record >= 0)
+            records.append(record);
+    }
+    return records;
+}
+
 int FilterTableModel::findRowStartingWith(const QString &text) const
 {
     if (m_columns.isEmpty())

@@ -82,6 +82,19 @@ public:
     // Other rows of the deleted books leave the table as well.
     QVector<int> deleteBooks(const QList<int> &rows);
 
+    // Undo and redo. The records' cells may read differently now: the view
+    // reads them anew.
+    void showRecordsAgain();
+    // A row per entry joins the table again, sorted in (an undone hide or
+    // delete); entries naming no live book are passed over. `wereHidden`
+    // takes the rows off the hidden count.
+    void restoreRows(const QVector<int> &records, bool wereHidden);
+    // One row per entry is hidden again (a redone hide).
+    void hideRecords(const QVector<int> &records);
+    // The live records of the rows, in the rows' order (what a hide or a
+    // delete of them takes).
+    QVector<int> recordsOf(const QList<int> &rows) const;
+
     // The first row, in display order, whose first column begins with the
     // text ignoring case; -1 when none does.
     int findRowStartingWith(const QString &text) const;

@@ -3,12 +3,14 @@
 #include "search/FilterTableModel.h"
 #include "search/FilterTexts.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/Shell.h"
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/FixedText.h"
+#include "storage/RecordChange.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -16,6 +18,7 @@
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -345,7 +348,21 @@ void frmFiltr::mnuHide()
     const QList<int> rows = selectedRows();
     if (m_model->rowCount() == 0 || rows.isEmpty())
         return;
+    const QVector<int> records = m_model->recordsOf(rows);
     m_model->hideRows(rows);
+    if (records.isEmpty())
+        return;
+    // Hiding changes no book, yet is a step a user may take back.
+    QPointer<FilterTableModel> model = m_model;
+    m_shell.history().recordStep(booksStepLabel(QStringLiteral("Schování"), int(records.size()),
+                                                      CleanFixed(m_shell.state().base.books[records.first()].title)), [model, records](bool undone) {
+        if (!model)
+            return;
+        if (undone)
+            model->restoreRows(records, true);
+        else
+            model->hideRecords(records);
+    });
 }
 
 void frmFiltr::mnuDelete()
@@ -365,14 +382,26 @@ void frmFiltr::mnuDelete()
     if (rows.isEmpty())
         return;
     // Rows kept from another base only leave the table; they mark nothing.
+    RecordChange change(state.base, QString());
+    const QVector<int> doomed = m_model->recordsOf(rows);
+    for (int record : doomed)
+        change.keepBook(state.base, record);
+    const QString title = doomed.isEmpty() ? QString() : CleanFixed(state.base.books[doomed.first()].title);
     const QVector<int> marked = m_model->deleteBooks(rows);
     if (marked.isEmpty())
         return;
+    change.finish(state.base);
+    change.setLabel(booksStepLabel(QStringLiteral("Smazání"), int(marked.size()), title));
+    // Undone, the books come back into the table as well as into the lists.
+    QPointer<FilterTableModel> model = m_model;
+    m_shell.history().record(std::move(change), -1, [model, marked](bool undone) {
+        if (model && undone)
+            model->restoreRows(marked, false);
+    });
     WindowOperations &windows = m_shell.operations();
     windows.MakeAuthorIndex();
     windows.FillBookList();
     windows.ShowBook();
-    state.BaseModified = true;
 }
 
 void frmFiltr::mnuShowMemo()

@@ -2,6 +2,7 @@
 
 #include "loans/LoanBook.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShellServices.h"
@@ -39,6 +40,8 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     if (!takeLock(base.folder))
         return Outcome::Locked;
     Q_EMIT opening();
+    // Nothing is undone into the base read now (also when it is the same one, reverted).
+    m_shell.history().clear();
     // The loans of the base open so far are not this one's, whatever happens next.
     m_shell.loans().close();
 

@@ -2,6 +2,7 @@
 
 #include "loans/LoanSaving.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SettingsStore.h"
 #include "shell/ShellServices.h"
@@ -37,6 +38,8 @@ bool BaseSaver::SaveBase()
         }
         if (!failure.failed()) {
             state.BaseModified = false;
+            // Undoing back to here leaves the base unchanged again.
+            m_shell.history().markSaved();
             return true;
         }
         // Both old files are still whole, so Retry starts the whole save again.

@@ -1,6 +1,7 @@
 #include "shell/ShellServices.h"
 
 #include "loans/LoanBook.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ToolWindows.h"
 #include "shell/WindowOperations.h"
@@ -9,7 +10,8 @@
 
 ShellServices::ShellServices(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
-      m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>())
+      m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>()),
+      m_history(std::make_unique<EditHistory>(state, [this] { return m_operations; }))
 {
 }
 

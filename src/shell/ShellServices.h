@@ -5,6 +5,7 @@
 
 struct AppState;
 class DialogService;
+class EditHistory;
 class LoanBook;
 class ProgressReporter;
 class SettingsStore;
@@ -29,9 +30,12 @@ public:
     ToolWindows &windows() { return *m_windows; }
     // Set by the program's windows (ProgramWindows) for as long as they live.
     WindowOperations &operations();
+    bool hasOperations() const { return m_operations != nullptr; }
     void setOperations(WindowOperations *operations) { m_operations = operations; }
     // The loans of the open base, read when it opens and written with its saves.
     LoanBook &loans() { return *m_loans; }
+    // The undo history of the open base, which also keeps BaseModified.
+    EditHistory &history() { return *m_history; }
 
     // Ends the program after a failure it cannot go on from: the main window
     // runs its closing steps and closes. Without a main window (a test of
@@ -51,6 +55,7 @@ private:
     std::unique_ptr<ProgressReporter> m_progress;
     std::unique_ptr<ToolWindows> m_windows;
     std::unique_ptr<LoanBook> m_loans;
+    std::unique_ptr<EditHistory> m_history;
     WindowOperations *m_operations = nullptr;
     std::function<void()> m_endHandler;
     bool m_ended = false;

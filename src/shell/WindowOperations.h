@@ -108,6 +108,16 @@ public:
     // first use); nothing without an open base.
     virtual void showStatistics() = 0;
 
+    // --- Undo and redo ------------------------------------------------------
+    // Records were written back under the windows (an undo or a redo): every
+    // window showing one of them shows it anew, and the first live book
+    // (else the first live writer) is selected and shown. `liveChanged`:
+    // records were deleted or brought back, so the lists that leave deleted
+    // ones out are made anew; `titlesChanged`: a book's title or author
+    // differs, so its row and the author lists follow.
+    virtual void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
+                                    bool titlesChanged) = 0;
+
 protected:
     WindowOperations() = default;
     WindowOperations(const WindowOperations &) = default;

@@ -6,6 +6,7 @@
 #include "shell/BaseSaver.h"
 #include "shell/ProgramFiles.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/SampleCopy.h"
 #include "shell/ScreenMetrics.h"
@@ -39,6 +40,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUndoStack>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWindowStateChangeEvent>
@@ -123,6 +125,8 @@ void frmMain::buildMenus()
     connect(addEntry(base, "mnuKonec", QStringLiteral("Ukončit"), QKeySequence(Qt::Key_F12)), &QAction::triggered,
             this, &QWidget::close);
 
+    buildEditMenu();
+
     m_toolsMenu = menuBar()->addMenu(QStringLiteral("Nástroje"));
     m_toolsMenu->setObjectName(QStringLiteral("mnuNastroje"));
     connect(addEntry(m_toolsMenu, "mnuFiltr", QStringLiteral("Filtrovací centrum")), &QAction::triggered, this,
@@ -145,6 +149,54 @@ void frmMain::buildMenus()
     help->addSeparator();
     connect(addEntry(help, "mnuOAplikaci", QStringLiteral("O aplikaci")), &QAction::triggered, this,
             &frmMain::showAbout);
+}
+
+void frmMain::buildEditMenu()
+{
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Úpravy"));
+    edit->setObjectName(QStringLiteral("mnuUpravy"));
+    m_undo = addEntry(edit, "mnuZpet", QStringLiteral("Zpět"));
+    m_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
+    m_redo = addEntry(edit, "mnuZnovu", QStringLiteral("Znovu"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The keys work in every window of the program, the tool windows too.
+    for (QAction *action : {m_undo, m_redo}) {
+        action->setShortcutContext(Qt::ApplicationShortcut);
+        addAction(action);
+    }
+    connect(m_undo, &QAction::triggered, this, &frmMain::undoEdit);
+    connect(m_redo, &QAction::triggered, this, &frmMain::redoEdit);
+
+    QUndoStack &stack = m_shell.history().stack();
+    const auto named = [](const QString &command, const QString &step) {
+        return step.isEmpty() ? command : command + QStringLiteral(": ") + step;
+    };
+    const auto follow = [this, &stack, named] {
+        m_undo->setEnabled(stack.canUndo());
+        m_redo->setEnabled(stack.canRedo());
+        m_undo->setText(named(QStringLiteral("Zpět"), stack.undoText()));
+        m_redo->setText(named(QStringLiteral("Znovu"), stack.redoText()));
+    };
+    connect(&stack, &QUndoStack::indexChanged, this, follow);
+    connect(&stack, &QUndoStack::undoTextChanged, this, follow);
+    connect(&stack, &QUndoStack::redoTextChanged, this, follow);
+    follow();
+}
+
+void frmMain::undoEdit()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    m_shell.history().undo();
+    refresh();
+}
+
+void frmMain::redoEdit()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    m_shell.history().redo();
+    refresh();
 }
 
 QWidget *frmMain::buildBar()

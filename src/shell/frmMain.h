@@ -54,6 +54,11 @@ public:
     void showAbout();
     void showDebug();
     void saveMemory();
+    // "Zpět" and "Znovu" of the "Úpravy" menu.
+    void undoEdit();
+    void redoEdit();
+    QAction *undoAction() const { return m_undo; }
+    QAction *redoAction() const { return m_redo; }
 
     // Caption, enabled states and the book list's status texts.
     void refresh();
@@ -80,6 +85,8 @@ protected:
 
 private:
     void buildMenus();
+    // "Úpravy": "Zpět" and "Znovu" over the edit history, named by its steps.
+    void buildEditMenu();
     QWidget *buildHint(QWidget *parent);
     // Opens the base in `folder` (ends with '/'); the open one stays when
     // another program holds the new one.
@@ -108,6 +115,8 @@ private:
     QAction *m_revert = nullptr;
     QAction *m_restoreBackup = nullptr;
     QAction *m_propertiesTool = nullptr;
+    QAction *m_undo = nullptr;
+    QAction *m_redo = nullptr;
     QPointer<frmDebug> m_debug;
     QPointer<frmAbout> m_about;
     QPointer<frmNapoveda> m_help;

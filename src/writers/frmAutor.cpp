@@ -2,6 +2,7 @@
 
 #include "pictures/PictureLoader.h"
 #include "shell/DialogService.h"
+#include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "storage/RecordListModel.h"
 #include "shell/ScreenMetrics.h"
@@ -13,12 +14,16 @@
 #include "storage/Numbers.h"
 #include "storage/NoteText.h"
 #include "storage/PictureFolder.h"
+#include "storage/RecordChange.h"
 #include "writers/FieldWidthDelegate.h"
 #include "shell/NoteEdit.h"
 #include "writers/WriterOperations.h"
 #include "writers/WriterTexts.h"
 
 #include <QAction>
+#include <algorithm>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -135,6 +140,7 @@ void frmAutor::buildControls()
     m_lifeDates->setToolTip(datesTip);
     m_lifeDates->setMaxLength(WriterTexts::LifeDatesLength);
     connect(m_lifeDates, &QLineEdit::textChanged, this, &frmAutor::onLifeDatesChanged);
+    m_lifeDates->installEventFilter(this);
 
     m_titlesFrame = new QGroupBox(QStringLiteral("Seznam děl"), area);
     m_titlesFrame->setObjectName(QStringLiteral("Frame1"));
@@ -195,6 +201,7 @@ void frmAutor::buildControls()
     m_note->setToolTip(QStringLiteral("Zde můžete napsat nějaké poznámky o autorovi"));
     m_note->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(m_note, &NoteEdit::textChanged, this, &frmAutor::onNoteChanged);
+    m_note->installEventFilter(this);
 
     m_previewBack = new QLabel(m_noteFrame);
     m_previewBack->setObjectName(QStringLiteral("lblPodkladObrazku"));
@@ -429,9 +436,76 @@ WriterRecord *frmAutor::stillShown(int record)
     return record >= 0 && record == m_shownRecord && hasWriter() ? shownRecord() : nullptr;
 }
 
-void frmAutor::recordChanged()
+void frmAutor::recordChanged(int typingKey)
 {
-    m_shell.state().BaseModified = true;
+    BaseState &base = m_shell.state().base;
+    if (!base.writers.isValidIndex(m_shownRecord) || !m_shownBefore) {
+        m_shell.state().BaseModified = true;
+        return;
+    }
+    RecordChange change(base, writerChangeLabel(*m_shownBefore, base.writers[m_shownRecord]));
+    change.keepWriter(base, m_shownRecord, *m_shownBefore);
+    change.finish(base);
+    m_shell.history().record(std::move(change), typingKey);
+    rememberShown();
+}
+
+void frmAutor::rememberShown()
+{
+    const RecordArray<WriterRecord> &writers = m_shell.state().base.writers;
+    if (writers.isValidIndex(m_shownRecord))
+        m_shownBefore = std::make_unique<WriterRecord>(writers[m_shownRecord]);
+    else
+        m_shownBefore.reset();
+}
+
+bool frmAutor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving a box ends its typing step; the undo keys go to the program's
+    // history rather than to the box's own.
+    if (watched == m_lifeDates || watched == m_note) {
+        if (event->type() == QEvent::FocusOut)
+            m_shell.history().seal();
+        if (event->type() == QEvent::ShortcutOverride
+            && EditHistory::isUndoOrRedoKey(*static_cast<QKeyEvent *>(event)))
+            return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+void frmAutor::showChangedWriters(const QVector<int> &records, bool select)
+{
+    const RecordArray<WriterRecord> &writers = m_shell.state().base.writers;
+    const auto live = [&writers](int record) { return writers.isValidIndex(record) && !isDeleted(writers[record]); };
+    // Many rows at once (an undone update from the books) are one sort.
+    if (records.size() > 64) {
+        QVector<int> rows;
+        for (int record = 0; record < writers.count(); ++record) {
+            if (live(record))
+                rows.append(record);
+        }
+        m_model->setRecords(rows);
+    } else {
+        for (int record : records) {
+            const int row = m_model->rowOfRecord(record);
+            if (!live(record) && row >= 0) {
+                m_rowTexts.remove(record);
+                m_model->removeRecordRow(row);
+            } else if (live(record) && row < 0) {
+                addWriterRow(record, CleanFixed(writers[record].name));
+            }
+        }
+    }
+    const auto first = std::find_if(records.begin(), records.end(), live);
+    const int row = first != records.end() && select ? m_model->rowOfRecord(*first)
+                                                     : m_model->rowOfRecord(m_shownRecord);
+    if (row >= 0) {
+        selectRow(row);
+        m_name->setText(m_model->textAt(row));
+    } else if (m_model->count() > 0) {
+        selectFirstWriter();
+    }
+    ShowWriter();
 }
 
 // --- showing a writer --------------------------------------------------------
@@ -440,6 +514,7 @@ void frmAutor::ShowWriter()
 {
     const QModelIndex current = m_list->currentIndex();
     m_shownRecord = current.isValid() ? m_model->recordAt(current.row()) : -1;
+    rememberShown();
     WriterRecord *writer = shownRecord();
     if (!writer) {
         showNoWriter();
@@ -464,6 +539,7 @@ void frmAutor::showNoWriter()
 {
     // Nothing of a deleted writer or of another base stays on show.
     m_shownRecord = -1;
+    m_shownBefore.reset();
     m_filling = true;
     m_name->clear();
     m_lifeDates->clear();
@@ -544,7 +620,7 @@ void frmAutor::onLifeDatesChanged()
         return;
     WriterRecord *writer = shownRecord();
     if (writer && storeText(writer->lifeDates, m_lifeDates->text()))
-        recordChanged();
+        recordChanged(1);
 }
 
 void frmAutor::onNoteChanged()
@@ -553,7 +629,7 @@ void frmAutor::onNoteChanged()
         return;
     WriterRecord *writer = shownRecord();
     if (writer && storeText(writer->note, NoteText::noteForRecord(m_note->toPlainText())))
-        recordChanged();
+        recordChanged(2);
 }
 
 // --- adding, deleting and updating writers -------------------------------------
@@ -599,13 +675,19 @@ void frmAutor::AddWriter(const QString &defaultName)
                         DialogService::Icon::Information);
         return;
     }
+    // The new writer and the titles filled into it are one step.
+    EditHistory &history = m_shell.history();
+    history.beginStep(QStringLiteral("Přidání autora „%1“").arg(*answer));
+    RecordChange change(state.base, QString());
     const int record = addWriter(state.base.writers, *answer);
+    change.finish(state.base);
+    history.record(std::move(change));
     const int row = addWriterRow(record, *answer);
     selectRow(row);
     m_name->setText(m_model->textAt(row));
     ShowWriter();
     FillWriterBooks();
-    state.BaseModified = true;
+    history.endStep();
 }
 
 void frmAutor::DeleteWriter()
@@ -625,7 +707,11 @@ void frmAutor::DeleteWriter()
     const int row = m_model->rowOfRecord(record);
     if (!writer || row < 0)
         return;
+    RecordChange change(state.base, QStringLiteral("Smazání autora „%1“").arg(m_model->textAt(row)));
+    change.keepWriter(state.base, record);
     markDeleted(*writer);
+    change.finish(state.base);
+    m_shell.history().record(std::move(change));
     m_rowTexts.remove(record);
     // The next row becomes current and is shown; the first one follows.
     m_model->removeRecordRow(row);
@@ -635,7 +721,6 @@ void frmAutor::DeleteWriter()
     } else {
         m_list->setCurrentIndex({});
     }
-    state.BaseModified = true;
     ShowWriter();
 }
 
@@ -685,7 +770,15 @@ void frmAutor::UpdateWritersFromBooks()
 
     // Progress lets only repaints through, never the user's input, so no
     // writer can be deleted or added under the run.
+    // The whole run is one step: every writer it filled or created.
+    RecordChange change(state.base, QStringLiteral("Aktualizace autorů z databáze knih"));
+    change.keepAllWriters(state.base);
     const UpdateOutcome outcome = updateWritersFromBooks(state.base, authors, rows, progress.progressFn());
+    change.finish(state.base);
+    // A run that changed no writer still marks the base changed, as it always has.
+    if (change.isEmpty())
+        m_shell.history().noteChangeOutsideHistory();
+    m_shell.history().record(std::move(change));
 
     if (!outcome.newEntries.empty()) {
         QVector<int> records;
@@ -715,7 +808,6 @@ void frmAutor::UpdateWritersFromBooks()
     dialogs.message(CzechPlural::pick(outcome.added, added) + u' ' + NumberText(outcome.added) + u' '
                         + CzechPlural::pick(outcome.added, CzechPlural::Author),
                     QStringLiteral("Aktualizace dokončena"), DialogService::Icon::Information);
-    state.BaseModified = true;
     progress.end();
     ShowWriter();
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class NoteEdit;
 class QAction;
 class QGroupBox;
@@ -88,6 +90,11 @@ public:
     void cmdRamec();
     int panelHeightTwips() const;
 
+    // Writers written back by an undo or a redo: their rows come and go with
+    // their deletion, and with `select` the first live one is selected; the
+    // window shows its writer anew.
+    void showChangedWriters(const QVector<int> &records, bool select);
+
     // Writer list rows: each carries a writer's record index, sorted by name.
     void setWriterRows(const QVector<int> &records);
     int writerRowCount() const;
@@ -106,6 +113,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -119,8 +127,13 @@ private:
     // The record of a writer shown when a command began, as long as it is
     // still the one shown (a dialog may have let the user pick another).
     WriterRecord *stillShown(int record);
-    // Every change of a record marks the base modified, so closing asks.
-    void recordChanged();
+    // Every change of the shown writer's record goes into the edit history
+    // (which marks the base modified, so closing asks), measured against the
+    // record as it was shown. Typing in one box (`typingKey` >= 0) is one
+    // step until the box loses the focus.
+    void recordChanged(int typingKey = -1);
+    // The shown writer's record as it is now: what the next change is measured against.
+    void rememberShown();
     void selectRow(int row);
     void onCurrentRowChanged(const QModelIndex &current);
     void onRowsReset();
@@ -166,6 +179,8 @@ private:
     QPushButton *m_removePhoto = nullptr;
     QImage m_picture;
     int m_shownRecord = -1;
+    // The shown writer's record as shown or as last recorded.
+    std::unique_ptr<WriterRecord> m_shownBefore;
     int m_panelTwips = PanelCollapsedTwips;
     // Set while the window fills its own boxes and lists, so their change
     // reactions store nothing into the record.

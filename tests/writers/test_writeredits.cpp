@@ -3,13 +3,16 @@
 #include "TestSupport.h"
 #include "Typing.h"
 #include "storage/RecordListModel.h"
+#include "shell/EditHistory.h"
 #include "shell/ToolWindows.h"
+#include <QUndoStack>
 #include "shell/frmMain.h"
 #include "storage/BaseFolder.h"
 #include "storage/RecordFiles.h"
 #include "writers/frmAutor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -310,6 +313,74 @@ private Q_SLOTS:
             shownTitles.append(writers()->titleList()->topLevelItem(i)->text(0));
         QCOMPARE(shownTitles, titles);
         QCOMPARE(writers()->previewPicture().isNull(), photo.isEmpty());
+        QVERIFY(!m_fx->state.BaseModified);
+    }
+
+    // Every kind of writer edit is one step: Ctrl+Z, pressed where the
+    // user is, gives back the record and what the window shows, and leaves
+    // the base unchanged; Ctrl+Y makes the edit again.
+    void everyEditIsUndoneAndRedone_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char *kind : {"life dates", "note", "title added", "title renamed", "title deleted",
+                                 "photo changed", "photo removed"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void everyEditIsUndoneAndRedone()
+    {
+        QFETCH(QString, kind);
+        startRun();
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        const WriterRecord before = m_fx->state.base.writers[1];
+        edit(kind);
+        const WriterRecord after = m_fx->state.base.writers[1];
+        QVERIFY(after != before);
+        QCOMPARE(m_fx->shell->history().stack().count(), 1); // typing in one box is one step too
+        QWidget *focus = QApplication::focusWidget() ? QApplication::focusWidget() : writers();
+        writers()->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == writers());
+
+        QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_fx->state.base.writers[1], before);
+        QVERIFY(!m_fx->state.BaseModified);
+        QCOMPARE(writers()->shownWriter(), 1);
+        QCOMPARE(control<QLineEdit>("txtDatumNarozeni")->text(), CleanFixed(before.lifeDates));
+        QCOMPARE(control<QPlainTextEdit>("txtText")->toPlainText(), CleanFixed(before.note));
+        QCOMPARE(writers()->titleList()->topLevelItemCount(), qsizetype(usedTitles(before).size()));
+
+        QTest::keyClick(focus, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(m_fx->state.base.writers[1], after);
+        QVERIFY(m_fx->state.BaseModified);
+        QCOMPARE(writers()->titleList()->topLevelItemCount(), qsizetype(usedTitles(after).size()));
+        dialogs().answerMessage(Answer::No);
+        m_main->close();
+    }
+
+    // A writer added and then deleted: each step undone in turn brings the
+    // writer list back to where it was.
+    void addedAndDeletedWritersAreUndone()
+    {
+        startRun();
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+        const int rows = writers()->writerModel()->count();
+        dialogs().answerInput(u"Jan Neruda"_s);
+        clickTool("toolAutor", "toolAutorNovy");
+        QCOMPARE(writers()->writerModel()->count(), rows + 1);
+        QCOMPARE(writers()->nameBox()->text(), u"Jan Neruda"_s);
+        pickWriter(Capek);
+        clickTool("toolAutor", "toolAutorSmazat"); // the options ask nothing before it
+        QCOMPARE(writers()->writerModel()->count(), rows);
+
+        writers()->activateWindow();
+        QTRY_VERIFY(QApplication::activeWindow() == writers());
+        QTest::keyClick(writers(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(writers()->writerModel()->count(), rows + 1);
+        QCOMPARE(writers()->nameBox()->text(), Capek);
+        QTest::keyClick(writers(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(writers()->writerModel()->count(), rows);
+        QVERIFY(isDeleted(m_fx->state.base.writers[2]));
         QVERIFY(!m_fx->state.BaseModified);
     }
 
