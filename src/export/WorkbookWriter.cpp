@@ -330,6 +330,8 @@ namespace {
 // cell text fits in one with room to spare.
 constexpr qsizetype TextBlockSize = 256 * 1024;
 constexpr std::size_t FirstSlotCount = 1024;
+// The characters of an entry's index, kept in front of its text.
+constexpr qsizetype IndexUnits = sizeof(quint32) / sizeof(char16_t);
 
 } // namespace
 
@@ -354,17 +356,16 @@ quint32 WorkbookWriter::DistinctTexts::add(QStringView text)
     const auto length = static_cast<quint32>(text.size());
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
-        if (slot.entry == 0) {
-            m_entries.push_back({keep(text), length});
-            slot = {hash, static_cast<quint32>(m_entries.size())};
-            return slot.entry - 1;
+        if (!slot.characters) {
+            const auto index = static_cast<quint32>(m_entries.size());
+            slot = {hash, length, keep(text, index)};
+            m_entries.push_back({slot.characters, length});
+            return index;
         }
-        if (slot.hash != hash)
-            continue;
-        const Entry &entry = m_entries[slot.entry - 1];
-        if (entry.length == length
-            && (length == 0 || std::memcmp(entry.characters, text.utf16(), length * sizeof(char16_t)) == 0))
-            return slot.entry - 1;
+        if (slot.hash == hash && slot.length == length
+            && (length == 0
+                || std::memcmp(slot.characters, text.utf16(), std::size_t(length) * sizeof(char16_t)) == 0))
+            return indexBefore(slot.characters);
     }
 }
 
@@ -378,13 +379,13 @@ QStringView WorkbookWriter::DistinctTexts::at(quint32 index) const
 // reading its text.
 void WorkbookWriter::DistinctTexts::grow()
 {
-    std::vector<Slot> slots(std::max(FirstSlotCount, m_slots.size() * 2), Slot{0, 0});
+    std::vector<Slot> slots(std::max(FirstSlotCount, m_slots.size() * 2), Slot{0, 0, nullptr});
     const std::size_t mask = slots.size() - 1;
     for (const Slot &slot : m_slots) {
-        if (slot.entry == 0)
+        if (!slot.characters)
             continue;
         std::size_t i = slot.hash & mask;
-        while (slots[i].entry != 0)
+        while (slots[i].characters)
             i = (i + 1) & mask;
         slots[i] = slot;
     }
@@ -392,21 +393,29 @@ void WorkbookWriter::DistinctTexts::grow()
 }
 
 // Copies the characters into the current block, or a new one when they do
-// not fit; a block never moves, so entries point into it.
-const char16_t *WorkbookWriter::DistinctTexts::keep(QStringView text)
+// not fit, after the entry's index; a block never moves, so slots and
+// entries point into it.
+const char16_t *WorkbookWriter::DistinctTexts::keep(QStringView text, quint32 index)
 {
-    const qsizetype length = text.size();
-    if (length == 0)
-        return nullptr;
+    const qsizetype length = text.size() + IndexUnits;
     if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
         m_blockSize = std::max(TextBlockSize, length);
         m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(m_blockSize)));
         m_blockUsed = 0;
     }
     char16_t *kept = m_blocks.back().get() + m_blockUsed;
-    std::memcpy(kept, text.utf16(), std::size_t(length) * sizeof(char16_t));
+    std::memcpy(kept, &index, sizeof index);
+    if (!text.isEmpty())
+        std::memcpy(kept + IndexUnits, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
     m_blockUsed += length;
-    return kept;
+    return kept + IndexUnits;
+}
+
+quint32 WorkbookWriter::DistinctTexts::indexBefore(const char16_t *characters)
+{
+    quint32 index;
+    std::memcpy(&index, characters - IndexUnits, sizeof index);
+    return index;
 }
 
 WorkbookWriter::WorkbookWriter() = default;

@@ -45,13 +45,18 @@ public:
             const char16_t *characters;
             quint32 length;
         };
+        // A slot leads straight to the characters, which follow their
+        // entry's index in the block, so a found text costs no look into
+        // the entries.
         struct Slot
         {
             quint32 hash;
-            quint32 entry; // index + 1; 0 marks a free slot
+            quint32 length;
+            const char16_t *characters; // null marks a free slot
         };
         void grow();
-        const char16_t *keep(QStringView text);
+        static quint32 indexBefore(const char16_t *characters);
+        const char16_t *keep(QStringView text, quint32 index);
 
         HashFunction m_hash;
         std::vector<Entry> m_entries;
