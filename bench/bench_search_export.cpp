@@ -122,9 +122,10 @@ int main(int argc, char *argv[])
     qint64 characters = 0;
     const double values = Bench::medianMs(3, [&] {
         XlsExporter exporter(base, options);
+        XlsExporter::CellBuffer buffer;
         for (int record : sheetRows) {
             for (int item : std::as_const(options.items))
-                characters += exporter.value(&base.books[record], item).size();
+                characters += exporter.cellText(&base.books[record], item, buffer).size();
         }
     });
     Bench::reportRatio(out, QStringLiteral("  of which the cell texts alone / load"), values, load, 0.5);

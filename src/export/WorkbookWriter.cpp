@@ -4,12 +4,14 @@
 #include "storage/CzechPlural.h"
 
 #include <QDir>
+#include <QHashFunctions>
 #include <QIODevice>
 #include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -264,7 +266,7 @@ void writeExtendedFormat(BiffBuffer &out, bool styleFormat, quint8 usedAttribute
 
 // Writes the shared strings in the given order, continued over as many
 // records as needed, followed by their lookup index.
-void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts, const std::vector<quint32> &order,
+void writeSharedStrings(BiffBuffer &out, const WorkbookWriter::DistinctTexts &texts, const std::vector<quint32> &order,
                         const std::vector<bool> &oneByteTexts, quint32 references)
 {
     const quint32 unique = static_cast<quint32>(order.size());
@@ -281,7 +283,7 @@ void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts, const std:
     out.u32(references);
     out.u32(unique);
     for (quint32 i = 0; i < unique; ++i) {
-        const QString &text = texts.at(order[i]);
+        const QStringView text = texts.at(order[i]);
         const bool oneByte = oneByteTexts[i];
         const qsizetype charSize = oneByte ? 1 : 2;
         const qsizetype length = text.size();
@@ -298,7 +300,7 @@ void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts, const std:
         qsizetype done = 0;
         for (;;) {
             const qsizetype fit = std::min(length - done, out.room() / charSize);
-            out.characters(QStringView(text).mid(done, fit), oneByte);
+            out.characters(text.mid(done, fit), oneByte);
             done += fit;
             if (done == length)
                 break;
@@ -322,6 +324,100 @@ void writeSharedStrings(BiffBuffer &out, const QList<QString> &texts, const std:
 
 } // namespace
 
+namespace {
+
+// Characters of distinct texts are kept in blocks of this many; the longest
+// cell text fits in one with room to spare.
+constexpr qsizetype TextBlockSize = 256 * 1024;
+constexpr std::size_t FirstSlotCount = 1024;
+// The characters of an entry's index, kept in front of its text.
+constexpr qsizetype IndexUnits = sizeof(quint32) / sizeof(char16_t);
+
+} // namespace
+
+WorkbookWriter::DistinctTexts::DistinctTexts(HashFunction hash)
+    : m_hash(hash)
+{
+}
+
+quint32 WorkbookWriter::DistinctTexts::defaultHash(QStringView text)
+{
+    const std::size_t hash = qHash(text, 0);
+    return static_cast<quint32>(hash ^ (hash >> 16 >> 16));
+}
+
+quint32 WorkbookWriter::DistinctTexts::add(QStringView text)
+{
+    // Half the slots stay free, so a search ends after a few steps.
+    if ((m_entries.size() + 1) * 2 > m_slots.size())
+        grow();
+    const quint32 hash = m_hash(text);
+    const std::size_t mask = m_slots.size() - 1;
+    const auto length = static_cast<quint32>(text.size());
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        Slot &slot = m_slots[i];
+        if (!slot.characters) {
+            const auto index = static_cast<quint32>(m_entries.size());
+            slot = {hash, length, keep(text, index)};
+            m_entries.push_back({slot.characters, length});
+            return index;
+        }
+        if (slot.hash == hash && slot.length == length
+            && (length == 0
+                || std::memcmp(slot.characters, text.utf16(), std::size_t(length) * sizeof(char16_t)) == 0))
+            return indexBefore(slot.characters);
+    }
+}
+
+QStringView WorkbookWriter::DistinctTexts::at(quint32 index) const
+{
+    const Entry &entry = m_entries[index];
+    return QStringView(entry.characters, entry.length);
+}
+
+// Doubles the slots; the kept hashes place every entry again without
+// reading its text.
+void WorkbookWriter::DistinctTexts::grow()
+{
+    std::vector<Slot> slots(std::max(FirstSlotCount, m_slots.size() * 2), Slot{0, 0, nullptr});
+    const std::size_t mask = slots.size() - 1;
+    for (const Slot &slot : m_slots) {
+        if (!slot.characters)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (slots[i].characters)
+            i = (i + 1) & mask;
+        slots[i] = slot;
+    }
+    m_slots = std::move(slots);
+}
+
+// Copies the characters into the current block, or a new one when they do
+// not fit, after the entry's index; a block never moves, so slots and
+// entries point into it.
+const char16_t *WorkbookWriter::DistinctTexts::keep(QStringView text, quint32 index)
+{
+    const qsizetype length = text.size() + IndexUnits;
+    if (m_blocks.empty() || m_blockSize - m_blockUsed < length) {
+        m_blockSize = std::max(TextBlockSize, length);
+        m_blocks.push_back(std::make_unique_for_overwrite<char16_t[]>(std::size_t(m_blockSize)));
+        m_blockUsed = 0;
+    }
+    char16_t *kept = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(kept, &index, sizeof index);
+    if (!text.isEmpty())
+        std::memcpy(kept + IndexUnits, text.utf16(), std::size_t(text.size()) * sizeof(char16_t));
+    m_blockUsed += length;
+    return kept + IndexUnits;
+}
+
+quint32 WorkbookWriter::DistinctTexts::indexBefore(const char16_t *characters)
+{
+    quint32 index;
+    std::memcpy(&index, characters - IndexUnits, sizeof index);
+    return index;
+}
+
 WorkbookWriter::WorkbookWriter() = default;
 
 QString WorkbookWriter::sheetName()
@@ -331,14 +427,12 @@ QString WorkbookWriter::sheetName()
 
 void WorkbookWriter::reserve(qsizetype cellCount)
 {
+    // The distinct texts are not reserved for: a sheet may repeat a few
+    // texts a million times, and their table regrows without rehashing.
     m_cells.reserve(std::size_t(std::max<qsizetype>(cellCount, 0)));
-    // The index's buckets are small; its entries are made only for distinct
-    // texts, so room for every cell being distinct costs little and saves
-    // rehashing a large table while it fills.
-    m_textIndex.reserve(std::max<qsizetype>(cellCount, 0));
 }
 
-bool WorkbookWriter::setCell(int row, int column, const QString &text)
+bool WorkbookWriter::setCell(int row, int column, QStringView text)
 {
     if (row < 0 || row >= MaxRows || column < 0 || column >= MaxColumns) {
         m_refused = true;
@@ -356,22 +450,13 @@ bool WorkbookWriter::setCell(int row, int column, const QString &text)
         return true;
     }
 
-    QString kept = text;
-    if (kept.size() > MaxTextLength) {
-        kept.truncate(MaxTextLength);
-        if (kept.back().isHighSurrogate())
-            kept.chop(1);
+    if (text.size() > MaxTextLength) {
+        text.truncate(MaxTextLength);
+        // Half of a pair would be a character no reader can show.
+        if (text.back().isHighSurrogate())
+            text.chop(1);
     }
-    quint32 index;
-    const auto found = m_textIndex.constFind(kept);
-    if (found != m_textIndex.cend()) {
-        index = found.value();
-    } else {
-        index = static_cast<quint32>(m_texts.size());
-        m_texts.append(kept);
-        m_textIndex.insert(kept, index);
-    }
-    m_cells.push_back({place, index});
+    m_cells.push_back({place, m_texts.add(text)});
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QHash>
-#include <QList>
 #include <QString>
+#include <QStringView>
 
+#include <memory>
 #include <vector>
 
 class BiffBuffer;
@@ -21,6 +21,51 @@ public:
     // The longest text a cell can hold; a longer one is cut to this length.
     static constexpr int MaxTextLength = 32767;
 
+    // Each distinct text of a sheet, kept once in a few large blocks of
+    // characters instead of a string apiece, and found again through an
+    // open-addressing table of hashes. A sheet of a million cells then makes
+    // no string per cell; two different texts stay two entries even when
+    // their hashes are equal.
+    class DistinctTexts
+    {
+    public:
+        using HashFunction = quint32 (*)(QStringView);
+        explicit DistinctTexts(HashFunction hash = &defaultHash);
+
+        // The index of the text, which is added at the end when it is new.
+        quint32 add(QStringView text);
+        QStringView at(quint32 index) const;
+        quint32 size() const { return static_cast<quint32>(m_entries.size()); }
+
+        static quint32 defaultHash(QStringView text);
+
+    private:
+        struct Entry
+        {
+            const char16_t *characters;
+            quint32 length;
+        };
+        // A slot leads straight to the characters, which follow their
+        // entry's index in the block, so a found text costs no look into
+        // the entries.
+        struct Slot
+        {
+            quint32 hash;
+            quint32 length;
+            const char16_t *characters; // null marks a free slot
+        };
+        void grow();
+        static quint32 indexBefore(const char16_t *characters);
+        const char16_t *keep(QStringView text, quint32 index);
+
+        HashFunction m_hash;
+        std::vector<Entry> m_entries;
+        std::vector<Slot> m_slots;
+        std::vector<std::unique_ptr<char16_t[]>> m_blocks;
+        qsizetype m_blockUsed = 0;
+        qsizetype m_blockSize = 0;
+    };
+
     WorkbookWriter();
 
     // The name the only worksheet carries.
@@ -34,7 +79,7 @@ public:
     // empty text leaves the cell empty. Cells may come in any order, but row
     // by row, left to right, is the cheapest. A place outside the sheet is
     // refused (false) and makes write() fail, so no table is silently cut.
-    bool setCell(int row, int column, const QString &text);
+    bool setCell(int row, int column, QStringView text);
 
     // Writes the workbook. False, with errorString() set, when a cell was
     // refused or the device did not take every byte.
@@ -77,8 +122,7 @@ private:
 
     std::vector<Cell> m_cells;
     // Each distinct text is kept once; cells refer to it by index.
-    QHash<QString, quint32> m_textIndex;
-    QList<QString> m_texts;
+    DistinctTexts m_texts;
     bool m_inOrder = true;
     bool m_refused = false;
     QString m_error;

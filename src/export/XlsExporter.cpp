@@ -1,16 +1,57 @@
 #include "export/XlsExporter.h"
 
 #include "search/ItemText.h"
+#include "storage/Cp1250.h"
 #include "storage/ItemNames.h"
+
+#include <array>
+
+namespace {
+
+// The code page's characters, looked up without a call per byte.
+const std::array<char16_t, 256> &cp1250Characters()
+{
+    static const std::array<char16_t, 256> characters = [] {
+        std::array<char16_t, 256> table{};
+        for (int byte = 0; byte < 256; ++byte)
+            table[std::size_t(byte)] = Cp1250::toUnicode(static_cast<unsigned char>(byte)).unicode();
+        return table;
+    }();
+    return characters;
+}
+
+} // namespace
 
 XlsExporter::XlsExporter(const BaseState &base, const ExportOptions &options) : m_base(base), m_options(options) {}
 
-QString XlsExporter::value(const BookRecord *book, int item) const
+QStringView XlsExporter::cellText(const BookRecord *book, int item, CellBuffer &buffer) const
 {
     if (!itemHasText(item))
         return {};
-    const QString text = book ? itemText(*book, item) : QString();
-    return text.isEmpty() ? m_options.missingText : text;
+    if (!book)
+        return m_options.missingText;
+    QStringView text;
+    switch (item) {
+    case Item::Rating:
+    case Item::Pages:
+    case Item::Part:
+        buffer.number = itemText(*book, item);
+        text = buffer.number;
+        break;
+    default: {
+        // The text items read as itemText() reads them, decoded straight
+        // into the buffer.
+        const QByteArrayView bytes = visibleBytes(textItemBytes(*book, item), buffer.cleaned);
+        if (buffer.characters.size() < std::size_t(bytes.size()))
+            buffer.characters.resize(std::size_t(bytes.size()));
+        const auto &characters = cp1250Characters();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            buffer.characters[std::size_t(i)] = characters[static_cast<unsigned char>(bytes[i])];
+        text = QStringView(buffer.characters.data(), bytes.size());
+        break;
+    }
+    }
+    return text.isEmpty() ? QStringView(m_options.missingText) : text;
 }
 
 ExportResult XlsExporter::ExportDoXls(const QVector<int> &records, const ProgressFn &progress)
@@ -33,11 +74,12 @@ ExportResult XlsExporter::ExportDoXls(const QVector<int> &records, const Progres
         const int item = m_options.items[j];
         workbook.setCell(3, 1 + j, Item::isValid(item) ? ItemNames().at(item) : QString());
     }
+    CellBuffer buffer;
     const qsizetype n = records.size();
     for (qsizetype k = 0; k < n; ++k) {
         const BookRecord *book = exportedBook(m_base, records[k]);
         for (int j = 0; j < m_options.items.size(); ++j)
-            workbook.setCell(4 + int(k), 1 + j, value(book, m_options.items[j]));
+            workbook.setCell(4 + int(k), 1 + j, cellText(book, m_options.items[j], buffer));
         if (progress)
             progress(double(k + 1) * 100.0 / double(n));
     }

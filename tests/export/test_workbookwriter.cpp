@@ -74,6 +74,8 @@ private Q_SLOTS:
     void writesAFileThroughRename();
     void compoundFileStreams_data();
     void compoundFileStreams();
+    void distinctTextsWhateverTheirHashes_data();
+    void distinctTextsWhateverTheirHashes();
 
 private:
     QJsonObject runReader(const QStringList &arguments, const QByteArray &file);
@@ -408,6 +410,43 @@ void TestWorkbookWriter::compoundFileStreams()
     QCOMPARE(read.value(u"size"_s).toInteger(), size);
     QCOMPARE(read.value(u"sha256"_s).toString(),
              QString::fromLatin1(QCryptographicHash::hash(stream, QCryptographicHash::Sha256).toHex()));
+}
+
+void TestWorkbookWriter::distinctTextsWhateverTheirHashes_data()
+{
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("prefixes and near neighbours")
+            << QStringList{u"a"_s, u"ab"_s, u"a"_s, u"b"_s, u"ba"_s, u"ab"_s, u"á"_s, u"a\u0301"_s,
+                           u"A"_s, u"a "_s, QString(QChar(0)), u"a"_s + QChar(0), u"ř"_s, u"ř"_s};
+    QTest::newRow("same length, last character differs")
+            << QStringList{QString(500, u'x') + u'1', QString(500, u'x') + u'2', QString(500, u'x') + u'1'};
+    QStringList many;
+    for (int i = 0; i < 3000; ++i)
+        many << u"Kniha %1"_s.arg(i % 1700);
+    QTest::newRow("enough to regrow the table") << many;
+}
+
+void TestWorkbookWriter::distinctTextsWhateverTheirHashes()
+{
+    QFETCH(QStringList, texts);
+    // A table whose every text hashes alike must still tell them apart, as
+    // the usual hash does; texts equal in their hash are not equal texts.
+    const WorkbookWriter::DistinctTexts::HashFunction hashes[] = {
+            [](QStringView) { return quint32(7); }, &WorkbookWriter::DistinctTexts::defaultHash};
+    for (const auto hash : hashes) {
+        WorkbookWriter::DistinctTexts table(hash);
+        QHash<QString, quint32> expected;
+        for (const QString &text : std::as_const(texts)) {
+            const quint32 index = table.add(text);
+            const quint32 first = expected.value(text, quint32(expected.size()));
+            QCOMPARE(index, first);
+            expected.insert(text, first);
+        }
+        QCOMPARE(table.size(), quint32(expected.size()));
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(table.at(it.value()).toString(), it.key());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookWriter)
