@@ -16,6 +16,7 @@ class frmKniha;
 class frmNew;
 class frmSeznam;
 class frmVlastnosti;
+class frmVypujcky;
 
 // The only code that knows every window of the program. It registers the
 // tool windows' factories with the frame, wires the facts one window
@@ -38,6 +39,7 @@ public:
     frmFiltr *filtr();
     frmAutorList *autorList();
     frmExport *exportWizard();
+    frmVypujcky *vypujcky();
     // The base's own windows while they are open.
     frmNew *newBaseWizard() const;
     frmVlastnosti *baseProperties() const;
@@ -76,6 +78,9 @@ public:
     void showExportWizard() override;
     void showNewBaseWizard() override;
     void showBaseProperties() override;
+    void lendOrReturnBook(int record) override;
+    void loansChanged() override;
+    bool showBookRecord(int record) override;
 
 private:
     void registerFactories();

@@ -51,7 +51,7 @@ bool ToolWindows::visibleNow(int which) const
 
 bool ToolWindows::isShown(int which) const
 {
-    if (m_minimized && which >= 0 && which < ToggledCount)
+    if (m_minimized && hasToggle(which))
         return m_hiddenForMinimize[std::size_t(which)];
     return visibleNow(which);
 }
@@ -97,14 +97,14 @@ int ToolWindows::mainHeightTwips() const
 void ToolWindows::attachToggle(int which, QAbstractButton *toggle)
 {
     m_toggles[std::size_t(which)] = toggle;
-    if (which >= ToggledCount)
+    if (!hasToggle(which))
         return; // the spare toggle has no window
     connect(toggle, &QAbstractButton::toggled, this, [this, which](bool pressed) { onToggled(which, pressed); });
 }
 
 void ToolWindows::setToggle(int which, bool pressed)
 {
-    if (which < 0 || which >= ToggledCount)
+    if (!hasToggle(which))
         return;
     QAbstractButton *toggle = m_toggles[std::size_t(which)];
     if (toggle && toggle->isChecked() != pressed)
@@ -139,13 +139,17 @@ void ToolWindows::onToggled(int which, bool pressed)
 
 void ToolWindows::onCloseRequested(int which)
 {
-    if (which < ToggledCount)
+    if (hasToggle(which))
         setToggle(which, false);
     if (exists(which))
         m_windows[std::size_t(which)]->hide();
 }
 
 namespace {
+
+// The toggled windows in their order of importance for the tiling.
+constexpr std::array<int, 6> Toggled{ToolWindows::BookList, ToolWindows::Book,   ToolWindows::Writer,
+                                     ToolWindows::Search,   ToolWindows::Filter, ToolWindows::Loans};
 
 int px(int twips)
 {
@@ -208,6 +212,13 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
             r.minimum = r.preferred;
             r.maximum = r.preferred;
             break;
+        case Loans:
+            // A table: it may shrink to its least size and grows when arranged.
+            r.preferred = w && !arranging ? w->size() : intended;
+            r.minimum = least;
+            r.maximum = arranging ? area.size() : r.preferred;
+            r.grows = arranging;
+            break;
         case Filter:
             // The table takes all the room it finds.
             r.preferred = intended;
@@ -225,8 +236,12 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
 
 QVector<QRect> ToolWindows::defaultPlaces()
 {
-    const QVector<int> all{BookList, Book, Writer, Search, Filter};
-    return WindowTiling::tile(freeArea(), tilingRequests(all, false));
+    const QVector<int> all(Toggled.begin(), Toggled.end());
+    const QVector<QRect> tiled = WindowTiling::tile(freeArea(), tilingRequests(all, false));
+    QVector<QRect> places(Count);
+    for (int k = 0; k < all.size(); ++k)
+        places[all[k]] = tiled[k];
+    return places;
 }
 
 void ToolWindows::applyPlace(int which, const QRect &place)
@@ -241,7 +256,7 @@ void ToolWindows::applyPlace(int which, const QRect &place)
 
 void ToolWindows::placeAtDefault(int which)
 {
-    if (!exists(which) || which >= ToggledCount)
+    if (!exists(which) || !hasToggle(which))
         return;
     applyPlace(which, defaultPlaces()[which]);
     m_defaultPlaces[std::size_t(which)] = m_windows[std::size_t(which)]->geometry();
@@ -250,7 +265,7 @@ void ToolWindows::placeAtDefault(int which)
 void ToolWindows::arrangeAll()
 {
     QVector<int> shown;
-    for (int i = 0; i < ToggledCount; ++i) {
+    for (int i : Toggled) {
         if (visibleNow(i))
             shown.append(i);
     }
@@ -268,7 +283,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
         // arrives after it is shown): windows still on their default
         // places follow it.
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            for (int i = 0; i < ToggledCount; ++i) {
+            for (int i : Toggled) {
                 const QRect placed = m_defaultPlaces[std::size_t(i)];
                 if (placed.isValid() && exists(i) && m_windows[std::size_t(i)]->geometry() == placed)
                     placeAtDefault(i);
@@ -279,7 +294,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show) {
         // A window shown for the first time takes its default place then,
         // unless the program placed it already.
-        for (int i = 0; i < ToggledCount; ++i) {
+        for (int i : Toggled) {
             ToolWindow *w = m_windows[std::size_t(i)];
             if (w == watched && !w->hasPlace())
                 placeAtDefault(i);
@@ -290,7 +305,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
 
 void ToolWindows::hideForMinimize()
 {
-    for (int i = 0; i < ToggledCount; ++i) {
+    for (int i : Toggled) {
         m_hiddenForMinimize[std::size_t(i)] = visibleNow(i);
         if (exists(i))
             m_windows[std::size_t(i)]->hide();
@@ -301,7 +316,7 @@ void ToolWindows::hideForMinimize()
 void ToolWindows::restoreAfterMinimize()
 {
     m_minimized = false;
-    for (int i = 0; i < ToggledCount; ++i) {
+    for (int i : Toggled) {
         if (exists(i))
             m_windows[std::size_t(i)]->setVisible(m_hiddenForMinimize[std::size_t(i)]);
     }
