@@ -7,6 +7,7 @@
 #include "shell/frmMain.h"
 
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::Literals::StringLiterals;

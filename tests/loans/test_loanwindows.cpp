@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QToolBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,6 +45,13 @@ void clickButton(QAbstractButton *button)
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// Typed key by key; QTest::keyClicks takes only Latin-1 letters.
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 } // namespace
@@ -86,8 +94,9 @@ private:
     QString cell(int row, int column) { return table()->model()->index(row, column).data().toString(); }
     void showLoansWindow()
     {
+        run().main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(run().main()));
         QPushButton *toggle = run().main()->toggle(ToolWindows::Loans);
-        QVERIFY(toggle->isVisible());
         clickButton(toggle);
         QVERIFY(loansWindow()->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(loansWindow()));
@@ -95,10 +104,9 @@ private:
     void clickTableRow(int row, bool twice = false)
     {
         const QPoint at = table()->visualRect(table()->model()->index(row, 0)).center();
+        QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
         if (twice)
             QTest::mouseDClick(table()->viewport(), Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(table()->viewport(), Qt::LeftButton, {}, at);
     }
     // The book's row clicked in the book list: the book window shows it.
     void showBook(const QString &title)
@@ -131,12 +139,12 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     QTRY_VERIFY(lend->isVisible());
     QCOMPARE(lend->lentBox()->date(), Today);
     QVERIFY(!lend->dueBox()->isEnabled());
-    QTest::keyClicks(lend->borrowerBox(), u"Jana Nováková"_s);
+    typeText(lend->borrowerBox(), u"Jana Nováková"_s);
     lend->lentBox()->setDate(QDate(2026, 11, 1));
     clickButton(lend->dueCheck());
     QVERIFY(lend->dueBox()->isEnabled());
     lend->dueBox()->setDate(QDate(2026, 12, 1));
-    QTest::keyClicks(lend->noteBox(), u"s obalem"_s);
+    typeText(lend->noteBox(), u"s obalem"_s);
     clickButton(lend->findChild<QPushButton *>(u"cmdPujcit"_s));
     QTRY_VERIFY(!loansWindow()->lendDialog());
 
@@ -197,7 +205,7 @@ void TestLoanWindows::refusedEntryKeepsTheDialog()
     clickButton(run().book()->loanButton());
     frmPujcit *lend = loansWindow()->lendDialog();
     QTRY_VERIFY(lend && lend->isVisible());
-    QTest::keyClicks(lend->noteBox(), u"poznámka"_s);
+    typeText(lend->noteBox(), u"poznámka"_s);
     QPushButton *ok = lend->findChild<QPushButton *>(u"cmdPujcit"_s);
 
     // No borrower: told, and the dialog keeps what was typed.
@@ -208,7 +216,7 @@ void TestLoanWindows::refusedEntryKeepsTheDialog()
     QCOMPARE(lend->noteBox()->text(), u"poznámka"_s);
 
     // A due date before the day lent.
-    QTest::keyClicks(lend->borrowerBox(), u"Petr"_s);
+    typeText(lend->borrowerBox(), u"Petr"_s);
     clickButton(lend->dueCheck());
     lend->dueBox()->setDate(Today.addDays(-1));
     run().dialogs().answerMessage(DialogService::Answer::Ok);
@@ -377,17 +385,25 @@ void TestLoanWindows::bulkDeleteNamesTheLentCount()
     frmFiltr *filter = run().windows().filtr();
     run().windows().setToggle(ToolWindows::Filter, true);
     QVERIFY(QTest::qWaitForWindowExposed(filter));
-    filter->activateWindow();
-    QTRY_VERIFY(filter->isActiveWindow());
+    const auto toolButton = [filter](const char *name) {
+        auto *action = filter->toolBar()->findChild<QAction *>(QLatin1String(name));
+        return action ? filter->toolBar()->widgetForAction(action) : nullptr;
+    };
+    // "Aktualizovat seznam" makes a new list; every row selected; "Smazat".
+    QWidget *newList = toolButton("toolAktual");
+    QVERIFY(newList);
+    QTest::mouseClick(newList, Qt::LeftButton, {}, QPoint(4, newList->height() / 2));
     QTreeView *view = filter->table();
-    view->setFocus();
-    // "Nový seznam", every row selected, Shift+Delete.
-    QTest::keyClick(view, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(view->model()->rowCount(), 4);
+    view->setFocus();
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(filter->selectedRows().size(), 4);
+    const qsizetype asked = run().dialogs().shown().size();
     run().dialogs().answerMessage(DialogService::Answer::No);
-    QTest::keyClick(view, Qt::Key_Delete, Qt::ShiftModifier);
+    QWidget *remove = toolButton("toolDelete");
+    QVERIFY(remove);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(run().dialogs().shown().size(), asked + 1);
     QCOMPARE(run().dialogs().last().text,
              u"Mezi vybranými knihami jsou půjčené (2 knihy). Opravdu je chcete smazat?"_s);
     QCOMPARE(view->model()->rowCount(), 4);
