@@ -180,6 +180,7 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         shell.loans().lend(state.base, 2, {QStringLiteral("Petr Svoboda"), {2026, 12, 1}, {2027, 1, 5}, {}}, nullptr);
         shell.operations().loansChanged();
         windows.setToggle(ToolWindows::Loans, true);
+        windows.window(ToolWindows::Loans)->resizeTwips(9600, 4500); // every column in view
         ok &= save(windows.window(ToolWindows::Loans), outDir, QStringLiteral("vypujcky"));
         LoanClock::setSource({});
 

@@ -66,6 +66,8 @@ void ProgramWindows::registerFactories()
         connect(book, &frmKniha::itemListsChanged, this, [this, book] { shareItemLists(*book); });
         // Another base replaces the records: the note editor's book is gone.
         connect(opener, &BaseOpener::baseOpened, book, &frmKniha::baseReplaced);
+        // The loans are read after the first book was shown.
+        connect(opener, &BaseOpener::baseOpened, book, &frmKniha::showLoan);
         return book;
     });
     frame.setFactory(ToolWindows::Writer, [this](QWidget *parent) { return new frmAutor(m_shell, parent); });

@@ -425,7 +425,7 @@ void frmKniha::ApplyVisibleItems()
     m_containerWidth = layout.containerWidth;
     m_containerHeight = layout.containerHeight;
     m_container->resize(px(m_containerWidth), px(m_containerHeight));
-    resizeTwips(layout.windowWidth, layout.windowHeight);
+    resizeTwips(layout.windowWidth, layout.windowHeight + LoanStripTwips);
     applyFrame();
 
     m_itemLists = VisibleItemLists::derive(input.visibleItems);

@@ -23,7 +23,7 @@ class frmVypujcky final : public ToolWindow {
     Q_OBJECT
 
 public:
-    static constexpr int WidthTwips = 7365;
+    static constexpr int WidthTwips = 9000;
     static constexpr int HeightTwips = 4500;
     static constexpr int MinWidthTwips = 4500;
     static constexpr int MinHeightTwips = 2400;

@@ -256,6 +256,10 @@ void TestLoanWindows::overdueLoansAtStartUp()
                                "loan\t3\tDelta\tAutor\tEva\t2026-01-01\t2026-02-01\t2026-03-01\t\n");
     // Said in the bar, no box.
     QCOMPARE(run().dialogs().shown().size(), 0);
+    // The first book, shown as the base opens, tells its loan.
+    QCOMPARE(run().book()->titleBox()->text(), u"Alfa"_s);
+    QCOMPARE(run().book()->loanLine()->text(), u"Půjčeno: Eva, od 1. 10. 2026"_s);
+    QVERIFY(run().book()->loanButton()->isEnabled());
     QCOMPARE(run().main()->loanStatus(), u"2 výpůjčky po termínu"_s);
     showLoansWindow();
     QCOMPARE(table()->model()->rowCount(), 3);
