@@ -213,11 +213,10 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
             r.maximum = r.preferred;
             break;
         case Loans:
-            // A table: it may shrink to its least size and grows when arranged.
-            r.preferred = w && !arranging ? w->size() : intended;
+            // Placed beside the others at its own size, or shrunk to its least.
+            r.preferred = w ? w->size() : intended;
             r.minimum = least;
-            r.maximum = arranging ? area.size() : r.preferred;
-            r.grows = arranging;
+            r.maximum = r.preferred;
             break;
         case Filter:
             // The table takes all the room it finds.
@@ -236,11 +235,15 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
 
 QVector<QRect> ToolWindows::defaultPlaces()
 {
-    const QVector<int> all(Toggled.begin(), Toggled.end());
-    const QVector<QRect> tiled = WindowTiling::tile(freeArea(), tilingRequests(all, false));
+    // The five tile the area; the loans window then takes the room they
+    // leave (a sixth window in the search would make it many times slower).
+    const QVector<int> five{BookList, Book, Writer, Search, Filter};
+    const QRect area = freeArea();
+    const QVector<QRect> tiled = WindowTiling::tile(area, tilingRequests(five, false));
     QVector<QRect> places(Count);
-    for (int k = 0; k < all.size(); ++k)
-        places[all[k]] = tiled[k];
+    for (int k = 0; k < five.size(); ++k)
+        places[five[k]] = tiled[k];
+    places[Loans] = WindowTiling::placeBeside(area, tilingRequests({Loans}, false).first(), tiled);
     return places;
 }
 
@@ -265,11 +268,17 @@ void ToolWindows::placeAtDefault(int which)
 void ToolWindows::arrangeAll()
 {
     QVector<int> shown;
-    for (int i : Toggled) {
+    for (int i = 0; i < ToggledCount; ++i) {
         if (visibleNow(i))
             shown.append(i);
     }
-    const QVector<QRect> places = WindowTiling::tile(freeArea(), tilingRequests(shown, true));
+    const QRect area = freeArea();
+    QVector<QRect> places = WindowTiling::tile(area, tilingRequests(shown, true));
+    // The loans window, at its own size, beside the others (as its default place is found).
+    if (visibleNow(Loans)) {
+        places.append(WindowTiling::placeBeside(area, tilingRequests({Loans}, false).first(), places));
+        shown.append(Loans);
+    }
     for (int k = 0; k < shown.size(); ++k) {
         applyPlace(shown[k], places[k]);
         m_defaultPlaces[std::size_t(shown[k])] = QRect();
