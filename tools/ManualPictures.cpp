@@ -8,6 +8,8 @@
 // never change it.
 
 #include "app/ProgramWindows.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanClock.h"
 #include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
 #include "shell/BaseSaver.h"
@@ -17,6 +19,7 @@
 #include "shell/Shell.h"
 #include "shell/ToolWindow.h"
 #include "shell/ToolWindows.h"
+#include "shell/WindowOperations.h"
 #include "shell/frmMain.h"
 #include "shell/frmNastaveni.h"
 #include "shell/frmZalohy.h"
@@ -171,6 +174,16 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         windows.setToggle(ToolWindows::Filter, true);
         triggerAction(windows.window(ToolWindows::Filter), QStringLiteral("mnuNewAktual"));
         ok &= save(windows.window(ToolWindows::Filter), outDir, QStringLiteral("filtrovaci-centrum"));
+
+        // Two books of the sample copy lent on a fixed day, one of them past its date.
+        LoanClock::setSource([] { return QDate(2026, 12, 10); });
+        shell.loans().lend(state.base, 0, {QStringLiteral("Jana Nováková"), {2026, 11, 2}, {2026, 12, 2}, {}}, nullptr);
+        shell.loans().lend(state.base, 2, {QStringLiteral("Petr Svoboda"), {2026, 12, 1}, {2027, 1, 5}, {}}, nullptr);
+        shell.operations().loansChanged();
+        windows.setToggle(ToolWindows::Loans, true);
+        windows.window(ToolWindows::Loans)->resizeTwips(9600, 4500); // every column in view
+        ok &= save(windows.window(ToolWindows::Loans), outDir, QStringLiteral("vypujcky"));
+        LoanClock::setSource({});
 
         schema.showNewBaseWizard();
         ok &= save(schema.newBaseWizard(), outDir, QStringLiteral("nova-databaze"));

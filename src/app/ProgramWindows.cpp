@@ -8,6 +8,7 @@
 #include "books/frmObrazek.h"
 #include "books/frmSeznam.h"
 #include "export/frmExport.h"
+#include "loans/frmVypujcky.h"
 #include "schema/frmNew.h"
 #include "schema/frmVlastnosti.h"
 #include "search/FilterTableModel.h"
@@ -68,6 +69,8 @@ void ProgramWindows::registerFactories()
         connect(book, &frmKniha::itemListsChanged, this, [this, book] { shareItemLists(*book); });
         // Another base replaces the records: the note editor's book is gone.
         connect(opener, &BaseOpener::baseOpened, book, &frmKniha::baseReplaced);
+        // The loans are read after the first book was shown.
+        connect(opener, &BaseOpener::baseOpened, book, &frmKniha::showLoan);
         return book;
     });
     frame.setFactory(ToolWindows::Writer, [this](QWidget *parent) { return new frmAutor(m_shell, parent); });
@@ -80,6 +83,13 @@ void ProgramWindows::registerFactories()
     });
     frame.setFactory(ToolWindows::AuthorIndex,
                      [this](QWidget *parent) { return new frmAutorList(m_shell, parent); });
+    frame.setFactory(ToolWindows::Loans, [this, opener](QWidget *parent) {
+        auto *loans = new frmVypujcky(m_shell, parent);
+        // The loans are read with every base opened; the old one's dialogs go first.
+        connect(opener, &BaseOpener::opening, loans, &frmVypujcky::baseClosing);
+        connect(opener, &BaseOpener::baseOpened, loans, &frmVypujcky::refresh);
+        return loans;
+    });
 
     // The room each window asks for when the frame tiles the screen.
     frame.setFootprint(ToolWindows::BookList, {{frmSeznam::WidthTwips, 7185},
@@ -89,6 +99,8 @@ void ProgramWindows::registerFactories()
     frame.setFootprint(ToolWindows::Writer, {{frmAutor::WidthTwips, 7275}, {frmAutor::WidthTwips, frmAutor::MinHeightTwips}});
     frame.setFootprint(ToolWindows::Search, {{3765, 4650}, {3765, 4650}});
     frame.setFootprint(ToolWindows::Filter, {{7365, 6135}, {frmFiltr::MinSideTwips, frmFiltr::MinSideTwips}});
+    frame.setFootprint(ToolWindows::Loans, {{frmVypujcky::WidthTwips, frmVypujcky::HeightTwips},
+                                            {frmVypujcky::MinWidthTwips, frmVypujcky::MinHeightTwips}});
 }
 
 template <typename W>
@@ -103,6 +115,7 @@ frmAutor *ProgramWindows::autor() { return toolWindow<frmAutor>(ToolWindows::Wri
 frmHledat *ProgramWindows::hledat() { return toolWindow<frmHledat>(ToolWindows::Search); }
 frmFiltr *ProgramWindows::filtr() { return toolWindow<frmFiltr>(ToolWindows::Filter); }
 frmAutorList *ProgramWindows::autorList() { return toolWindow<frmAutorList>(ToolWindows::AuthorIndex); }
+frmVypujcky *ProgramWindows::vypujcky() { return toolWindow<frmVypujcky>(ToolWindows::Loans); }
 
 frmNew *ProgramWindows::newBaseWizard() const
 {
@@ -455,4 +468,36 @@ void ProgramWindows::showChangedBooks(const QVector<int> &books, bool liveChange
     }
     // Selecting the book shown already shows nothing anew by itself.
     kniha()->ShowBook();
+}
+
+// --- loans -----------------------------------------------------------------------
+
+void ProgramWindows::lendOrReturnBook(int record)
+{
+    vypujcky()->lendOrReturn(record);
+}
+
+void ProgramWindows::loansChanged()
+{
+    if (exists(ToolWindows::Loans))
+        vypujcky()->refresh();
+    if (exists(ToolWindows::Book))
+        kniha()->showLoan();
+}
+
+bool ProgramWindows::showBookRecord(int record)
+{
+    frmSeznam *list = seznam();
+    int row = list->listedRecords().indexOf(record);
+    if (row < 0) {
+        // Narrowed to an author or a search without it: every book again.
+        list->listAllAuthors();
+        row = list->listedRecords().indexOf(record);
+    }
+    if (row < 0)
+        return false;
+    list->selectRowShown(row);
+    m_shell.windows().setToggle(ToolWindows::Book, true);
+    kniha()->ShowBook();
+    return true;
 }

@@ -17,6 +17,7 @@ class frmNew;
 class frmSeznam;
 class frmStatistika;
 class frmVlastnosti;
+class frmVypujcky;
 
 // The only code that knows every window of the program. It registers the
 // tool windows' factories with the frame, wires the facts one window
@@ -39,6 +40,7 @@ public:
     frmFiltr *filtr();
     frmAutorList *autorList();
     frmExport *exportWizard();
+    frmVypujcky *vypujcky();
     // The base's own windows while they are open.
     frmNew *newBaseWizard() const;
     frmVlastnosti *baseProperties() const;
@@ -82,6 +84,9 @@ public:
     void showStatistics() override;
     void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
                             bool titlesChanged) override;
+    void lendOrReturnBook(int record) override;
+    void loansChanged() override;
+    bool showBookRecord(int record) override;
 
 private:
     void registerFactories();

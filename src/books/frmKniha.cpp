@@ -6,6 +6,8 @@
 #include "pictures/PictureLoader.h"
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanMessages.h"
 #include "shell/DialogService.h"
 #include "shell/EditHistory.h"
 #include "shell/NoteEdit.h"
@@ -27,6 +29,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,6 +108,7 @@ frmKniha::frmKniha(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     connect(m_scroll, &QScrollBar::valueChanged, this,
             [this](int value) { m_container->move(-px(value), m_container->y()); });
     buildPanels();
+    buildLoanStrip();
     resetControls();
     // A window made after the lists were read shows them; only a rebuild of
     // the window empties them.
@@ -434,7 +438,7 @@ void frmKniha::ApplyVisibleItems()
     m_containerWidth = layout.containerWidth;
     m_containerHeight = layout.containerHeight;
     m_container->resize(px(m_containerWidth), px(m_containerHeight));
-    resizeTwips(layout.windowWidth, layout.windowHeight);
+    resizeTwips(layout.windowWidth, layout.windowHeight + LoanStripTwips);
     applyFrame();
 
     m_itemLists = VisibleItemLists::derive(input.visibleItems);
@@ -447,11 +451,17 @@ void frmKniha::ApplyVisibleItems()
 
 void frmKniha::applyFrame()
 {
+    // The items' frame leaves the loan strip below it.
     const BookWindowLayout::Frame f =
-        BookWindowLayout::frame(widthTwips(), heightTwips(), m_containerWidth, m_containerHeight);
-    if (px(f.width) != width() || px(f.height) != height()) {
-        resize(px(f.width), px(f.height)); // comes back here through the resize
+        BookWindowLayout::frame(widthTwips(), heightTwips() - LoanStripTwips, m_containerWidth, m_containerHeight);
+    if (px(f.width) != width() || px(f.height + LoanStripTwips) != height()) {
+        resize(px(f.width), px(f.height + LoanStripTwips)); // comes back here through the resize
         return;
+    }
+    if (m_loanStrip) {
+        m_loanStrip->setGeometry(0, content()->height() - px(LoanStripTwips), content()->width(),
+                                 px(LoanStripTwips));
+        m_loanStrip->raise();
     }
     if (f.scrollBar) {
         m_scroll->setGeometry(0, px(f.scrollTop) - px(TitleHeightTwips), px(f.scrollWidth),
@@ -495,6 +505,7 @@ void frmKniha::ShowBook()
     // stops the showing; nothing of the book shown before stays in the
     // cover panel.
     m_shownRecord = record;
+    showLoan();
     clearCover();
     const BookRecord &book = state.base.books[record];
     for (int item = 0; item < Item::Count; ++item) {
@@ -535,6 +546,35 @@ void frmKniha::ShowBook()
     state.EditingEnabled = true;
 }
 
+void frmKniha::buildLoanStrip()
+{
+    m_loanStrip = new QWidget(content());
+    m_loanStrip->setObjectName(QStringLiteral("picVypujcka"));
+    m_loanStrip->setAutoFillBackground(true);
+    m_loanLine = new QLabel(m_loanStrip);
+    m_loanLine->setObjectName(QStringLiteral("lblPujceno"));
+    m_loanButton = new QPushButton(QStringLiteral("Půjčit…"), m_loanStrip);
+    m_loanButton->setObjectName(QStringLiteral("cmdPujcitVratit"));
+    m_loanButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_loanButton, &QPushButton::clicked, this, [this] {
+        if (m_shownRecord >= 0)
+            m_shell.operations().lendOrReturnBook(m_shownRecord);
+    });
+    auto *row = new QHBoxLayout(m_loanStrip);
+    row->setContentsMargins(px(60), 0, px(60), px(30));
+    row->addWidget(m_loanLine, 1);
+    row->addWidget(m_loanButton);
+}
+
+void frmKniha::showLoan()
+{
+    const LoanBook &loans = m_shell.loans();
+    const int loan = loans.openLoanOf(m_shownRecord);
+    m_loanLine->setText(loan >= 0 ? LoanMessages::lentLine(loans.loans()[loan]) : QString());
+    m_loanButton->setText(loan >= 0 ? QStringLiteral("Vrátit") : QStringLiteral("Půjčit…"));
+    m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready);
+}
+
 void frmKniha::followBookList()
 {
     const int record = m_shell.operations().selectedBook();
@@ -558,6 +598,7 @@ void frmKniha::clearShown()
     m_partCountBox->clear();
     m_noteBox->clear();
     clearCover();
+    showLoan();
     m_quiet = quiet;
 }
 

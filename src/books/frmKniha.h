@@ -102,6 +102,14 @@ public:
     QLabel *coverBack() const { return m_previewBack; }
     const QImage &coverPicture() const { return m_picture; }
 
+    // "Půjčeno: jméno, od data" for the shown book when it is lent, and the
+    // button that lends or returns it.
+    void showLoan();
+    QLabel *loanLine() const { return m_loanLine; }
+    QPushButton *loanButton() const { return m_loanButton; }
+    // The strip of the loan line below the items (the window grows by it).
+    static constexpr int LoanStripTwips = 375;
+
     // The picture viewer and the note editor, made on first use; the writer
     // window shows its photos in the same viewer.
     frmObrazek *pictureViewer();
@@ -119,6 +127,7 @@ protected:
 
 private:
     void buildPanels();
+    void buildLoanStrip();
     QFrame *makePanel(int item, const QString &caption);
     QComboBox *makeCombo(int item, const QString &name, bool editable);
     QLineEdit *makeLine(int item, const QString &name);
@@ -176,6 +185,9 @@ private:
     QPushButton *m_detail = nullptr;
     QPushButton *m_change = nullptr;
     QPushButton *m_remove = nullptr;
+    QWidget *m_loanStrip = nullptr;
+    QLabel *m_loanLine = nullptr;
+    QPushButton *m_loanButton = nullptr;
     QImage m_picture;
 
     int m_containerWidth = 0;  // twips

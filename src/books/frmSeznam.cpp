@@ -5,6 +5,8 @@
 #include "books/BookLookupPanel.h"
 #include "books/BookSelection.h"
 #include "books/frmNovaZIsbn.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanMessages.h"
 #include "shell/DialogService.h"
 #include "shell/EditHistory.h"
 #include "shell/ScreenMetrics.h"
@@ -330,11 +332,12 @@ void frmSeznam::cmdSmazat()
     // (a search narrowed it): then there is nothing to delete.
     if (!state.base.books.isValidIndex(record))
         return;
-    if (state.options.NoQuery == 1) {
-        const DialogService::Answer answer =
-            m_shell.dialogs().message(QStringLiteral("Opravdu si přejete smazat vybranou knihu?"),
-                                      QStringLiteral("Smazat"), DialogService::Icon::Question,
-                                      DialogService::Buttons::YesNo);
+    // A lent book is never deleted unasked; its question replaces the usual one.
+    const QString lent = LoanMessages::deleteQuestion(m_shell.loans(), {record});
+    if (!lent.isEmpty() || state.options.NoQuery == 1) {
+        const DialogService::Answer answer = m_shell.dialogs().message(
+            lent.isEmpty() ? QStringLiteral("Opravdu si přejete smazat vybranou knihu?") : lent,
+            QStringLiteral("Smazat"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
         if (answer != DialogService::Answer::Yes)
             return;
     }

@@ -1,5 +1,7 @@
 #include "search/frmFiltr.h"
 
+#include "loans/LoanBook.h"
+#include "loans/LoanMessages.h"
 #include "search/FilterTableModel.h"
 #include "search/FilterTexts.h"
 #include "shell/DialogService.h"
@@ -370,15 +372,20 @@ void frmFiltr::mnuDelete()
     if (m_model->rowCount() == 0)
         return;
     AppState &state = m_shell.state();
-    if (state.options.NoQuery == 1) {
-        const DialogService::Answer answer =
-            m_shell.dialogs().message(QStringLiteral("Opravdu si přejete smazat vybrané knihy?"),
-                                      QStringLiteral("Smazat"), DialogService::Icon::Error,
-                                      DialogService::Buttons::YesNo);
+    const QList<int> rows = selectedRows();
+    // Lent books among them are never deleted unasked: one question names them.
+    QVector<int> records;
+    for (int row : rows)
+        records.append(m_model->recordAt(row));
+    const QString lent = LoanMessages::deleteQuestion(m_shell.loans(), records);
+    if (!lent.isEmpty() || state.options.NoQuery == 1) {
+        const DialogService::Answer answer = m_shell.dialogs().message(
+            lent.isEmpty() ? QStringLiteral("Opravdu si přejete smazat vybrané knihy?") : lent,
+            QStringLiteral("Smazat"), lent.isEmpty() ? DialogService::Icon::Error : DialogService::Icon::Question,
+            DialogService::Buttons::YesNo);
         if (answer != DialogService::Answer::Yes)
             return;
     }
-    const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
     // Rows kept from another base only leave the table; they mark nothing.

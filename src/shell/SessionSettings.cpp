@@ -59,13 +59,48 @@ void SessionSettings::LoadSettings()
         // The writer window's default follows the book window's width just set.
         const int writerLeft = whole(store.number(Key::AutorX, listWidth + book->widthTwips() + 1));
         writer->moveTwips(writerLeft, whole(store.number(Key::AutorY, mainHeight)));
+        loadLoansPlace();
     }
 
     if (options.Zobrazeni == 1 && state.base.isOpen) {
         windows.setToggle(ToolWindows::Book, store.flag(Key::KnihaZ));
         windows.setToggle(ToolWindows::BookList, store.flag(Key::SeznamZ));
         windows.setToggle(ToolWindows::Writer, store.flag(Key::AutorZ));
+        if (store.flag(Key::VypujckyZ))
+            windows.setToggle(ToolWindows::Loans, true);
     }
+}
+
+void SessionSettings::loadLoansPlace()
+{
+    using Key = SettingsStore::Key;
+    SettingsStore &store = m_shell.settings();
+    // Nothing stored (a store from before the loans window): it keeps its default place.
+    if (!store.stored(Key::VypujckyX) || !store.stored(Key::VypujckyY))
+        return;
+    ToolWindow *loans = m_shell.windows().window(ToolWindows::Loans);
+    const QSize size = loans->initialSizeTwips();
+    loans->resizeTwips(whole(store.number(Key::VypujckyWidth, size.width())),
+                       whole(store.number(Key::VypujckyHeight, size.height())));
+    loans->moveTwips(whole(store.number(Key::VypujckyX)), whole(store.number(Key::VypujckyY)));
+}
+
+void SessionSettings::saveLoansPlace()
+{
+    using Key = SettingsStore::Key;
+    SettingsStore &store = m_shell.settings();
+    ToolWindows &windows = m_shell.windows();
+    // A window never made keeps what the store has (or the default place).
+    if (!windows.exists(ToolWindows::Loans))
+        return;
+    ToolWindow *loans = windows.window(ToolWindows::Loans);
+    if (loans->hasPlace()) {
+        store.setNumber(Key::VypujckyX, loans->leftTwips());
+        store.setNumber(Key::VypujckyY, loans->topTwips());
+        store.setNumber(Key::VypujckyWidth, loans->widthTwips());
+        store.setNumber(Key::VypujckyHeight, loans->heightTwips());
+    }
+    store.setFlag(Key::VypujckyZ, windows.isShown(ToolWindows::Loans));
 }
 
 void SessionSettings::SaveSettings()
@@ -100,5 +135,6 @@ void SessionSettings::SaveSettings()
     store.setNumber(Key::AutorX, writer->leftTwips());
     store.setNumber(Key::AutorY, writer->topTwips());
     store.setFlag(Key::AutorZ, windows.isShown(ToolWindows::Writer));
+    saveLoansPlace();
     store.sync();
 }

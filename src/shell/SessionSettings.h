@@ -3,7 +3,7 @@
 class ShellServices;
 
 // The options, the default base and the places of the book list, the book
-// window and the writer window in the settings store: applied at start-up,
+// window, the writer window and the loans window in the settings store: applied at start-up,
 // written at the end and on every OK of the options dialog.
 class SessionSettings {
 public:
@@ -16,5 +16,9 @@ public:
     void SaveSettings();
 
 private:
+    // The loans window's place, kept only once it had one.
+    void loadLoansPlace();
+    void saveLoansPlace();
+
     ShellServices &m_shell;
 };

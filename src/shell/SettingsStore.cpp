@@ -68,6 +68,13 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::AutorListWidth, u"Windows", u"AutorListWidth", F::Number, u"2685"},
         // How many backup generations a save keeps; 0 turns them off.
         {K::BackupGenerations, u"General", u"BackupGenerations", F::Integer, u"10"},
+        // The loans window; a store written before it existed lacks them,
+        // and the window then takes its default place.
+        {K::VypujckyX,      u"Windows", u"VypujckyX",      F::Number, nullptr},
+        {K::VypujckyY,      u"Windows", u"VypujckyY",      F::Number, nullptr},
+        {K::VypujckyWidth,  u"Windows", u"VypujckyWidth",  F::Number, nullptr},
+        {K::VypujckyHeight, u"Windows", u"VypujckyHeight", F::Number, nullptr},
+        {K::VypujckyZ,      u"Windows", u"VypujckyZ",      F::Flag,   u"false"},
     }};
     return table;
 }

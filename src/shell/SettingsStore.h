@@ -38,6 +38,11 @@ public:
         SeznamWidth,
         AutorListWidth,
         BackupGenerations,
+        VypujckyX,
+        VypujckyY,
+        VypujckyWidth,
+        VypujckyHeight,
+        VypujckyZ,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -52,7 +57,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 22;
+    static constexpr int KeyCount = 27;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

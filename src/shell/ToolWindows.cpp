@@ -51,7 +51,7 @@ bool ToolWindows::visibleNow(int which) const
 
 bool ToolWindows::isShown(int which) const
 {
-    if (m_minimized && which >= 0 && which < ToggledCount)
+    if (m_minimized && hasToggle(which))
         return m_hiddenForMinimize[std::size_t(which)];
     return visibleNow(which);
 }
@@ -97,14 +97,14 @@ int ToolWindows::mainHeightTwips() const
 void ToolWindows::attachToggle(int which, QAbstractButton *toggle)
 {
     m_toggles[std::size_t(which)] = toggle;
-    if (which >= ToggledCount)
+    if (!hasToggle(which))
         return; // the spare toggle has no window
     connect(toggle, &QAbstractButton::toggled, this, [this, which](bool pressed) { onToggled(which, pressed); });
 }
 
 void ToolWindows::setToggle(int which, bool pressed)
 {
-    if (which < 0 || which >= ToggledCount)
+    if (!hasToggle(which))
         return;
     QAbstractButton *toggle = m_toggles[std::size_t(which)];
     if (toggle && toggle->isChecked() != pressed)
@@ -139,13 +139,17 @@ void ToolWindows::onToggled(int which, bool pressed)
 
 void ToolWindows::onCloseRequested(int which)
 {
-    if (which < ToggledCount)
+    if (hasToggle(which))
         setToggle(which, false);
     if (exists(which))
         m_windows[std::size_t(which)]->hide();
 }
 
 namespace {
+
+// The toggled windows in their order of importance for the tiling.
+constexpr std::array<int, 6> Toggled{ToolWindows::BookList, ToolWindows::Book,   ToolWindows::Writer,
+                                     ToolWindows::Search,   ToolWindows::Filter, ToolWindows::Loans};
 
 int px(int twips)
 {
@@ -208,6 +212,12 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
             r.minimum = r.preferred;
             r.maximum = r.preferred;
             break;
+        case Loans:
+            // Placed beside the others at its own size, or shrunk to its least.
+            r.preferred = w ? w->size() : intended;
+            r.minimum = least;
+            r.maximum = r.preferred;
+            break;
         case Filter:
             // The table takes all the room it finds.
             r.preferred = intended;
@@ -225,8 +235,16 @@ QVector<WindowTiling::Window> ToolWindows::tilingRequests(const QVector<int> &wh
 
 QVector<QRect> ToolWindows::defaultPlaces()
 {
-    const QVector<int> all{BookList, Book, Writer, Search, Filter};
-    return WindowTiling::tile(freeArea(), tilingRequests(all, false));
+    // The five tile the area; the loans window then takes the room they
+    // leave (a sixth window in the search would make it many times slower).
+    const QVector<int> five{BookList, Book, Writer, Search, Filter};
+    const QRect area = freeArea();
+    const QVector<QRect> tiled = WindowTiling::tile(area, tilingRequests(five, false));
+    QVector<QRect> places(Count);
+    for (int k = 0; k < five.size(); ++k)
+        places[five[k]] = tiled[k];
+    places[Loans] = WindowTiling::placeBeside(area, tilingRequests({Loans}, false).first(), tiled);
+    return places;
 }
 
 void ToolWindows::applyPlace(int which, const QRect &place)
@@ -241,7 +259,7 @@ void ToolWindows::applyPlace(int which, const QRect &place)
 
 void ToolWindows::placeAtDefault(int which)
 {
-    if (!exists(which) || which >= ToggledCount)
+    if (!exists(which) || !hasToggle(which))
         return;
     applyPlace(which, defaultPlaces()[which]);
     m_defaultPlaces[std::size_t(which)] = m_windows[std::size_t(which)]->geometry();
@@ -254,7 +272,13 @@ void ToolWindows::arrangeAll()
         if (visibleNow(i))
             shown.append(i);
     }
-    const QVector<QRect> places = WindowTiling::tile(freeArea(), tilingRequests(shown, true));
+    const QRect area = freeArea();
+    QVector<QRect> places = WindowTiling::tile(area, tilingRequests(shown, true));
+    // The loans window, at its own size, beside the others (as its default place is found).
+    if (visibleNow(Loans)) {
+        places.append(WindowTiling::placeBeside(area, tilingRequests({Loans}, false).first(), places));
+        shown.append(Loans);
+    }
     for (int k = 0; k < shown.size(); ++k) {
         applyPlace(shown[k], places[k]);
         m_defaultPlaces[std::size_t(shown[k])] = QRect();
@@ -268,7 +292,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
         // arrives after it is shown): windows still on their default
         // places follow it.
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            for (int i = 0; i < ToggledCount; ++i) {
+            for (int i : Toggled) {
                 const QRect placed = m_defaultPlaces[std::size_t(i)];
                 if (placed.isValid() && exists(i) && m_windows[std::size_t(i)]->geometry() == placed)
                     placeAtDefault(i);
@@ -279,7 +303,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show) {
         // A window shown for the first time takes its default place then,
         // unless the program placed it already.
-        for (int i = 0; i < ToggledCount; ++i) {
+        for (int i : Toggled) {
             ToolWindow *w = m_windows[std::size_t(i)];
             if (w == watched && !w->hasPlace())
                 placeAtDefault(i);
@@ -290,7 +314,7 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
 
 void ToolWindows::hideForMinimize()
 {
-    for (int i = 0; i < ToggledCount; ++i) {
+    for (int i : Toggled) {
         m_hiddenForMinimize[std::size_t(i)] = visibleNow(i);
         if (exists(i))
             m_windows[std::size_t(i)]->hide();
@@ -301,7 +325,7 @@ void ToolWindows::hideForMinimize()
 void ToolWindows::restoreAfterMinimize()
 {
     m_minimized = false;
-    for (int i = 0; i < ToggledCount; ++i) {
+    for (int i : Toggled) {
         if (exists(i))
             m_windows[std::size_t(i)]->setVisible(m_hiddenForMinimize[std::size_t(i)]);
     }

@@ -15,7 +15,7 @@ class QEvent;
 class QWidget;
 class ToolWindow;
 
-// Holds the six tool windows, creates each on first use through the factory
+// Holds the seven tool windows, creates each on first use through the factory
 // registered for it (the program's windows register them; this frame knows
 // no window class), and implements what the main bar does with them: the
 // toggle rule, the default places, "arrange all" and hiding them while the
@@ -27,10 +27,13 @@ class ToolWindows final : public QObject {
 
 public:
     // The number of a window is the number of its toggle button; the author
-    // index has none.
-    enum Window { BookList = 0, Book = 1, Writer = 2, Search = 3, Filter = 4, AuthorIndex = 5 };
-    static constexpr int Count = 6;
+    // index has none (its number is the main bar's hidden spare toggle).
+    enum Window { BookList = 0, Book = 1, Writer = 2, Search = 3, Filter = 4, AuthorIndex = 5, Loans = 6 };
+    static constexpr int Count = 7;
+    // The five toggled windows the main bar always had; the loans window,
+    // numbered after the author index, has a toggle as well.
     static constexpr int ToggledCount = 5;
+    static bool hasToggle(int which) { return (which >= 0 && which < ToggledCount) || which == Loans; }
     // Height of the main bar when there is none (a test of the windows alone).
     static constexpr int DefaultMainHeightTwips = 1635;
 
@@ -68,8 +71,9 @@ public:
 
     // The free part of the screen below the main bar, in pixels.
     QRect freeArea() const;
-    // Where each of the five toggled windows goes by default (in pixels, by
-    // window number): one tiling of the free area, none overlapping another.
+    // Where each toggled window goes by default (in pixels, by window
+    // number; none for the author index): one tiling of the free area, none
+    // overlapping another.
     QVector<QRect> defaultPlaces();
     void placeAtDefault(int which);
     // The shown windows side by side over the whole free area, none
@@ -105,9 +109,9 @@ private:
     std::array<Footprint, Count> m_footprints{};
     std::array<QPointer<ToolWindow>, Count> m_windows{};
     std::array<QPointer<QAbstractButton>, Count> m_toggles{};
-    std::array<bool, ToggledCount> m_hiddenForMinimize{};
+    std::array<bool, Count> m_hiddenForMinimize{};
     // The default place each window was last given; a window still standing
     // there follows when the main bar settles on the screen.
-    std::array<QRect, ToggledCount> m_defaultPlaces{};
+    std::array<QRect, Count> m_defaultPlaces{};
     bool m_minimized = false;
 };

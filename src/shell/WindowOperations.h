@@ -118,6 +118,18 @@ public:
     virtual void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
                                     bool titlesChanged) = 0;
 
+    // --- Loans ----------------------------------------------------------------
+    // The lend dialog for a book that is not lent, the return dialog for one
+    // that is (both belong to the loans window).
+    virtual void lendOrReturnBook(int record) = 0;
+    // Loans were lent, returned or moved by a save: the loans window and the
+    // book window's loan line follow.
+    virtual void loansChanged() = 0;
+    // The record selected in the book list (every book listed first when the
+    // list was narrowed without it) and shown in the book window; false when
+    // it is not among the books.
+    virtual bool showBookRecord(int record) = 0;
+
 protected:
     WindowOperations() = default;
     WindowOperations(const WindowOperations &) = default;

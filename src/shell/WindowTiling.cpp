@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -260,4 +261,25 @@ QRect WindowTiling::keepInside(const QRect &window, const QRect &area)
     const int left = std::clamp(window.left(), area.left(), area.left() + area.width() - size.width());
     const int top = std::clamp(window.top(), area.top(), area.top() + area.height() - size.height());
     return {QPoint(left, top), size};
+}
+
+QRect WindowTiling::placeBeside(const QRect &area, const Window &window, const QVector<QRect> &placed)
+{
+    QVector<QPoint> spots{area.topLeft()};
+    for (const QRect &r : placed) {
+        if (r.isValid()) {
+            spots.append(QPoint(r.right() + 1, r.top()));
+            spots.append(QPoint(r.left(), r.bottom() + 1));
+        }
+    }
+    std::sort(spots.begin(), spots.end(),
+              [](const QPoint &a, const QPoint &b) { return std::make_pair(a.y(), a.x()) < std::make_pair(b.y(), b.x()); });
+    for (const QSize &size : {window.preferred.boundedTo(area.size()), window.minimum}) {
+        for (const QPoint &spot : std::as_const(spots)) {
+            const QRect candidate(spot, size);
+            if (area.contains(candidate) && overlap(candidate, placed) == 0)
+                return candidate;
+        }
+    }
+    return leastCovering(window, area, placed);
 }

@@ -26,6 +26,12 @@ public:
     // the others; it still lies inside the area.
     static QVector<QRect> tile(const QRect &area, const QVector<Window> &windows);
 
+    // One more window beside windows already placed (cheap where tile()
+    // would search anew): the free spot nearest the area's top, at its
+    // preferred size or else its minimum; without one, where it covers the
+    // least of the others.
+    static QRect placeBeside(const QRect &area, const Window &window, const QVector<QRect> &placed);
+
     // The window moved, and cut to the area's size where it is larger, so
     // that it lies inside the area.
     static QRect keepInside(const QRect &window, const QRect &area);

@@ -1,5 +1,8 @@
 #include "shell/frmMain.h"
 
+#include "loans/LoanBook.h"
+#include "loans/LoanClock.h"
+#include "loans/LoanMessages.h"
 #include "schema/TemplatesLocation.h"
 #include "shell/AppVersion.h"
 #include "shell/BaseOpener.h"
@@ -54,13 +57,14 @@ struct ToggleText {
     const char16_t *toolTip;
 };
 
-constexpr std::array<ToggleText, 6> ToggleTexts = {{
+constexpr std::array<ToggleText, 7> ToggleTexts = {{
     {u"Knihy", u"Zobrazí okno se seznamem knížek"},
     {u"Informace", u"Zobrazí okno s popisem vybrané knihy"},
     {u"Autor", u"Zobrazí okno se seznamem autorů"},
     {u"Hledání", u"Zobrazí okno „Vyhledávání“"},
     {u"Filtr", u"Zobrazí „Filtrovací centrum“"},
     {u"Antologie", u"Zobrazí okno s popisem vybrané knihy"},
+    {u"Výpůjčky", u"Zobrazí okno „Výpůjčky“ s půjčenými knihami"},
 }};
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
@@ -248,6 +252,11 @@ QWidget *frmMain::buildBar()
     connect(m_arrange, &QPushButton::clicked, this, [this] { m_shell.windows().arrangeAll(); });
     toggleRow->addSpacing(12);
     toggleRow->addWidget(m_arrange);
+    toggleRow->addSpacing(12);
+    // Loans past their date, said quietly in the bar (no box to click away).
+    m_loanStatus = new QLabel(bar);
+    m_loanStatus->setObjectName(QStringLiteral("lblVypujckyStav"));
+    toggleRow->addWidget(m_loanStatus);
     toggleRow->addStretch(1);
 
     auto *layout = new QGridLayout(bar);
@@ -406,6 +415,16 @@ void frmMain::refresh()
     if (const std::optional<int> rows = windows.listedBookCount())
         windows.setBookListStatus(state.BaseModified ? QStringLiteral("Změněno") : QString(),
                                   CzechPlural::counted(*rows, CzechPlural::Item));
+    showLoanStatus();
+}
+
+void frmMain::showLoanStatus()
+{
+    const QString text = m_shell.state().base.isOpen
+        ? LoanMessages::overdueStatus(int(m_shell.loans().overdueLoans(LoanClock::today()).size()))
+        : QString();
+    if (m_loanStatus->text() != text)
+        m_loanStatus->setText(text);
 }
 
 bool frmMain::offerToSave(const QString &title)
@@ -508,6 +527,8 @@ void frmMain::revertBase()
 void frmMain::saveBase()
 {
     m_shell.saver().SaveBase();
+    // A save may leave deleted books out: the loans of those lost their book.
+    m_shell.operations().loansChanged();
     refresh();
 }
 
@@ -673,4 +694,9 @@ void frmMain::windowStateChanged(Qt::WindowStates state)
         windows.hideForMinimize();
     else if (!notNormal && windows.isMinimized())
         windows.restoreAfterMinimize();
+}
+
+QString frmMain::loanStatus() const
+{
+    return m_loanStatus->text();
 }

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
@@ -62,6 +63,8 @@ public:
 
     // Caption, enabled states and the book list's status texts.
     void refresh();
+    // "N výpůjček po termínu" in the bar while loans of the open base are overdue.
+    QString loanStatus() const;
 
     // The program ends: the closing steps run once and the window closes.
     void endProgram();
@@ -103,10 +106,12 @@ private:
     void toolsOpenFilter();
     void toolsOpenSearch();
     void makeAuthorIndex();
+    void showLoanStatus();
 
     Shell &m_shell;
     QTimer *m_timer = nullptr;
-    std::array<QPushButton *, 6> m_toggles{};
+    std::array<QPushButton *, 7> m_toggles{};
+    QLabel *m_loanStatus = nullptr;
     QPushButton *m_arrange = nullptr;
     QWidget *m_hint = nullptr;
     QString m_documentsFolder;

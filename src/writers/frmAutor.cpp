@@ -440,7 +440,7 @@ void frmAutor::recordChanged(int typingKey)
 {
     BaseState &base = m_shell.state().base;
     if (!base.writers.isValidIndex(m_shownRecord) || !m_shownBefore) {
-        m_shell.state().BaseModified = true;
+        m_shell.history().noteChangeOutsideHistory();
         return;
     }
     RecordChange change(base, writerChangeLabel(*m_shownBefore, base.writers[m_shownRecord]));

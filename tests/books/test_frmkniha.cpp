@@ -383,7 +383,8 @@ private Q_SLOTS:
         QCOMPARE(book->panel(19)->y(), 0);
         QCOMPARE(book->panel(18)->y(), px(9045 - 375));
         QCOMPARE(book->width(), px(10070));
-        QCOMPARE(book->height(), px(9660));
+        // The loan line's strip lies below the items.
+        QCOMPARE(book->height(), px(9660 + frmKniha::LoanStripTwips));
         QCOMPARE(book->container()->size(), QSize(px(10070), px(9045)));
         QVERIFY(book->scrollBar()->isHidden());
 
@@ -410,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(book->panel(13)->y(), px(375));
         QCOMPARE(book->panel(1)->y(), px(375 + 1455));
         QCOMPARE(book->width(), px(5070));
-        QCOMPARE(book->height(), px(375 + 1455 + 375 + 360 + 255));
+        QCOMPARE(book->height(), px(375 + 1455 + 375 + 360 + 255 + frmKniha::LoanStripTwips));
         // The cover has no search area, column or export entry.
         QCOMPARE(book->itemLists().searchAreas.size(), 2);
         QCOMPARE(book->itemLists().exportItems,

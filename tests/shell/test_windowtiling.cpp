@@ -96,6 +96,21 @@ private Q_SLOTS:
         QCOMPARE(places[2].size(), QSize(250, 250));
     }
 
+    // One more window beside placed ones: the free room nearest the top,
+    // shrunk to its least where only that fits, inside the area when nothing does.
+    void placeBesideFindsTheRoomLeft()
+    {
+        const QRect area(0, 100, 1000, 600);
+        const QVector<QRect> placed{QRect(0, 100, 400, 600), QRect(400, 100, 600, 300)};
+        const Window table{{500, 250}, {300, 200}, {500, 250}, false};
+        QCOMPARE(WindowTiling::placeBeside(area, table, placed), QRect(400, 400, 500, 250));
+        const Window wide{{700, 250}, {500, 200}, {700, 250}, false};
+        QCOMPARE(WindowTiling::placeBeside(area, wide, placed), QRect(400, 400, 500, 200));
+        const QRect full = WindowTiling::placeBeside(area, table, {area});
+        QVERIFY(area.contains(full));
+        QCOMPARE(full.size(), QSize(300, 200));
+    }
+
     void keepInside_data()
     {
         QTest::addColumn<QRect>("window");
