@@ -86,6 +86,7 @@ private Q_SLOTS:
     void deletingALentBookAsksFirst_data();
     void deletingALentBookAsksFirst();
     void bulkDeleteNamesTheLentCount();
+    void undoBackToTheSavedRecordsKeepsALoan();
 
 private:
     MainWindowRun &run() { return *m_run; }
@@ -414,6 +415,45 @@ void TestLoanWindows::bulkDeleteNamesTheLentCount()
     for (int i = 0; i < 4; ++i)
         QVERIFY(!isDeleted(run().state().base.books[i]));
     run().close({});
+}
+
+// A loan is saved with the base but is no step of the edit history: undoing
+// every record edit must leave the base changed, so closing still saves it.
+void TestLoanWindows::undoBackToTheSavedRecordsKeepsALoan()
+{
+    run().writeBase(books(FourTitles));
+    run().start();
+    run().main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run().main()));
+    showBook(u"Gama"_s);
+    frmKniha *book = run().book();
+    QLineEdit *year = book->findChild<QLineEdit *>(u"txtRok"_s);
+    QVERIFY(year);
+    QVERIFY(QTest::qWaitForWindowExposed(book));
+    book->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), book);
+    QTest::mouseClick(year, Qt::LeftButton);
+    QTRY_VERIFY(year->hasFocus());
+    QTest::keyClicks(year, u"1999"_s);
+    QTest::keyClick(year, Qt::Key_Tab);
+
+    clickButton(book->loanButton());
+    frmPujcit *lend = loansWindow()->lendDialog();
+    QVERIFY(lend);
+    QTRY_VERIFY(lend->isVisible());
+    typeText(lend->borrowerBox(), u"Petr"_s);
+    clickButton(lend->findChild<QPushButton *>(u"cmdPujcit"_s));
+    QTRY_VERIFY(!loansWindow()->lendDialog());
+
+    book->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), book);
+    QTest::keyClick(book, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(year->text(), QString());
+    QVERIFY(!run().main()->undoAction()->isEnabled());
+    QVERIFY(run().state().BaseModified);
+
+    run().close(true);
+    QVERIFY(TestSupport::readAll(run().folder() + LoansFile::FileName).contains("loan\t2\tGama\tAutor\tPetr\t2026-12-10"));
 }
 
 QTEST_MAIN(TestLoanWindows)
