@@ -27,8 +27,8 @@ BookLookupPanel::BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isb
     : QObject(window.window), m_shell(shell), m_window(std::move(window)), m_isbnBox(isbnBox), m_button(button),
       m_service(new LookupService(this))
 {
-    m_button->setToolTip(QStringLiteral("Vyhledá knihu podle ISBN v zapnutých zdrojích a doplní její údaje (F3); "
-                                        "potřebuje připojení k síti"));
+    m_button->setToolTip(QStringLiteral("Vyhledat podle ISBN (F3): vyhledá knihu v zapnutých zdrojích a doplní "
+                                        "její údaje; potřebuje připojení k síti"));
     connect(m_button, &QPushButton::clicked, this, &BookLookupPanel::lookUp);
     auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F3), m_window.window);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);

@@ -222,12 +222,15 @@ void frmKniha::buildPanels()
         if (const char16_t *name = lineName(item))
             makeLine(item, QString::fromUtf16(name));
     }
-    // The ISBN box shares its row with the lookup button.
+    // The ISBN box shares its row with the lookup button. The column is too
+    // narrow for both a whole hyphenated ISBN and the button's words, so the
+    // button shows its picture and names itself in its tip and to readers.
     auto *isbnBox = qobject_cast<QLineEdit *>(m_controls[Item::Isbn]);
-    const int lookupWidth = 1500;
+    const int lookupWidth = 420;
     isbnBox->resize(px(fullWidth - lookupWidth - 45), isbnBox->height());
-    auto *lookup = new QPushButton(QStringLiteral("Vyhledat podle ISBN"), m_panels[Item::Isbn]);
+    auto *lookup = new QPushButton(QIcon(QStringLiteral(":/icons/search.svg")), QString(), m_panels[Item::Isbn]);
     lookup->setObjectName(QStringLiteral("cmdVyhledatIsbn"));
+    lookup->setAccessibleName(QStringLiteral("Vyhledat podle ISBN"));
     lookup->setGeometry(px(BookWindowLayout::InputLeft + fullWidth - lookupWidth), px(30), px(lookupWidth), px(315));
     BookLookupPanel::BookWindow access;
     access.window = this;

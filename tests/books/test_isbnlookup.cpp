@@ -137,6 +137,20 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(book.isbn), QStringLiteral("80-204-0477-5"));
     }
 
+    // The box shows a whole hyphenated ISBN-13 and the button beside it
+    // stays inside the row, naming itself.
+    void boxAndButtonFitTheirRow()
+    {
+        QLineEdit *box = line("txtIsbn");
+        auto *button = run().book()->findChild<QPushButton *>(QStringLiteral("cmdVyhledatIsbn"));
+        QVERIFY(button);
+        QVERIFY(box->width() >= box->fontMetrics().horizontalAdvance(QStringLiteral("978-80-7203-123-8")) + 8);
+        QVERIFY(button->geometry().left() >= box->geometry().right());
+        QVERIFY(button->geometry().right() < button->parentWidget()->width());
+        QVERIFY(button->width() >= button->sizeHint().width());
+        QCOMPARE(button->accessibleName(), QStringLiteral("Vyhledat podle ISBN"));
+        QVERIFY(button->toolTip().startsWith(QStringLiteral("Vyhledat podle ISBN (F3)")));
+    }
     void overwriteAsksFirst()
     {
         const int record = showBook(QStringLiteral("Neznámá"), QStringLiteral("Někdo"));

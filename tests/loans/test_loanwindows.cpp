@@ -444,6 +444,8 @@ void TestLoanWindows::undoBackToTheSavedRecordsKeepsALoan()
     typeText(lend->borrowerBox(), u"Petr"_s);
     clickButton(lend->findChild<QPushButton *>(u"cmdPujcit"_s));
     QTRY_VERIFY(!loansWindow()->lendDialog());
+    QCOMPARE(book->loanLine()->text(), u"Půjčeno: Petr, od 10. 12. 2026"_s);
+    QVERIFY(run().state().BaseModified);
 
     book->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), book);
