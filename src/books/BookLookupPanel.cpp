@@ -110,18 +110,22 @@ void BookLookupPanel::picked(const FoundBook &found, bool overwrite)
             return;
         mode = BookFill::Mode::All;
     }
-    fill(found, mode);
+    const QStringList notes = fill(found, mode);
+    if (!notes.isEmpty())
+        m_shell.dialogs().message(QStringLiteral("Kniha byla doplněna, ale ne všechno se vešlo:\r\n") + notes.join(QStringLiteral("\r\n")),
+                                  QStringLiteral("Vyhledat podle ISBN"), DialogService::Icon::Information);
 }
 
-void BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
+QStringList BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
 {
     AppState &state = m_shell.state();
     const int record = m_window.shownRecord();
     if (!state.EditingEnabled || !state.base.books.isValidIndex(record))
-        return;
+        return {};
     // Each item through its box: the box's change stores it, cut to the
     // field, and marks the base modified, exactly as typing would.
-    const QList<BookFill::Change> changes = BookFill::changes(state.base.books[record], found, mode);
+    QStringList notes;
+    const QList<BookFill::Change> changes = BookFill::changes(state.base.books[record], found, mode, &notes);
     // The whole fill is one step of the history, undone at once.
     EditHistory &history = m_shell.history();
     history.beginStep(QStringLiteral("Doplnění knihy „%1“ podle ISBN").arg(CleanFixed(state.base.books[record].title)));
@@ -135,4 +139,5 @@ void BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
     history.endStep();
     if (!changes.isEmpty())
         m_window.finishProgramEdits();
+    return notes;
 }

@@ -40,8 +40,9 @@ public:
     // Looks up the ISBN box's number in the enabled sources.
     void lookUp();
     // Writes the found items into the shown book's boxes: the empty ones
-    // only, or every one the source names.
-    void fill(const FoundBook &found, BookFill::Mode mode);
+    // only, or every one the source names. Returns what the fields could
+    // not keep as it came, one Czech sentence each.
+    QStringList fill(const FoundBook &found, BookFill::Mode mode);
     // Marks the box when its number has a wrong check digit.
     void updateMark();
     bool isMarked() const { return m_marked; }

@@ -19,6 +19,7 @@
 #include "storage/BaseFolder.h"
 #include "storage/Cp1250.h"
 #include "storage/CzechCollator.h"
+#include "storage/DeletionMark.h"
 #include "storage/ItemNames.h"
 #include "storage/NoteText.h"
 #include "storage/PictureFolder.h"
@@ -542,6 +543,7 @@ void frmKniha::ShowBook()
         }
         }
     }
+    m_titleBeforeTyping = m_titleBox->text();
     bool coverShown = false;
     showCover(book, &coverShown);
     if (!coverShown)
@@ -680,6 +682,10 @@ void frmKniha::store(int item, const QString &text)
     BookRecord *book = targetBook();
     if (!book)
         return;
+    if (item == Item::Title && DeletionMark::isMark(text)) {
+        refuseDeletionMarkTitle();
+        return;
+    }
     BaseState &base = m_shell.state().base;
     RecordChange change(base, bookItemChangeLabel(item, CleanFixed(book->title)));
     change.keepBook(base, m_shownRecord);
@@ -744,9 +750,23 @@ void frmKniha::insertAuthorName(int row, const QString &name)
 
 void frmKniha::finishTitle()
 {
+    m_titleBeforeTyping = m_titleBox->text();
     // While the windows are discarded no list is made anew for this.
     if (targetBook())
         m_shell.operations().placeBook(m_shownRecord);
+}
+
+void frmKniha::refuseDeletionMarkTitle()
+{
+    // The book file leaves out every book titled with the mark: stored, the
+    // book would vanish at the next save.
+    const QString old = DeletionMark::isMark(m_titleBeforeTyping) ? QString() : m_titleBeforeTyping;
+    m_titleBox->setText(old);
+    m_shell.dialogs().message(QStringLiteral("Název „%1“ si program vyhrazuje pro smazané knihy: kniha s tímto "
+                                             "názvem by se při uložení ztratila.\r\nZadejte prosím jiný název.")
+                                  .arg(DeletedMark),
+                              QStringLiteral("Nepřípustný název"), DialogService::Icon::Error);
+    m_titleBox->setFocus();
 }
 
 void frmKniha::finishProgramEdits()

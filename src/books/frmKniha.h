@@ -142,6 +142,8 @@ private:
     void showCoverBack(bool named, bool withoutCover);
     // The ends of an edit of the title and of the author.
     void finishTitle();
+    // A typed title that reads as the deletion mark is refused with a message.
+    void refuseDeletionMarkTitle();
     void finishAuthor();
     // What a change of a control does: stores into the shown book.
     BookRecord *targetBook();
@@ -161,6 +163,8 @@ private:
     // While set, changes of the controls are the program's own (lists being
     // refilled) and store nothing whatever EditingEnabled says.
     bool m_quiet = false;
+    // The title as shown or last finished: what a refused title goes back to.
+    QString m_titleBeforeTyping;
     int m_shownRecord = -1;
     int m_noteRecord = -1; // the book the note editor was opened for
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Which items of a book a found book fills: every item the source names,
 // or only those the book leaves empty. The rating, the part number, the
@@ -19,7 +20,16 @@ struct Change {
 
 enum class Mode { EmptyOnly, All };
 
-QList<Change> changes(const BookRecord &book, const FoundBook &found, Mode mode);
+// The items to write. What the fields cannot keep is not written silently:
+// a number beyond the page count's range or an ISBN too long for its item
+// is left out, a title that reads as the deletion mark is marked, and for
+// each `notes` gets one Czech sentence.
+QList<Change> changes(const BookRecord &book, const FoundBook &found, Mode mode, QStringList *notes = nullptr);
+// True for a book waiting to be filled by its ISBN: a valid number and no
+// title (as a scan without an answering source leaves it).
+bool awaitsFilling(const BookRecord &book);
+// The live books that await filling, in record order.
+QList<int> booksAwaitingFilling(const RecordArray<BookRecord> &books);
 // True when the item shows nothing (a page count of 0 included).
 bool isEmptyItem(const BookRecord &book, int item);
 // The records of the base (deleted ones left out) whose ISBN is the same

@@ -16,11 +16,15 @@
 
 namespace {
 
-// An answer larger than this is no description of one book.
-constexpr qint64 MaxAnswerBytes = 4 * 1024 * 1024;
+// Why the service itself aborted a reply, kept on the reply so that its
+// error names the real reason and not a mere cancel.
+const char *const AbortReason = "svazkovnaAbortReason";
+constexpr int AbortedTooLong = 1;
 
 QString networkReason(const LookupSource &source, QNetworkReply *reply, int timeoutSeconds)
 {
+    if (reply->property(AbortReason).toInt() == AbortedTooLong)
+        return LookupService::tooLongText();
     switch (reply->error()) {
     case QNetworkReply::HostNotFoundError:
         return QStringLiteral("server %1 nebyl nalezen (chybí připojení k síti?)").arg(source.host);
@@ -46,7 +50,11 @@ QString networkReason(const LookupSource &source, QNetworkReply *reply, int time
 
 } // namespace
 
-LookupService::LookupService(QObject *parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
+LookupService::LookupService(QObject *parent)
+    : QObject(parent), m_network(new QNetworkAccessManager(this)), m_deadline(new QTimer(this))
+{
+    m_deadline->setSingleShot(true);
+}
 
 LookupService::~LookupService()
 {
@@ -63,10 +71,23 @@ QString LookupService::noSourceText()
     return QStringLiteral("Není zapnutý žádný zdroj pro vyhledávání podle ISBN (Nastavení – Zdroje ISBN).");
 }
 
+QString LookupService::deadlineText(int seconds)
+{
+    return QStringLiteral("server neposlal celou odpověď do %1 s").arg(seconds);
+}
+
+QString LookupService::tooLongText()
+{
+    return QStringLiteral("odpověď serveru je příliš dlouhá (přes %1 MB), nejde o popis knihy")
+        .arg(MaxAnswerBytes / (1024 * 1024));
+}
+
 void LookupService::cancel()
 {
     ++m_generation;
     m_remaining = 0;
+    m_deadline->stop();
+    m_deadline->disconnect(this);
     if (m_cancelled)
         m_cancelled->store(true);
     m_cancelled.reset();
@@ -106,8 +127,15 @@ void LookupService::start(const QString &isbn, const QList<LookupSource> &source
     }
     m_cancelled = std::make_shared<std::atomic_bool>(false);
     m_answers = QVector<Answer>(sources.size());
+    m_hasAnswered = QVector<bool>(sources.size(), false);
     m_remaining = int(sources.size());
     const int generation = m_generation;
+    // The time-outs of the clients restart with every byte; this one does not.
+    connect(m_deadline, &QTimer::timeout, this, [this, generation] { deadlinePassed(generation); });
+    m_deadline->start(std::max(1, m_deadlineSeconds) * 1000);
+    m_sourceNames.clear();
+    for (const LookupSource &source : sources)
+        m_sourceNames.append(source.name);
     for (int i = 0; i < sources.size(); ++i) {
         const LookupSource &source = sources.at(i);
         if (const QString problem = LookupSources::problem(source); !problem.isEmpty()) {
@@ -155,9 +183,11 @@ void LookupService::startOpenLibrary(int index, const LookupSource &source, cons
     request.setTransferTimeout(m_timeoutSeconds * 1000);
     QNetworkReply *reply = m_network->get(request);
     m_replies.append(reply);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64) {
-        if (received > MaxAnswerBytes)
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply](qint64 received, qint64 total) {
+        if (received > MaxAnswerBytes || total > MaxAnswerBytes) {
+            reply->setProperty(AbortReason, AbortedTooLong);
             reply->abort();
+        }
     });
     connect(reply, &QNetworkReply::finished, this,
             [this, generation, index, source, reply] { openLibraryDone(generation, index, source, reply); });
@@ -168,7 +198,7 @@ void LookupService::openLibraryDone(int generation, int index, const LookupSourc
     m_replies.removeAll(reply);
     reply->deleteLater();
     Answer answer;
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || reply->property(AbortReason).toInt() == AbortedTooLong) {
         answer.error = QStringLiteral("Zdroj „%1“: %2.").arg(source.name, networkReason(source, reply, m_timeoutSeconds));
     } else {
         QString error;
@@ -180,11 +210,14 @@ void LookupService::openLibraryDone(int generation, int index, const LookupSourc
 
 void LookupService::answered(int generation, int index, const Answer &answer)
 {
-    if (generation != m_generation || index < 0 || index >= m_answers.size() || m_remaining <= 0)
+    if (generation != m_generation || index < 0 || index >= m_answers.size() || m_remaining <= 0
+        || m_hasAnswered[index])
         return;
     m_answers[index] = answer;
+    m_hasAnswered[index] = true;
     if (--m_remaining > 0)
         return;
+    m_deadline->stop();
     LookupResult result;
     result.isbn = m_isbn;
     for (const Answer &each : std::as_const(m_answers)) {
@@ -194,4 +227,26 @@ void LookupService::answered(int generation, int index, const Answer &answer)
     }
     m_cancelled.reset();
     Q_EMIT finished(result);
+}
+
+void LookupService::deadlinePassed(int generation)
+{
+    if (generation != m_generation || m_remaining <= 0)
+        return;
+    // The sources still at work are told to stop; each answers with the
+    // deadline as its reason, and the lookup ends now.
+    if (m_cancelled)
+        m_cancelled->store(true);
+    const QList<QNetworkReply *> replies = m_replies;
+    m_replies.clear();
+    for (QNetworkReply *reply : replies) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    for (int i = 0; i < m_hasAnswered.size() && generation == m_generation; ++i) {
+        if (!m_hasAnswered[i])
+            answered(generation, i,
+                     {{}, QStringLiteral("Zdroj „%1“: %2.").arg(m_sourceNames.value(i), deadlineText(m_deadlineSeconds))});
+    }
 }

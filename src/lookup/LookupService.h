@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <atomic>
@@ -13,6 +14,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // Looks an ISBN up in every given source at once and reports, when the last
 // one has answered, the books in the order of the sources. A Z39.50 search
@@ -22,7 +24,12 @@ class LookupService final : public QObject {
     Q_OBJECT
 
 public:
+    // Silence longer than the time-out ends a request; the deadline ends it
+    // however it trickles along.
     static constexpr int DefaultTimeoutSeconds = 10;
+    static constexpr int DefaultDeadlineSeconds = 30;
+    // An answer larger than this is no description of one book.
+    static constexpr qint64 MaxAnswerBytes = 4 * 1024 * 1024;
 
     explicit LookupService(QObject *parent = nullptr);
     ~LookupService() override;
@@ -30,6 +37,8 @@ public:
     LookupService &operator=(const LookupService &) = delete;
 
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
+    // The whole lookup, from start to the last answer, ends after this.
+    void setDeadlineSeconds(int seconds) { m_deadlineSeconds = seconds; }
     // Starts a lookup, cancelling one still running. `finished` always
     // follows, later, never from within this call.
     void start(const QString &isbn, const QList<LookupSource> &sources);
@@ -40,6 +49,9 @@ public:
     // The message for a number whose check digit is wrong.
     static QString invalidIsbnText();
     static QString noSourceText();
+    // The reasons of a source that answered too slowly or too much.
+    static QString deadlineText(int seconds);
+    static QString tooLongText();
 
 Q_SIGNALS:
     void finished(const LookupResult &result);
@@ -53,14 +65,19 @@ private:
     void startOpenLibrary(int index, const LookupSource &source, const QString &isbn);
     void openLibraryDone(int generation, int index, const LookupSource &source, QNetworkReply *reply);
     void answered(int generation, int index, const Answer &answer);
+    void deadlinePassed(int generation);
     void finishSoon(const LookupResult &result);
 
     QNetworkAccessManager *m_network = nullptr;
     int m_timeoutSeconds = DefaultTimeoutSeconds;
+    int m_deadlineSeconds = DefaultDeadlineSeconds;
+    QTimer *m_deadline = nullptr;
     int m_generation = 0;
     int m_remaining = 0;
     QString m_isbn;
     QVector<Answer> m_answers;
+    QVector<bool> m_hasAnswered;
+    QStringList m_sourceNames;
     QList<QNetworkReply *> m_replies;
     std::shared_ptr<std::atomic_bool> m_cancelled;
 };

@@ -35,13 +35,6 @@ Role roleOf(const MarcRecord::Field &field)
     return Role::Other;
 }
 
-QString numberFrom(const QString &text)
-{
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
-    const QRegularExpressionMatch match = digits.match(text);
-    return match.hasMatch() ? match.captured() : QString();
-}
-
 // The ISBN of 020 $a: its first word, without "(váz.)" and the like.
 QString isbnFrom(const QString &value)
 {
@@ -110,6 +103,24 @@ QString authorText(const QString &heading)
             text += u' ' + given;
     }
     return text;
+}
+
+QString pagesText(const QString &extent)
+{
+    // "240 s.", "xii, 240 p.", "[8] s." and "240 stran"/"pages"; a number
+    // glued to other digits or letters ("3 sv.", "21 cm") is no page count.
+    static const QRegularExpression counted(
+        QStringLiteral("(?<![\\w])(\\[)?(\\d+)\\]?\\s*(?:s\\.|p\\.|str\\.|stran|stránek|pages)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    QString bracketed;
+    for (QRegularExpressionMatchIterator it = counted.globalMatch(extent); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1).isEmpty())
+            return match.captured(2);
+        if (bracketed.isEmpty())
+            bracketed = match.captured(2);
+    }
+    return bracketed;
 }
 
 QString firstYear(const QString &text)
@@ -262,7 +273,7 @@ FoundBook map(const MarcRecord &record, const QString &sourceName)
             book.setItem(Item::Year, firstYear(fixed->controlValue.mid(7, 4)));
     }
     if (const MarcRecord::Field *extent = record.first(QStringLiteral("300")))
-        book.setItem(Item::Pages, numberFrom(extent->subfield(u'a')));
+        book.setItem(Item::Pages, pagesText(extent->subfield(u'a')));
 
     QString language;
     if (const MarcRecord::Field *languages = record.first(QStringLiteral("041")))

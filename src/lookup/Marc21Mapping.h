@@ -19,6 +19,10 @@ QString authorText(const QString &heading);
 QString trimIsbd(const QString &text);
 // The first four-digit year in a text ("c1999", "[2005?]").
 QString firstYear(const QString &text);
+// The page count of an extent (300 $a): the number written before "s." or
+// "p." ("[8] s., 240 s." is 240; a bracketed count only when no other
+// stands), empty when the extent names none.
+QString pagesText(const QString &extent);
 // A MARC language code as one of the built-in language names: a code
 // outside the list becomes the list's "other language" entry; no code none.
 QString languageName(const QString &code);
