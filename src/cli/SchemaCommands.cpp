@@ -76,6 +76,8 @@ int ImportTmdCommand::execute(const QStringList &args, QTextStream &out, QTextSt
     out << "Převedeno knih: " << imported.records << '.' << Qt::endl;
     if (imported.shortLastRecord)
         out << "Poslední záznam souboru byl neúplný; chybějící znaky jsou mezery." << Qt::endl;
+    if (const QString notes = TmdImporter::notesText(imported); !notes.isEmpty())
+        out << "Převedeno se změnou:" << Qt::endl << notes << Qt::endl;
     return Success;
 }
 

@@ -25,6 +25,10 @@ OlderBaseImport::Result OlderBaseImport::run(const QString &baseFolder)
 
     switch (imported.outcome) {
     case TmdImporter::Outcome::Imported:
+        if (const QString notes = TmdImporter::notesText(imported); !notes.isEmpty())
+            dialogs.message(QStringLiteral("Převedeno knih: %1. Některé údaje nešlo převést beze změny:\r\n").arg(m_records)
+                                + notes,
+                            QStringLiteral("Import starší databáze"), DialogService::Icon::Information);
         return Result::Imported;
     case TmdImporter::Outcome::TooOld:
         SchemaMessageBox::show(dialogs, SchemaMessages::importTooOld());

@@ -2,6 +2,7 @@
 
 #include "storage/BaseFolder.h"
 #include "storage/Cp1250.h"
+#include "storage/DeletionMark.h"
 #include "storage/Numbers.h"
 #include "storage/RecordCodec.h"
 
@@ -45,7 +46,7 @@ qint64 readFully(QIODevice &in, char *into, qint64 size)
 
 } // namespace
 
-BookRecord convertRecord(QByteArrayView record)
+BookRecord convertRecord(QByteArrayView record, QStringList *notes)
 {
     char padded[RecordSize];
     const char *r = record.data();
@@ -59,14 +60,39 @@ BookRecord convertRecord(QByteArrayView record)
     copyInto(book.title, r + 0, 50);
     copyInto(book.author, r + 50, 30);
     copyInto(book.language, r + 80, 13);
-    book.rating = qint16(std::lround(LeadingNumber(Cp1250::decode(QByteArrayView(r + 93, 2)))));
+    const QString ratingText = Cp1250::decode(QByteArrayView(r + 93, 2));
+    const double rating = LeadingNumber(ratingText);
+    book.rating = qint16(std::lround(std::isfinite(rating) ? std::clamp(rating, -32768.0, 32767.0) : 0.0));
     copyInto(book.year, r + 95, 4);
     copyInto(book.note, r + 99, 1024);
     copyInto(book.genre, r + 1123, 50);
     copyInto(book.isbn, r + 1173, 14);
     copyInto(book.publisher, r + 1187, 30);
     std::memcpy(book.part.bytes.data(), "0101", 4);
+    if (notes) {
+        // A rating is a number from the list; any other text keeps only its
+        // leading number, which the user is told.
+        const QString written = ratingText.trimmed().remove(QChar(u'\0'));
+        const bool kept = (written.isEmpty() && book.rating == 0) || written == QString::number(book.rating);
+        if (!kept || book.rating < 0 || book.rating > 9) {
+            notes->append(QStringLiteral("Kniha „%1“: hodnocení „%2“ není číslo 0 až 9; převedeno na %3.")
+                              .arg(CleanFixed(book.title), written)
+                              .arg(book.rating));
+        }
+    }
+    if (DeletionMark::keepBook(book) && notes)
+        notes->append(DeletionMark::keptNote());
     return book;
+}
+
+QString notesText(const Result &result)
+{
+    if (result.noteCount == 0)
+        return {};
+    QString text = result.notes.join(u'\n');
+    if (const int more = result.noteCount - int(result.notes.size()); more > 0)
+        text += QStringLiteral("\n… a dalších %1 takových záznamů.").arg(more);
+    return text;
 }
 
 Result convert(QIODevice &in, QIODevice &out, const ProgressFn &progress)
@@ -114,7 +140,14 @@ Result convert(QIODevice &in, QIODevice &out, const ProgressFn &progress)
         atEnd = got < InBlockSize;
         for (qint64 offset = 0; offset < got; offset += RecordSize) {
             const qint64 length = std::min<qint64>(RecordSize, got - offset);
-            RecordCodec::appendBook(convertRecord(QByteArrayView(inBlock.constData() + offset, length)), outBlock);
+            QStringList notes;
+            RecordCodec::appendBook(convertRecord(QByteArrayView(inBlock.constData() + offset, length), &notes),
+                                    outBlock);
+            for (const QString &note : std::as_const(notes)) {
+                if (result.notes.size() < MaxNotes)
+                    result.notes.append(QStringLiteral("Záznam %1: ").arg(result.records + 1) + note);
+                ++result.noteCount;
+            }
             ++result.records;
             result.shortLastRecord = length < RecordSize;
             position += length;

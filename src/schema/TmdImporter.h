@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 // Turns the single base file of the older program (extension "tmd") into
 // the book file of a new base, record by record, reading and writing in
@@ -34,13 +35,27 @@ struct Result {
     bool shortLastRecord = false;
     int version = 0; // the leading number of the version digits
     QString errorString;
+    // What the conversion could not keep as it was (a rating that is no
+    // number of the list, a title that reads as the deletion mark), one
+    // Czech sentence each, the first MaxNotes of them; noteCount counts all.
+    QStringList notes;
+    int noteCount = 0;
 };
+
+constexpr int MaxNotes = 50;
+
+// The import's notes as the user reads them: each sentence, then how many
+// more there were; empty when there are none.
+QString notesText(const Result &result);
 
 // One older record (RecordSize bytes; a shorter one is read as if padded
 // with spaces) as a new book record: text copied byte for byte, language and
 // ISBN widened with spaces, the rating's leading number rounded, part "0101",
 // every other field as in a new record.
-BookRecord convertRecord(QByteArrayView record);
+// A title that reads as the deletion mark is marked instead, so that the
+// book is not left out of the next save; `notes` (when given) says what
+// changed.
+BookRecord convertRecord(QByteArrayView record, QStringList *notes = nullptr);
 
 // Reads the older file from `in` (at its start) and writes the book file to
 // `out`. Nothing is written when the file is refused. Progress is the share
