@@ -11,9 +11,12 @@
 #include "storage/AppState.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 frmNovaZIsbn::frmNovaZIsbn(Shell &shell, Operations operations, QWidget *parent)
@@ -31,13 +34,29 @@ frmNovaZIsbn::frmNovaZIsbn(Shell &shell, Operations operations, QWidget *parent)
     m_log = new QListWidget(this);
     m_log->setObjectName(QStringLiteral("lstPrehled"));
     m_log->setFocusPolicy(Qt::NoFocus);
+    // Every line whole: long ones wrap instead of ending in "…".
+    m_log->setWordWrap(true);
+    m_log->setTextElideMode(Qt::ElideNone);
+    m_log->setResizeMode(QListView::Adjust);
+    m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    close->setObjectName(QStringLiteral("cmdZavrit"));
+    close->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(m_box);
     layout->addWidget(m_state);
     layout->addWidget(m_log, 1);
-    resize(420, 260);
+    layout->addLayout(buttons);
+    resize(460, 300);
     connect(m_box, &QLineEdit::returnPressed, this, &frmNovaZIsbn::take);
+    connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     connect(m_service, &LookupService::finished, this, &frmNovaZIsbn::answered);
 }
 
@@ -54,12 +73,22 @@ void frmNovaZIsbn::open()
 void frmNovaZIsbn::closeEvent(QCloseEvent *event)
 {
     m_service->cancel();
-    for (const QString &isbn : std::as_const(m_queue))
-        note(QStringLiteral("%1: nic nepřidáno (okno zavřeno).").arg(isbn));
-    if (m_busy)
-        note(QStringLiteral("%1: nic nepřidáno (okno zavřeno).").arg(m_current));
+    // Numbers scanned but not yet looked up are kept as books awaiting
+    // filling rather than dropped with the window.
+    const QStringList pendingNumbers = pending();
     m_queue.clear();
     m_busy = false;
+    m_closing = true;
+    for (const QString &isbn : pendingNumbers) {
+        m_current = isbn;
+        if (!Isbn::isValid(isbn))
+            note(QStringLiteral("%1: %2.").arg(isbn, LookupService::invalidIsbnText()));
+        else if (m_shell.state().base.isOpen && !BookFill::booksWithIsbn(m_shell.state().base.books, isbn).isEmpty())
+            note(QStringLiteral("%1: už v databázi, nepřidáno (okno zavřeno).").arg(isbn));
+        else
+            keepIsbnOnly(QStringLiteral("okno zavřeno před vyhledáním"));
+    }
+    m_closing = false;
     if (m_choice)
         m_choice->hide();
     m_state->clear();
@@ -91,7 +120,9 @@ frmIsbnVysledky *frmNovaZIsbn::choiceWindow()
 
 void frmNovaZIsbn::note(const QString &line)
 {
-    m_log->insertItem(0, line);
+    auto *item = new QListWidgetItem(line, m_log);
+    item->setToolTip(line);
+    m_log->scrollToBottom();
 }
 
 void frmNovaZIsbn::take()
@@ -142,7 +173,8 @@ void frmNovaZIsbn::answered(const LookupResult &result)
     for (const QString &error : result.errors)
         note(QStringLiteral("%1: %2").arg(m_current, error));
     if (result.books.isEmpty()) {
-        note(QStringLiteral("%1: kniha nebyla nalezena, nic nepřidáno.").arg(m_current));
+        keepIsbnOnly(result.errors.isEmpty() ? QStringLiteral("kniha nebyla nalezena")
+                                             : QStringLiteral("zdroje nebyly dostupné"));
         m_busy = false;
         next();
         return;
@@ -161,6 +193,20 @@ void frmNovaZIsbn::answered(const LookupResult &result)
     choice->raise();
 }
 
+void frmNovaZIsbn::keepIsbnOnly(const QString &why)
+{
+    if (!m_operations.addBookAwaitingFilling || !m_operations.addBookAwaitingFilling(m_current)) {
+        note(QStringLiteral("%1: není otevřena žádná databáze.").arg(m_current));
+        return;
+    }
+    note(QStringLiteral("%1: %2; přidána kniha jen s ISBN, doplníte ji příkazem „Doplnit knihy z ISBN“.")
+             .arg(m_current, why));
+    if (!m_closing) {
+        activateWindow();
+        m_box->setFocus();
+    }
+}
+
 void frmNovaZIsbn::add(FoundBook found)
 {
     if (!m_operations.addBook || !m_operations.addBook()) {
@@ -172,7 +218,11 @@ void frmNovaZIsbn::add(FoundBook found)
         found.setItem(Item::Isbn, Isbn::forStorage(m_current));
     if (m_operations.fillShownBook)
         m_operations.fillShownBook(found);
+    QStringList cut;
+    BookFill::changes(BookRecord(), found, BookFill::Mode::All, &cut);
     note(QStringLiteral("%1: přidáno „%2“ (%3).").arg(m_current, found.item(Item::Title), found.source));
+    for (const QString &line : std::as_const(cut))
+        note(QStringLiteral("%1: %2").arg(m_current, line));
     // The scanner types into this box, not into the book window just shown.
     activateWindow();
     m_box->setFocus();

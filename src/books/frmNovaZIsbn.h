@@ -18,7 +18,9 @@ class frmIsbnVysledky;
 // "Nová kniha z ISBN": a box that takes one ISBN after another, the way a
 // barcode scanner types them (digits, then Enter). Each is looked up, a new
 // book filled from the hit is added and shown, and the box is ready for the
-// next number at once; numbers typed meanwhile wait their turn.
+// next number at once; numbers typed meanwhile wait their turn. A number no
+// source knows or can be asked about (no network) is never dropped: its book
+// is added with the ISBN alone, which marks it for "Doplnit knihy z ISBN".
 class frmNovaZIsbn final : public QWidget {
     Q_OBJECT
 
@@ -28,6 +30,8 @@ public:
     struct Operations {
         std::function<bool()> addBook; // false when no base is open
         std::function<void(const FoundBook &)> fillShownBook;
+        // Adds a book holding only the ISBN (no title) and shows it.
+        std::function<bool(const QString &isbn)> addBookAwaitingFilling;
     };
 
     frmNovaZIsbn(Shell &shell, Operations operations, QWidget *parent = nullptr);
@@ -36,6 +40,7 @@ public:
     // Shows the window with the box ready for a number.
     void open();
     QLineEdit *isbnBox() const { return m_box; }
+    // What happened to each number, the newest line at the bottom.
     QListWidget *log() const { return m_log; }
     frmIsbnVysledky *choiceWindow();
     LookupService &service() { return *m_service; }
@@ -51,6 +56,7 @@ private:
     void next();
     void answered(const LookupResult &result);
     void add(FoundBook found);
+    void keepIsbnOnly(const QString &why);
     void note(const QString &line);
 
     Shell &m_shell;
@@ -63,4 +69,5 @@ private:
     QStringList m_queue;
     QString m_current; // the number being looked up or chosen for
     bool m_busy = false;
+    bool m_closing = false;
 };

@@ -4,7 +4,9 @@
 #include "books/BookListModel.h"
 #include "books/BookLookupPanel.h"
 #include "books/BookSelection.h"
+#include "books/frmDoplnitIsbn.h"
 #include "books/frmNovaZIsbn.h"
+#include "lookup/Isbn.h"
 #include "loans/LoanBook.h"
 #include "loans/LoanMessages.h"
 #include "shell/DialogService.h"
@@ -123,6 +125,9 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
+        ->setObjectName(QStringLiteral("actDoplnitZIsbn"));
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
     connect(m_selector, &QComboBox::activated, this, &frmSeznam::onSelectorActivated);
@@ -316,9 +321,40 @@ void frmSeznam::cmdNovaZIsbn()
         operations.fillShownBook = [this](const FoundBook &found) {
             m_shell.operations().fillShownBook(found);
         };
+        operations.addBookAwaitingFilling = [this](const QString &isbn) { return addBookAwaitingFilling(isbn); };
         m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
     }
     m_isbnEntry->open();
+}
+
+bool frmSeznam::addBookAwaitingFilling(const QString &isbn)
+{
+    AppState &state = m_shell.state();
+    if (!state.base.isOpen)
+        return false;
+    RecordChange change(state.base, QStringLiteral("Přidání knihy s ISBN %1").arg(isbn));
+    BookRecord &book = state.base.books.spare();
+    // No title: the book is known by its ISBN alone until it is filled.
+    SetFixed(book.title, u"");
+    SetFixed(book.part, u"0101");
+    SetFixed(book.isbn, Isbn::forStorage(isbn));
+    const int record = state.base.books.upperBound();
+    state.base.books.commitSpare();
+    change.finish(state.base);
+    m_shell.history().record(std::move(change));
+    addRow(record);
+    selectRecord(record);
+    showBook();
+    return true;
+}
+
+void frmSeznam::cmdDoplnitZIsbn()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    if (!m_isbnFill)
+        m_isbnFill = new frmDoplnitIsbn(m_shell, this);
+    m_isbnFill->start();
 }
 
 void frmSeznam::cmdSmazat()

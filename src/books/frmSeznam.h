@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class Shell;
+class frmDoplnitIsbn;
 class frmNovaZIsbn;
 
 // The book list: the author selector and the books of the working set, one
@@ -61,6 +62,9 @@ public:
     // "Nová kniha z ISBN" (Ctrl+I): the box that adds books by their ISBN.
     void cmdNovaZIsbn();
     frmNovaZIsbn *isbnEntry() const { return m_isbnEntry; }
+    // "Doplnit knihy z ISBN": fills every book that holds only its ISBN.
+    void cmdDoplnitZIsbn();
+    frmDoplnitIsbn *isbnFill() const { return m_isbnFill; }
 
     // Selects an entry of the author selector (0 = all authors) and reacts
     // as to the user's pick: the list is refilled and its first book shown.
@@ -117,6 +121,9 @@ private:
     void onSelectorActivated(int index);
     void reactToSelector();
     void showBook();
+    // A scanned number no source answered for: a book with that ISBN and no
+    // title, which marks it for "Doplnit knihy z ISBN".
+    bool addBookAwaitingFilling(const QString &isbn);
     // Any change of the selection, the current row or the rows: the book
     // window shows the selected book, or none when no row is selected.
     void followSelection();
@@ -137,6 +144,7 @@ private:
     QMenu *m_menu = nullptr;
     QAction *m_deleteAction = nullptr;
     frmNovaZIsbn *m_isbnEntry = nullptr;
+    frmDoplnitIsbn *m_isbnFill = nullptr;
     // A pick of the selector that changed its position has been handled by
     // the change itself; the activation that follows it does nothing.
     bool m_pickHandled = false;

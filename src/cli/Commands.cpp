@@ -23,6 +23,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ExportHtmlCommand>());
     commands.push_back(std::make_unique<ExportXlsCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
+    commands.push_back(std::make_unique<FillCommand>());
     return commands;
 }
 

@@ -1,9 +1,16 @@
 #include "cli/LookupCommands.h"
 
 #include "books/ItemConversion.h"
+#include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "loans/LoanBook.h"
+#include "loans/LoanSaving.h"
+#include "lookup/BookFill.h"
+#include "lookup/IsbnFillRun.h"
 #include "lookup/LookupService.h"
 #include "lookup/LookupSources.h"
+#include "storage/BaseLoader.h"
+#include "storage/BaseLock.h"
 #include "storage/ItemNames.h"
 #include "storage/Records.h"
 
@@ -77,5 +84,71 @@ int LookupCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
             out << Qt::endl;
         printBook(result.books.at(i), out);
     }
+    return Success;
+}
+
+int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    const QString sourceOption = QStringLiteral("source");
+    const CommandLine line(args, {sourceOption, KeepOption}, {});
+    if (!line.isValid() || line.positional().size() != 1)
+        return usageError(*this, line.error(), err);
+    const int keep = keptGenerations(*this, line, err);
+    if (keep < 0)
+        return UsageError;
+    const QString sourceName = line.value(sourceOption);
+    const QList<LookupSource> sources = LookupSources::chosen(storedSources(), sourceName);
+    if (!sourceName.isEmpty() && sources.isEmpty()) {
+        err << "Zdroj „" << sourceName << "“ není v seznamu zdrojů." << Qt::endl;
+        return Failure;
+    }
+    if (sources.isEmpty()) {
+        err << LookupService::noSourceText() << Qt::endl;
+        return Failure;
+    }
+    BaseState base;
+    base.folder = line.positional().first();
+    if (const int refused = refuseUnopenable(base, err); refused != Success)
+        return refused;
+    // Held from reading to writing, so no save of the program falls in between.
+    BaseLock lock(base.folder);
+    if (const int refused = lockForWriting(lock, err); refused != Success)
+        return refused;
+    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
+    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
+        return reportOpenFailure(opened, err);
+    const QList<int> waiting = BookFill::booksAwaitingFilling(base.books);
+    if (waiting.isEmpty()) {
+        out << "Žádná kniha nečeká na doplnění podle ISBN." << Qt::endl;
+        return Success;
+    }
+
+    IsbnFillRun run(base);
+    IsbnFillRun::Summary summary;
+    QEventLoop loop;
+    QObject::connect(&run, &IsbnFillRun::progress, &loop, [&err](int done, int total, const QString &isbn) {
+        if (!isbn.isEmpty())
+            err << "[" << done + 1 << "/" << total << "] " << isbn << Qt::endl;
+    });
+    QObject::connect(&run, &IsbnFillRun::finished, &loop, [&](const IsbnFillRun::Summary &result) {
+        summary = result;
+        loop.quit();
+    });
+    run.start(waiting, sources);
+    loop.exec();
+    out << IsbnFillRun::summaryText(summary) << Qt::endl;
+    if (summary.filled == 0)
+        return summary.failed.isEmpty() ? Success : Failure;
+
+    // The loans follow their books; a damaged loans file is left as it is.
+    LoanBook loans;
+    if (const QString problem = loans.open(base); !problem.isEmpty())
+        err << problem << Qt::endl;
+    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, keep);
+    if (failure.failed()) {
+        err << saveFailureMessage(failure) << Qt::endl;
+        return Failure;
+    }
+    out << "Uloženo." << Qt::endl;
     return Success;
 }
