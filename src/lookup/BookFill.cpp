@@ -50,7 +50,7 @@ QString fitted(int item, const QString &text, QStringList *notes)
     case Item::Isbn: {
         const QString stored = Isbn::forStorage(text, ItemConversion::fieldWidth(item));
         if (stored.isEmpty())
-            note(QStringLiteral("%1 „%2“ je delší než %3 znaků; nevyplněno.")
+            note(QStringLiteral("%1 „%2“ je delší, než položka pojme (%3); nevyplněno.")
                      .arg(name, text)
                      .arg(ItemConversion::fieldWidth(item)));
         return stored;
@@ -71,7 +71,7 @@ QString fitted(int item, const QString &text, QStringList *notes)
     case Item::ShelfMark: {
         const int width = ItemConversion::fieldWidth(item);
         if (text.size() > width) {
-            note(QStringLiteral("%1 „%2“ je delší než %3 znaků; uloženo jen „%4“.")
+            note(QStringLiteral("%1 „%2“ je delší, než položka pojme (%3); uloženo jen „%4“.")
                      .arg(name, text)
                      .arg(width)
                      .arg(text.left(width)));

@@ -2,11 +2,13 @@
 #include "LocalHttpServer.h"
 
 #include "books/BookLookupPanel.h"
+#include "books/frmDoplnitIsbn.h"
 #include "books/frmIsbnVysledky.h"
 #include "books/frmNovaZIsbn.h"
 #include "lookup/LookupService.h"
 #include "lookup/LookupSources.h"
 #include "shell/frmNastaveni.h"
+#include "shell/EditHistory.h"
 #include "shell/frmZdroje.h"
 #include "storage/BaseLoader.h"
 #include "storage/ItemNames.h"
@@ -16,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTableWidget>
@@ -40,6 +44,7 @@ const QByteArray Krakatit = R"({"ISBN:9788072031238": {"title": "Krakatit",
 class TestIsbnLookup final : public QObject {
     Q_OBJECT
 
+    static constexpr quint16 NobodyListens = 1;
     std::unique_ptr<BookRun> m_run;
     std::unique_ptr<LocalHttpServer> m_server;
     BookRun &run() { return *m_run; }
@@ -71,6 +76,34 @@ class TestIsbnLookup final : public QObject {
         QTest::mouseClick(run().list()->list()->viewport(), Qt::LeftButton, {},
                           run().list()->list()->visualRect(run().list()->model()->index(0)).center());
         return record;
+    }
+
+    // The sources as the options window keeps them: the local server, or a
+    // port where nothing answers (a machine without network).
+    void useSource(quint16 port)
+    {
+        LookupSources::save(run().fx.settings->settings(),
+                            {{QStringLiteral("Místní"), LookupSource::Kind::OpenLibrary, QStringLiteral("127.0.0.1"),
+                              int(port), QString(), true}});
+    }
+
+    frmNovaZIsbn *openScanner()
+    {
+        frmSeznam *list = run().list();
+        list->activateWindow();
+        if (!QTest::qWaitForWindowActive(list))
+            qFatal("book list not active");
+        QTest::keyClick(list->list(), Qt::Key_I, Qt::ControlModifier);
+        frmNovaZIsbn *entry = list->isbnEntry();
+        if (!entry || !entry->isVisible())
+            qFatal("scanner window not shown");
+        return entry;
+    }
+
+    QString lastLogLine(frmNovaZIsbn *entry)
+    {
+        QListWidget *log = entry->log();
+        return log->count() ? log->item(log->count() - 1)->text() : QString();
     }
 
     void typeIsbn(const QString &isbn)
@@ -255,6 +288,143 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(books[2].publisher), QStringLiteral("Fr. Borový"));
         QCOMPARE(CleanFixed(books[2].isbn), QStringLiteral("9788072031238"));
         QCOMPARE(entry->log()->count(), 3);
+    }
+
+    void offlineScanKeepsTheNumberAndFillFillsItLater()
+    {
+        showBook(QStringLiteral("Stará kniha"), QStringLiteral("Autor"));
+        useSource(NobodyListens);
+        frmNovaZIsbn *entry = openScanner();
+        QLineEdit *box = entry->isbnBox();
+        QTest::keyClicks(box, QStringLiteral("80-204-0477-5"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(entry->pending().isEmpty());
+        // The newest line is the last one, whole, and says what happened.
+        QVERIFY2(lastLogLine(entry).startsWith(QStringLiteral("80-204-0477-5: zdroje nebyly dostupné; přidána kniha "
+                                                              "jen s ISBN")),
+                 qPrintable(lastLogLine(entry)));
+        QVERIFY(entry->log()->wordWrap());
+        QCOMPARE(entry->log()->textElideMode(), Qt::ElideNone);
+        QCOMPARE(run().base().books.count(), 2);
+        QCOMPARE(CleanFixed(run().base().books[1].title), QString());
+        QCOMPARE(CleanFixed(run().base().books[1].isbn), QStringLiteral("80-204-0477-5"));
+        // Escape closes the scanner window, as its "Zavřít" does.
+        entry->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(entry));
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!entry->isVisible());
+        entry = openScanner();
+        click(entry->findChild<QPushButton *>(QStringLiteral("cmdZavrit")));
+        QVERIFY(!entry->isVisible());
+        // The number survives a save and the next opening.
+        RecordArray<BookRecord> books = savedBooks();
+        QCOMPARE(books.count(), 2);
+        QCOMPARE(CleanFixed(books[1].isbn), QStringLiteral("80-204-0477-5"));
+
+        // Online again: the book list's menu fills it.
+        useSource(m_server->port());
+        frmSeznam *list = run().list();
+        QTreeView *view = list->list();
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->visualRect(list->model()->index(0)).center());
+        QMenu *menu = list->popupMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction *fill = menu->findChild<QAction *>(QStringLiteral("actDoplnitZIsbn"));
+        QVERIFY(fill);
+        QCOMPARE(fill->text(), QStringLiteral("Doplnit knihy z ISBN"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fill).center());
+        frmDoplnitIsbn *window = list->isbnFill();
+        QVERIFY(window);
+        QVERIFY(window->isVisible());
+        QTRY_VERIFY(!window->run().isRunning());
+        QTRY_VERIFY(!window->summary()->toPlainText().isEmpty());
+        QCOMPARE(window->summary()->toPlainText(), QStringLiteral("Doplněno knih: 1 z 1."));
+        click(window->findChild<QPushButton *>(QStringLiteral("cmdZavrit")));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(CleanFixed(run().base().books[1].title), QStringLiteral("Babička: obrazy venkovského života"));
+        QVERIFY(run().rowTexts().contains(QStringLiteral("Babička: obrazy venkovského života")));
+
+        // The whole fill is one step: undone, the book waits again.
+        EditHistory &history = run().fx.shell->history();
+        QCOMPARE(history.stack().undoText(), QStringLiteral("Doplnění knih podle ISBN"));
+        history.undo();
+        QCOMPARE(CleanFixed(run().base().books[1].title), QString());
+        QCOMPARE(CleanFixed(run().base().books[1].isbn), QStringLiteral("80-204-0477-5"));
+        history.redo();
+        books = savedBooks();
+        QCOMPARE(books.count(), 2);
+        QCOMPARE(CleanFixed(books[0].title), QStringLiteral("Stará kniha"));
+        QCOMPARE(CleanFixed(books[1].title), QStringLiteral("Babička: obrazy venkovského života"));
+        QCOMPARE(CleanFixed(books[1].author), QStringLiteral("Němcová Božena"));
+        QCOMPARE(CleanFixed(books[1].isbn), QStringLiteral("80-204-0477-5"));
+        QCOMPARE(books[1].pages, qint16(250));
+    }
+
+    void fillCanBeStopped()
+    {
+        showBook(QStringLiteral("Stará kniha"), QStringLiteral("Autor"));
+        for (const QString &isbn : {QStringLiteral("80-204-0477-5"), QStringLiteral("9788072031238")}) {
+            BookRecord &book = run().base().books.spare();
+            SetFixed(book.isbn, isbn);
+            run().base().books.commitSpare();
+        }
+        m_server->setSilent(true);
+        run().list()->cmdDoplnitZIsbn();
+        frmDoplnitIsbn *window = run().list()->isbnFill();
+        QTRY_COMPARE(m_server->paths().size(), 1);
+        click(window->findChild<QPushButton *>(QStringLiteral("cmdStorno")));
+        QTRY_VERIFY(!window->summary()->toPlainText().isEmpty());
+        QVERIFY(window->summary()->toPlainText().startsWith(
+            QStringLiteral("Doplněno knih: 0 z 2.\nDoplňování bylo přerušeno")));
+        QCOMPARE(m_server->paths().size(), 1);
+        QCOMPARE(run().fx.shell->history().stack().count(), 0);
+        click(window->findChild<QPushButton *>(QStringLiteral("cmdZavrit")));
+
+        // Nothing waits any more once filled: said so, no window.
+        for (int record : {1, 2})
+            SetFixed(run().base().books[record].title, u"Vyplněno");
+        run().dialogs().answerMessage(Answer::Ok);
+        run().list()->cmdDoplnitZIsbn();
+        QVERIFY(run().dialogs().last().text.startsWith(QStringLiteral("Žádná kniha nečeká na doplnění podle ISBN")));
+        QVERIFY(!window->isVisible());
+    }
+
+    void deletionMarkTypedAsTitleIsRefused()
+    {
+        const int record = showBook(QStringLiteral("Babička"), QStringLiteral("Němcová"));
+        QLineEdit *title = line("txtJmenoKnihy");
+        title->setFocus();
+        title->selectAll();
+        run().dialogs().answerMessage(Answer::Ok);
+        QTest::keyClicks(title, QStringLiteral("##deleted##"));
+        QCOMPARE(run().dialogs().last().title, QStringLiteral("Nepřípustný název"));
+        QVERIFY(run().dialogs().last().text.contains(QStringLiteral("„##deleted##“")));
+        QCOMPARE(title->text(), QStringLiteral("Babička"));
+        QCOMPARE(CleanFixed(run().base().books[record].title), QStringLiteral("Babička"));
+        // A title that only holds the mark is a title like any other.
+        QTest::keyClicks(title, QStringLiteral(" ##deleted##"));
+        const RecordArray<BookRecord> books = savedBooks();
+        QCOMPARE(books.count(), 1);
+        QCOMPARE(CleanFixed(books[0].title), QStringLiteral("Babička ##deleted##"));
+    }
+
+    void deletionMarkFromACatalogueKeepsTheBook()
+    {
+        m_server->setBodyFor("8020404775", R"({"ISBN:8020404775": {"title": "##deleted##", "number_of_pages": 70000}})");
+        const int record = showBook(QStringLiteral("Kniha"), QString());
+        typeIsbn(QStringLiteral("80-204-0477-5"));
+        QTest::keyClick(line("txtIsbn"), Qt::Key_F3);
+        QTRY_COMPARE(results()->list()->topLevelItemCount(), 1);
+        run().dialogs().answerMessage(Answer::Yes); // overwrite every item
+        run().dialogs().answerMessage(Answer::Ok);  // what did not fit
+        click(results()->overwriteButton());
+        const QString told = run().dialogs().last().text;
+        QVERIFY2(told.contains(QStringLiteral("„(##deleted##)“")), qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("Počet stran „70000“ je mimo rozsah")), qPrintable(told));
+        QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("(##deleted##)"));
+        const RecordArray<BookRecord> books = savedBooks();
+        QCOMPARE(books.count(), 1);
+        QCOMPARE(CleanFixed(books[record].title), QStringLiteral("(##deleted##)"));
+        QCOMPARE(books[record].pages, qint16(0));
     }
 
     void sourcesAreEditedFromTheOptions()

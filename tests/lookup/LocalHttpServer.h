@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 // A web server on 127.0.0.1 for the tests: answers every GET with one stored
 // body (or keeps silent) and remembers the paths asked for. Lives on the
@@ -27,6 +28,9 @@ public:
     // The answer for a request whose path contains `key`; others get the body.
     void setBodyFor(const QByteArray &key, const QByteArray &body) { m_keyed.append({key, body}); }
     void setSilent(bool silent) { m_silent = silent; }
+    // Sends the answer one byte every `intervalMs` (0: all at once), as a
+    // server that never quite stops answering.
+    void setTrickle(int intervalMs) { m_trickleMs = intervalMs; }
     const QList<QByteArray> &paths() const { return m_paths; }
 
 private:
@@ -55,14 +59,24 @@ private:
         }
         QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
                             "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
-        socket->write(answer);
-        socket->disconnectFromHost();
+        if (m_trickleMs <= 0) {
+            socket->write(answer);
+            socket->disconnectFromHost();
+            return;
+        }
+        auto *timer = new QTimer(socket);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, answer, sent = qsizetype(0)]() mutable {
+            if (sent < answer.size())
+                socket->write(answer.mid(sent++, 1));
+        });
+        timer->start(m_trickleMs);
     }
 
     QTcpServer m_server;
     QByteArray m_body;
     int m_status = 200;
     bool m_silent = false;
+    int m_trickleMs = 0;
     QList<QPair<QByteArray, QByteArray>> m_keyed;
     QList<QByteArray> m_paths;
     QHash<QTcpSocket *, QByteArray> m_buffers;

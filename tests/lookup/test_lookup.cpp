@@ -1,8 +1,10 @@
+#include "lookup/BookFill.h"
 #include "lookup/Isbn.h"
 #include "lookup/LookupSources.h"
 #include "lookup/Marc21Mapping.h"
 #include "lookup/MarcRecord.h"
 #include "lookup/OpenLibraryAnswer.h"
+#include "storage/DeletionMark.h"
 #include "storage/ItemNames.h"
 
 #include "MarcBuilder.h"
@@ -194,6 +196,89 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, trimmed);
         QCOMPARE(Marc21Mapping::trimIsbd(text), trimmed);
+    }
+
+    void pagesOfTheExtent_data()
+    {
+        QTest::addColumn<QString>("extent");
+        QTest::addColumn<QString>("pages");
+        QTest::newRow("plain")              << QStringLiteral("235 s. :")                    << QStringLiteral("235");
+        QTest::newRow("unnumbered first")   << QStringLiteral("[8] s., 240 s.")              << QStringLiteral("240");
+        QTest::newRow("roman then pages")   << QStringLiteral("xii, 240 p. :")               << QStringLiteral("240");
+        QTest::newRow("plates after")       << QStringLiteral("240 s., [16] s. obr. příl.") << QStringLiteral("240");
+        QTest::newRow("only bracketed")     << QStringLiteral("[96] s.")                     << QStringLiteral("96");
+        QTest::newRow("volumes first")      << QStringLiteral("3 sv. (1200 s.)")             << QStringLiteral("1200");
+        QTest::newRow("stran")              << QStringLiteral("312 stran")                   << QStringLiteral("312");
+        QTest::newRow("pages in English")   << QStringLiteral("vii, 180 pages")              << QStringLiteral("180");
+        QTest::newRow("no page count")      << QStringLiteral("1 online zdroj")              << QString();
+        QTest::newRow("size is no count")   << QStringLiteral("21 cm")                       << QString();
+        QTest::newRow("beyond the field")   << QStringLiteral("99999 s.")                    << QStringLiteral("99999");
+    }
+    void pagesOfTheExtent()
+    {
+        QFETCH(QString, extent);
+        QFETCH(QString, pages);
+        QCOMPARE(Marc21Mapping::pagesText(extent), pages);
+        MarcBuilder record;
+        record.data("300", "  ", QStringLiteral("a=") + extent + QStringLiteral("|c=21 cm"));
+        QCOMPARE(mapped(record).item(Item::Pages), pages);
+    }
+
+    void fillReportsWhatTheFieldsCannotKeep_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<QString>("stored"); // empty: not filled
+        QTest::addColumn<QString>("note");   // the start of the one note, empty: none
+        QTest::newRow("pages fit")       << int(Item::Pages) << QStringLiteral("32767") << QStringLiteral("32767") << QString();
+        QTest::newRow("pages too many")  << int(Item::Pages) << QStringLiteral("99999") << QString()
+                                         << QStringLiteral("Počet stran „99999“ je mimo rozsah položky (0 až 32767)");
+        QTest::newRow("ISBN too long")   << int(Item::Isbn) << QStringLiteral("978-80-204-0477-0-123") << QString()
+                                         << QStringLiteral("ISBN „978-80-204-0477-0-123“ je delší, než položka pojme (15); nevyplněno");
+        QTest::newRow("ISBN digits")     << int(Item::Isbn) << QStringLiteral("978-80-204-0477-0")
+                                         << QStringLiteral("9788020404770") << QString();
+        QTest::newRow("year cut")        << int(Item::Year) << QStringLiteral("19901") << QStringLiteral("19901")
+                                         << QStringLiteral("Rok vydání „19901“ je delší, než položka pojme (4); uloženo jen „1990“");
+        QTest::newRow("deletion mark")   << int(Item::Title) << QStringLiteral("##deleted##")
+                                         << DeletionMark::keptTitle() << QStringLiteral("Název knihy „##deleted##“");
+        QTest::newRow("mark and blanks") << int(Item::Title) << QStringLiteral("##deleted##   ")
+                                         << DeletionMark::keptTitle() << QStringLiteral("Název knihy „##deleted##“");
+        QTest::newRow("title with mark") << int(Item::Title) << QStringLiteral("##deleted## a jiné")
+                                         << QStringLiteral("##deleted## a jiné") << QString();
+    }
+    void fillReportsWhatTheFieldsCannotKeep()
+    {
+        QFETCH(int, item);
+        QFETCH(QString, found);
+        QFETCH(QString, stored);
+        QFETCH(QString, note);
+        FoundBook book;
+        book.items[std::size_t(item)] = found;
+        QStringList notes;
+        const QList<BookFill::Change> changes = BookFill::changes(BookRecord(), book, BookFill::Mode::All, &notes);
+        QCOMPARE(changes.size(), stored.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty())
+            QCOMPARE(changes.first().text, stored);
+        QCOMPARE(notes.size(), note.isEmpty() ? 0 : 1);
+        if (!note.isEmpty())
+            QVERIFY2(notes.first().startsWith(note), qPrintable(notes.first()));
+    }
+
+    void booksAwaitingFillingHaveAnIsbnAndNoTitle()
+    {
+        RecordArray<BookRecord> books;
+        const auto add = [&books](const QString &title, const QString &isbn) {
+            BookRecord &book = books.spare();
+            SetFixed(book.title, title);
+            SetFixed(book.isbn, isbn);
+            return books.commitSpare();
+        };
+        add(QStringLiteral("Babička"), QStringLiteral("80-204-0477-5"));
+        const int waiting = add(QString(), QStringLiteral("80-204-0477-5"));
+        add(QString(), QStringLiteral("80-204-0477-6")); // wrong check digit
+        add(QString(), QString());
+        const int waitingToo = add(QStringLiteral("  "), QStringLiteral("9788072031238"));
+        QCOMPARE(BookFill::booksAwaitingFilling(books), (QList<int>{waiting, waitingToo}));
     }
 
     void longTitleIsCutByTheFieldOnly()

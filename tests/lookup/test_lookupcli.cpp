@@ -113,6 +113,61 @@ private Q_SLOTS:
                                 "V pořádku.\n"));
     }
 
+    void fillFillsBooksHoldingOnlyTheirIsbn()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + u'/';
+        TestSupport::writeAll(folder + BaseFiles::HeaderFile, "139" + QByteArray(60, ' '));
+        TestSupport::writeAll(folder + BaseFiles::ItemsFile, " 0 \r\n");
+        BaseState base;
+        base.folder = folder;
+        for (const auto &[title, isbn] : {std::pair{u"Máj", u"80-204-0477-5"}, std::pair{u"", u"80-204-0477-5"},
+                                          std::pair{u"", u"80-204-0477-6"}}) {
+            BookRecord &book = base.books.spare();
+            SetFixed(book.title, QStringView(title));
+            SetFixed(book.isbn, QStringView(isbn));
+            base.books.commitSpare();
+        }
+        QVERIFY(!BaseLoader::saveRecordFiles(base).failed());
+        const QByteArray before = TestSupport::readAll(folder + BaseFiles::BookFile);
+
+        // No source answers: nothing is lost and nothing is written.
+        storeSources({web(QStringLiteral("Nedostupný"), ZtestPortNobodyUses)});
+        const Run offline = run({QStringLiteral("fill"), dir.path()});
+        QCOMPARE(offline.code, 1);
+        QVERIFY2(offline.out.startsWith(QStringLiteral("Doplněno knih: 0 z 1.\n")), qPrintable(offline.out));
+        QCOMPARE(TestSupport::readAll(folder + BaseFiles::BookFile), before);
+
+        LocalHttpServer server;
+        server.setBody(R"({"ISBN:8020404775": {"title": "Babička", "authors": [{"name": "Božena Němcová"}],
+            "number_of_pages": 99999}})");
+        storeSources({web(QStringLiteral("Místní"), server.port())});
+        const Run filled = run({QStringLiteral("fill"), dir.path(), QStringLiteral("--keep"), QStringLiteral("0")});
+        QCOMPARE(filled.code, 0);
+        QCOMPARE(filled.err, QStringLiteral("[1/1] 80-204-0477-5\n"));
+        QVERIFY2(filled.out.startsWith(QStringLiteral("Doplněno knih: 1 z 1.\n")), qPrintable(filled.out));
+        // The page count beyond the item's range is told, not clamped.
+        QVERIFY2(filled.out.contains(QStringLiteral("8020404775: Počet stran „99999“ je mimo rozsah")), qPrintable(filled.out));
+        QVERIFY(filled.out.endsWith(QStringLiteral("Uloženo.\n")));
+
+        BaseState again;
+        again.folder = folder;
+        QCOMPARE(BaseLoader::openBase(again).outcome, BaseLoader::OpenOutcome::Opened);
+        QCOMPARE(again.books.count(), 3);
+        QCOMPARE(CleanFixed(again.books[0].title), QStringLiteral("Máj"));
+        QCOMPARE(CleanFixed(again.books[1].title), QStringLiteral("Babička"));
+        QCOMPARE(CleanFixed(again.books[1].author), QStringLiteral("Němcová Božena"));
+        QCOMPARE(CleanFixed(again.books[1].isbn), QStringLiteral("80-204-0477-5"));
+        QCOMPARE(again.books[1].pages, qint16(0));
+        // A wrong check digit is no number to look up.
+        QCOMPARE(CleanFixed(again.books[2].title), QString());
+        QCOMPARE(server.paths().size(), 1);
+
+        const Run nothing = run({QStringLiteral("fill"), dir.path()});
+        QCOMPARE(nothing.code, 0);
+        QCOMPARE(nothing.out, QStringLiteral("Žádná kniha nečeká na doplnění podle ISBN.\n"));
+    }
+
 private:
     static constexpr quint16 ZtestPortNobodyUses = 1;
 };

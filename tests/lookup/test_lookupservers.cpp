@@ -123,6 +123,34 @@ private Q_SLOTS:
         QCOMPARE(result.errors, QStringList{QStringLiteral("Zdroj „Místní Open Library“: server neodpověděl do 1 s.")});
     }
 
+    void tricklingServerEndsAtTheDeadline()
+    {
+        // A byte every 300 ms never lets the 1 s silence limit run out (the
+        // whole answer would take a minute); the lookup still ends at its
+        // deadline, named as such.
+        LocalHttpServer web;
+        web.setBody(m_answer);
+        web.setTrickle(300);
+        LookupService service;
+        service.setTimeoutSeconds(1);
+        service.setDeadlineSeconds(2);
+        const LookupResult result = lookUp(service, QStringLiteral("8020404775"), {openLibrary(web.port())});
+        QVERIFY(result.books.isEmpty());
+        QCOMPARE(result.errors, QStringList{QStringLiteral("Zdroj „Místní Open Library“: %1.")
+                                                .arg(LookupService::deadlineText(2))});
+    }
+
+    void overLongAnswerIsReportedAsSuch()
+    {
+        LocalHttpServer web;
+        web.setBody(QByteArray(LookupService::MaxAnswerBytes + 1024, ' '));
+        LookupService service;
+        const LookupResult result = lookUp(service, QStringLiteral("8020404775"), {openLibrary(web.port())});
+        QVERIFY(result.books.isEmpty());
+        QCOMPARE(result.errors,
+                 QStringList{QStringLiteral("Zdroj „Místní Open Library“: %1.").arg(LookupService::tooLongText())});
+    }
+
     void sourcesAnswerInTheirOrder()
     {
         // The stopped catalogue fails, the web source answers; the books

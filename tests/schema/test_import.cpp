@@ -95,6 +95,8 @@ private Q_SLOTS:
     void recordConvertedByteForByte();
     void ratings_data();
     void ratings();
+    void deletionMarkTitleKeepsItsBook();
+    void notesAreCapped();
     void shortLastRecord_data();
     void shortLastRecord();
     void importedBaseOpensWithEveryRecord();
@@ -187,17 +189,18 @@ void TestImport::ratings_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("rating");
+    QTest::addColumn<bool>("reported"); // the text was not kept as it stood
 
-    QTest::newRow("space 4") << QByteArray(" 4") << 4;
-    QTest::newRow("two spaces") << QByteArray("  ") << 0;
-    QTest::newRow("9 space") << QByteArray("9 ") << 9;
-    QTest::newRow("12") << QByteArray("12") << 12;
-    QTest::newRow("letters") << QByteArray("ab") << 0;
-    QTest::newRow("x3") << QByteArray("x3") << 0;
-    QTest::newRow("3x") << QByteArray("3x") << 3;
-    QTest::newRow("negative") << QByteArray("-1") << -1;
-    QTest::newRow("fraction rounds") << QByteArray(".6") << 1;
-    QTest::newRow("NULs") << QByteArray(2, '\0') << 0;
+    QTest::newRow("space 4") << QByteArray(" 4") << 4 << false;
+    QTest::newRow("two spaces") << QByteArray("  ") << 0 << false;
+    QTest::newRow("9 space") << QByteArray("9 ") << 9 << false;
+    QTest::newRow("12") << QByteArray("12") << 12 << true;
+    QTest::newRow("letters") << QByteArray("ab") << 0 << true;
+    QTest::newRow("x3") << QByteArray("x3") << 0 << true;
+    QTest::newRow("3x") << QByteArray("3x") << 3 << true;
+    QTest::newRow("negative") << QByteArray("-1") << -1 << true;
+    QTest::newRow("fraction rounds") << QByteArray(".6") << 1 << true;
+    QTest::newRow("NULs") << QByteArray(2, '\0') << 0 << false;
 }
 
 void TestImport::ratings()
@@ -205,8 +208,59 @@ void TestImport::ratings()
     QFETCH(QByteArray, text);
     QFETCH(int, rating);
     QByteArray record = titled(QStringLiteral("Kniha"));
+    QFETCH(bool, reported);
     record.replace(93, 2, text);
     QCOMPARE(TmdImporter::convertRecord(record).rating, qint16(rating));
+    QStringList notes;
+    TmdImporter::convertRecord(record, &notes);
+    QCOMPARE(notes.size(), reported ? 1 : 0);
+    if (reported)
+        QVERIFY2(notes.first().startsWith(QStringLiteral("Kniha „Kniha“: hodnocení „")), qPrintable(notes.first()));
+}
+
+void TestImport::deletionMarkTitleKeepsItsBook()
+{
+    // The older file's title is the very text that marks a deleted book in
+    // the new files: imported as it stood, the book would vanish at the
+    // first save.
+    const QString folder = m_dir.filePath(QStringLiteral("se-značkou/"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString tmd = m_dir.filePath(QStringLiteral("značka.tmd"));
+    TestSupport::writeAll(tmd, tmdHeader("TM112") + titled(QStringLiteral("Babička")) + titled(QStringLiteral("##deleted##"))
+                                   + titled(QStringLiteral("Máj")));
+    QVERIFY(!BaseCreator::writeHeaderFile(folder, QStringLiteral("Import"), QStringLiteral("Já")).failed());
+    const TmdImporter::Result result = TmdImporter::importFile(tmd, folder);
+    QCOMPARE(result.outcome, Outcome::Imported);
+    QCOMPARE(result.noteCount, 1);
+    QVERIFY2(result.notes.first().startsWith(QStringLiteral("Záznam 2: Název knihy „##deleted##“")),
+             qPrintable(result.notes.first()));
+    QVERIFY(TmdImporter::notesText(result).contains(QStringLiteral("„(##deleted##)“")));
+    QVERIFY(!BaseCreator::writeItemsFile(folder, BaseCreator::basicItems()).failed());
+
+    // Opened, saved and opened again: all three books are there.
+    BaseState base;
+    base.folder = folder;
+    QCOMPARE(BaseLoader::openBase(base).outcome, BaseLoader::OpenOutcome::Opened);
+    QVERIFY(!BaseLoader::saveRecordFiles(base).failed());
+    BaseState again;
+    again.folder = folder;
+    QCOMPARE(BaseLoader::openBase(again).outcome, BaseLoader::OpenOutcome::Opened);
+    QCOMPARE(again.books.count(), 3);
+    QCOMPARE(CleanFixed(again.books[1].title), QStringLiteral("(##deleted##)"));
+    QCOMPARE(CleanFixed(again.books[1].author), QStringLiteral("Autor"));
+}
+
+void TestImport::notesAreCapped()
+{
+    QByteArray bad = titled(QStringLiteral("Kniha"));
+    bad.replace(93, 2, "ab");
+    QByteArray bookFile;
+    const TmdImporter::Result result =
+        convertBytes(tmdHeader("TM112") + bad.repeated(TmdImporter::MaxNotes + 10), &bookFile);
+    QCOMPARE(result.records, TmdImporter::MaxNotes + 10);
+    QCOMPARE(result.noteCount, TmdImporter::MaxNotes + 10);
+    QCOMPARE(result.notes.size(), TmdImporter::MaxNotes);
+    QVERIFY(TmdImporter::notesText(result).endsWith(QStringLiteral("… a dalších 10 takových záznamů.")));
 }
 
 void TestImport::shortLastRecord_data()
