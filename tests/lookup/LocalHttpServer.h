@@ -28,8 +28,8 @@ public:
     // The answer for a request whose path contains `key`; others get the body.
     void setBodyFor(const QByteArray &key, const QByteArray &body) { m_keyed.append({key, body}); }
     void setSilent(bool silent) { m_silent = silent; }
-    // Sends the answer one byte every `intervalMs` (0: all at once), as a
-    // server that never quite stops answering.
+    // Sends the headers, then the body one byte every `intervalMs` (0: all
+    // at once), as a server that never quite stops answering.
     void setTrickle(int intervalMs) { m_trickleMs = intervalMs; }
     const QList<QByteArray> &paths() const { return m_paths; }
 
@@ -57,17 +57,18 @@ private:
             if (path.contains(keyed.first))
                 body = keyed.second;
         }
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
-                            "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
+                                "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         if (m_trickleMs <= 0) {
-            socket->write(answer);
+            socket->write(head + body);
             socket->disconnectFromHost();
             return;
         }
+        socket->write(head);
         auto *timer = new QTimer(socket);
-        QObject::connect(timer, &QTimer::timeout, socket, [socket, answer, sent = qsizetype(0)]() mutable {
-            if (sent < answer.size())
-                socket->write(answer.mid(sent++, 1));
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, body, sent = qsizetype(0)]() mutable {
+            if (sent < body.size())
+                socket->write(body.mid(sent++, 1));
         });
         timer->start(m_trickleMs);
     }
