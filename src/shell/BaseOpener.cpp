@@ -11,6 +11,7 @@
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
+#include "storage/DeletionMark.h"
 #include "storage/Numbers.h"
 #include "storage/StorageMessages.h"
 
@@ -76,6 +77,11 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     for (const QString &file : std::as_const(m_truncatedFiles))
         m_shell.dialogs().message(StorageMessages::truncatedLastRecord(file), QStringLiteral("Neúplný záznam"),
                                   DialogService::Icon::Information, DialogService::Buttons::Ok);
+    if (m_markedTitles > 0)
+        m_shell.dialogs().message(QStringLiteral("Knih se značkou smazané knihy místo názvu: %1. ").arg(m_markedTitles)
+                                      + DeletionMark::keptNote(),
+                                  QStringLiteral("Název knihy"), DialogService::Icon::Information,
+                                  DialogService::Buttons::Ok);
     if (!loansProblem.isEmpty())
         m_shell.dialogs().message(loansProblem, QStringLiteral("Výpůjčky"), DialogService::Icon::Information,
                                   DialogService::Buttons::Ok);
@@ -118,6 +124,7 @@ bool BaseOpener::ReadBaseFiles()
         const BaseLoader::LoadResult loaded =
             BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
         m_truncatedFiles.clear();
+        m_markedTitles = loaded.markedTitles;
         if (loaded.truncatedBookRecord)
             m_truncatedFiles.append(BaseFiles::BookFile);
         if (loaded.truncatedWriterRecord)

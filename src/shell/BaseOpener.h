@@ -68,4 +68,5 @@ private:
     std::unique_ptr<BaseLock> m_lock;
     // Record files that ended inside their last record at the last read.
     QStringList m_truncatedFiles;
+    int m_markedTitles = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
+#include "storage/DeletionMark.h"
 
 #include <QFile>
 
@@ -72,6 +73,8 @@ LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, cons
     const RecordReadResult writers = readWriterFile(writerFile, base.writers, writerProgress);
     result.ok = writers.ok;
     result.detail = writers.errorString;
+    for (int i = 0; i < base.books.upperBound(); ++i)
+        result.markedTitles += DeletionMark::keepBook(base.books[i]) ? 1 : 0;
     result.truncatedBookRecord = books.truncatedLastRecord;
     result.truncatedWriterRecord = writers.truncatedLastRecord;
     result.truncatedRecord = books.truncatedLastRecord || writers.truncatedLastRecord;

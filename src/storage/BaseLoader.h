@@ -31,6 +31,9 @@ struct LoadResult {
     bool truncatedRecord = false; // either file ended inside its last record
     bool truncatedBookRecord = false;
     bool truncatedWriterRecord = false;
+    // Books whose title read as the deletion mark, kept under a marked
+    // title (a file another program wrote); they would vanish at a save.
+    int markedTitles = 0;
 };
 LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress = {},
                            const ProgressFn &writerProgress = {});

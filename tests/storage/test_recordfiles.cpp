@@ -58,6 +58,7 @@ private Q_SLOTS:
     void copiesLengthIsUnsigned();
     void thousandBooksWithVaryingCopies();
     void deletedRecordsLeftOutOnSave();
+    void deletionMarkReadFromAFileKeepsItsBook();
     void truncatedBookFile_data();
     void truncatedBookFile();
     void writerFile();
@@ -154,6 +155,37 @@ void TestRecordFiles::deletedRecordsLeftOutOnSave()
     QCOMPARE(loaded.upperBound(), 3);
     QCOMPARE(loaded[2], books[3]);
     QCOMPARE(books.upperBound(), 4); // memory keeps the deleted record until reopened
+}
+
+void TestRecordFiles::deletionMarkReadFromAFileKeepsItsBook()
+{
+    // Another program wrote a book titled with the mark itself; read as it
+    // stands, the next save would leave it out.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    TestSupport::writeAll(folder + BaseFiles::HeaderFile, headerBytes(newHeader(QStringLiteral("Cizí"), QString())));
+    TestSupport::writeAll(folder + BaseFiles::ItemsFile, visibleItemsBytes({0, 1}));
+    BookRecord marked = fullBook(1);
+    SetFixed(marked.title, DeletedMark);
+    QByteArray file;
+    RecordCodec::appendBook(fullBook(0), file);
+    RecordCodec::appendBook(marked, file);
+    TestSupport::writeAll(folder + BaseFiles::BookFile, file);
+
+    BaseState base;
+    base.folder = folder;
+    QCOMPARE(BaseLoader::openHeaderAndItems(base).outcome, BaseLoader::OpenOutcome::Opened);
+    const BaseLoader::LoadResult loaded = BaseLoader::loadRecordFiles(base);
+    QVERIFY(loaded.ok);
+    QCOMPARE(loaded.markedTitles, 1);
+    QCOMPARE(CleanFixed(base.books[1].title), QStringLiteral("(##deleted##)"));
+    QVERIFY(!BaseLoader::saveRecordFiles(base).failed());
+    BaseState again;
+    again.folder = folder;
+    QCOMPARE(BaseLoader::openBase(again).outcome, BaseLoader::OpenOutcome::Opened);
+    QCOMPARE(again.books.count(), 2);
+    QCOMPARE(CleanFixed(again.books[1].title), QStringLiteral("(##deleted##)"));
+    QCOMPARE(again.books[1].author, marked.author);
 }
 
 void TestRecordFiles::truncatedBookFile_data()
