@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTableWidget>
+#include <QUndoStack>
 #include <QTreeWidget>
 
 using Answer = DialogService::Answer;
@@ -357,6 +358,27 @@ private Q_SLOTS:
         QCOMPARE(CleanFixed(books[1].author), QStringLiteral("Němcová Božena"));
         QCOMPARE(CleanFixed(books[1].isbn), QStringLiteral("80-204-0477-5"));
         QCOMPARE(books[1].pages, qint16(250));
+    }
+
+    void closingKeepsNumbersNotYetLookedUp()
+    {
+        showBook(QStringLiteral("Stará kniha"), QStringLiteral("Autor"));
+        m_server->setSilent(true);
+        frmNovaZIsbn *entry = openScanner();
+        QLineEdit *box = entry->isbnBox();
+        for (const QString &isbn : {QStringLiteral("80-204-0477-5"), QStringLiteral("9788072031238")}) {
+            QTest::keyClicks(box, isbn);
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        QCOMPARE(entry->pending().size(), 2);
+        click(entry->findChild<QPushButton *>(QStringLiteral("cmdZavrit")));
+        QVERIFY(!entry->isVisible());
+        const RecordArray<BookRecord> books = savedBooks();
+        QCOMPARE(books.count(), 3);
+        QCOMPARE(CleanFixed(books[1].isbn), QStringLiteral("80-204-0477-5"));
+        QCOMPARE(CleanFixed(books[2].isbn), QStringLiteral("9788072031238"));
+        QCOMPARE(CleanFixed(books[2].title), QString());
+        QVERIFY(lastLogLine(entry).startsWith(QStringLiteral("9788072031238: okno zavřeno před vyhledáním; přidána")));
     }
 
     void fillCanBeStopped()
