@@ -10,7 +10,9 @@ namespace {
 using Flaw = RecordPlausibility::Flaw;
 
 constexpr int RatingOffset = 179;
-constexpr qint16 HighestRating = 10;
+// The book window sets 0 to 9 and other programs have kept small signed
+// values; two text bytes read as a rating make hundreds at the least.
+constexpr qint16 RatingBound = 100;
 constexpr std::size_t LongestFileName = 255;
 
 // Bytes no text typed, imported or kept by the program holds: control
@@ -85,12 +87,12 @@ QString Flaw::describe(bool writer) const
 bool mayStartBook(const char *bytes)
 {
     const qint16 rating = qFromLittleEndian<qint16>(bytes + RatingOffset);
-    return rating >= 0 && rating <= HighestRating;
+    return rating > -RatingBound && rating < RatingBound;
 }
 
 std::optional<Flaw> bookFlaw(const BookRecord &book)
 {
-    if (book.rating < 0 || book.rating > HighestRating)
+    if (book.rating <= -RatingBound || book.rating >= RatingBound)
         return Flaw{Item::Rating, Flaw::Kind::Rating};
     for (int item = 0; item < Item::Copies; ++item) {
         if (item == Item::Rating || item == Item::Pages)
