@@ -542,10 +542,6 @@ void frmKniha::ShowBook()
         }
         }
     }
-    bool coverShown = false;
-    showCover(book, &coverShown);
-    if (!coverShown)
-        return;
     // A read-only base is shown, never edited: its boxes take no input, and
     // the cover and lookup commands, which ask for EditingEnabled, stay idle.
     const bool writable = !state.base.isReadOnly();
@@ -553,6 +549,10 @@ void frmKniha::ShowBook()
         if (item != Item::CoverImage)
             m_panels[std::size_t(item)]->setEnabled(writable);
     }
+    bool coverShown = false;
+    showCover(book, &coverShown);
+    if (!coverShown)
+        return;
     state.EditingEnabled = writable;
 }
 

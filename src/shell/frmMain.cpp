@@ -148,8 +148,8 @@ void frmMain::buildMenus()
     connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit index autorů")), &QAction::triggered, this,
             &frmMain::makeAuthorIndex);
     m_toolsMenu->addSeparator();
-    connect(addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze")), &QAction::triggered,
-            this, [this] { m_shell.operations().showBaseProperties(); });
+    m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze"));
+    connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.operations().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
             [this] { m_shell.operations().showStatistics(); });
 
@@ -406,6 +406,7 @@ void frmMain::refresh()
     // A read-only base is looked at: nothing that writes its folder is offered.
     const bool readOnly = open && state.base.isReadOnly();
     m_propertiesTool->setEnabled(open && !readOnly);
+    m_propertiesEntry->setEnabled(open && !readOnly);
     m_save->setEnabled(open && !readOnly);
     m_revert->setEnabled(open);
     m_restoreBackup->setEnabled(open && state.base.access != BaseAccess::Backup);

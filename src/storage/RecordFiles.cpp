@@ -169,6 +169,9 @@ Candidate bookAt(const QByteArray &bytes, qint64 at, BookRecord &book, qint64 *e
 {
     const qint64 size = bytes.size();
     const qint64 fixed = std::min<qint64>(RecordCodec::BookFixedSize, size - at);
+    // Most places are ruled out by their first look, before anything is copied.
+    if (fixed == RecordCodec::BookFixedSize && !RecordPlausibility::mayStartBook(bytes.constData() + at))
+        return Candidate::Implausible;
     char padded[RecordCodec::BookFixedSize] = {};
     std::memcpy(padded, bytes.constData() + at, std::size_t(fixed));
     if (!RecordPlausibility::mayStartBook(padded))
@@ -201,19 +204,26 @@ QString bookFlawAt(const QByteArray &bytes, qint64 at)
     return flaw ? flaw->describe() : QString();
 }
 
-// A place to go on reading after damage: a whole plausible record followed
-// by the end of the file or by the start of another plausible record, so a
-// lucky run of text inside some record is not taken for one.
+// A place to go on reading after damage: the start of a chain of plausible
+// records that reaches the end of the file or runs on for several records.
+// Sparse records (most items never filled) make single plausible records
+// easy to find at wrong places, but a chain read from a wrong place breaks
+// at its first length, which then comes from text.
 bool isTrustworthyStart(const QByteArray &bytes, qint64 at)
 {
+    constexpr int ChainLength = 4;
     BookRecord book;
-    qint64 end = 0;
-    if (bookAt(bytes, at, book, &end) != Candidate::Whole)
-        return false;
-    if (end == bytes.size())
-        return true;
-    qint64 next = 0;
-    return bookAt(bytes, end, book, &next) != Candidate::Implausible;
+    qint64 pos = at;
+    for (int n = 0; n < ChainLength; ++n) {
+        qint64 end = 0;
+        const Candidate candidate = bookAt(bytes, pos, book, &end);
+        if (candidate == Candidate::Implausible)
+            return false;
+        if (end == bytes.size())
+            return candidate == Candidate::Whole || n > 0;
+        pos = end;
+    }
+    return true;
 }
 
 } // namespace
@@ -236,10 +246,27 @@ RecordReadResult readBookBytesSkippingDamage(const QByteArray &bytes, RecordArra
         books.spare() = BookRecord{};
         if (!result.damage)
             result.damage = RecordDamage{books.count(), pos, bookFlawAt(bytes, pos)};
-        qint64 next = pos + 1;
+        // A record whose fixed items are sound lost only its copies length:
+        // it is kept, and the next record starts somewhere behind its items.
+        BookRecord sound;
+        const bool fixedSound = pos + RecordCodec::BookFixedSize <= size
+            && RecordPlausibility::mayStartBook(bytes.constData() + pos)
+            && (RecordCodec::decodeBookFixed(bytes.constData() + pos, sound), !RecordPlausibility::bookFlaw(sound));
+        const qint64 from = fixedSound ? pos + RecordCodec::BookFixedSize : pos + 1;
+        qint64 next = from;
         while (next < size && !isTrustworthyStart(bytes, next))
             ++next;
-        result.skipped.append(SkippedBytes{pos, next - pos, books.count()});
+        if (fixedSound) {
+            // The bytes up to the next record are its copies when they can be.
+            sound.copies = bytes.mid(from, next - from);
+            if (sound.copies.size() > RecordCodec::MaxCopiesLength || RecordPlausibility::bookFlaw(sound))
+                sound.copies.clear();
+            books.append(sound);
+            if (sound.copies.isEmpty() && next > from)
+                result.skipped.append(SkippedBytes{from, next - from, books.count()});
+        } else {
+            result.skipped.append(SkippedBytes{pos, next - pos, books.count()});
+        }
         pos = next;
     }
     result.bytesRead = size;

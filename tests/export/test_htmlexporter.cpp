@@ -366,7 +366,7 @@ void TestHtmlExporter::unwritableNotePagesAreNamed()
     QVERIFY(html.contains("<a href=\"memo\\memo1.htm\" >"));
     QVERIFY(html.endsWith("</HTML>\r\n"));
     if (folder)
-        QVERIFY(readFile(m_dir->filePath(u"memo/memo0.htm"_s)).contains("první"));
+        QVERIFY(readFile(m_dir->filePath(u"memo/memo0.htm"_s)).contains(Cp1250::encode(u"první")));
 }
 
 void TestHtmlExporter::notePageFilesAreThePagesWritten_data()

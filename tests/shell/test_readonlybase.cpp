@@ -99,7 +99,7 @@ private Q_SLOTS:
         auto *title = book->findChild<QLineEdit *>(u"txtJmenoKnihy"_s);
         QCOMPARE(title->text(), u"Babička"_s);
         book->show();
-        QTest::keyClicks(title, u" změněno"_s);
+        QTest::keyClicks(title, u" zmena"_s);
         QCOMPARE(CleanFixed(state().base.books[0].title), u"Babička"_s);
         QVERIFY(!state().BaseModified);
 
@@ -144,8 +144,9 @@ private Q_SLOTS:
 
     // A copies length gone wrong in the third record: the base opens with the
     // two books before it, read-only, with a message naming the record; the
-    // repair command reads on behind it, keeps the original file beside the
-    // base and makes the base writable again.
+    // repair command reads on behind it (keeping the record whose length
+    // alone was wrong), keeps the original file beside the base and makes
+    // the base writable again.
     void damagedBaseOpensReadOnlyUntilRepaired()
     {
         TestBases::write(base(), FiveBooks, {u"Karel Čapek"_s});
@@ -174,8 +175,10 @@ private Q_SLOTS:
         QCOMPARE(state().base.access, BaseAccess::Writable);
         QVERIFY(!isReadOnlyCaption());
         QVERIFY(action("mnuUlozit")->isEnabled());
-        QCOMPARE(state().base.books.count(), 4);
-        QCOMPARE(CleanFixed(state().base.books[2].title), u"Osudy dobrého vojáka Švejka"_s);
+        // Only the length was wrong: the third book is kept whole.
+        QCOMPARE(state().base.books.count(), 5);
+        QCOMPARE(CleanFixed(state().base.books[2].title), u"Máj"_s);
+        QCOMPARE(CleanFixed(state().base.books[3].title), u"Osudy dobrého vojáka Švejka"_s);
         const QStringList copies = QDir(base()).entryList({u"base.svd.poškozený-*"_s}, QDir::Files);
         QCOMPARE(copies.size(), 1);
         QCOMPARE(TestSupport::readAll(base() + u'/' + copies.first()), bytes);

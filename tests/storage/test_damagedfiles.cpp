@@ -91,9 +91,10 @@ void TestDamagedFiles::flippedItemNeverShiftsTheOtherRecords_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("mustBeFound");
     for (int item = 0; item < Item::Count; ++item) {
-        // A rating, a cover name and a copies length that no program writes
-        // are always found; inverted letters can be letters again.
-        const bool found = item == Item::Rating || item == Item::CoverImage || item == Item::Copies;
+        // A cover name and a copies length that no program writes are always
+        // found; inverted letters can be letters again, and an inverted small
+        // rating is a small rating.
+        const bool found = item == Item::CoverImage || item == Item::Copies;
         QTest::addRow("%d %s", item, qPrintable(ItemNames().at(item))) << item << found;
     }
 }
