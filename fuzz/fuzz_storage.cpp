@@ -47,8 +47,11 @@ void checkRecordRoundTrip(const QByteArray &input, Read read, Write write)
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     require(write(out, records));
+    // Reading stops in front of a damaged record: what was read is the file up to it.
+    const QByteArray whole = result.damage ? input.left(result.damage->offset) : input;
+    require(result.damage || result.bytesRead == input.size());
     if (!result.truncatedLastRecord && !anyDeleted(records)) {
-        require(out.data() == input);
+        require(out.data() == whole);
         return;
     }
     QByteArray first = out.data();
@@ -56,7 +59,7 @@ void checkRecordRoundTrip(const QByteArray &input, Read read, Write write)
     again.open(QIODevice::ReadOnly);
     RecordArray<Record> reread;
     const RecordReadResult second = read(again, reread);
-    require(second.ok && !second.truncatedLastRecord);
+    require(second.ok && !second.truncatedLastRecord && !second.damage);
     QBuffer out2;
     out2.open(QIODevice::WriteOnly);
     require(write(out2, reread));
@@ -91,6 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkRecordRoundTrip<BookRecord>(
         bytes, [](QIODevice &d, RecordArray<BookRecord> &r) { return readBookFile(d, r); },
         [](QIODevice &d, const RecordArray<BookRecord> &r) { return writeBookFile(d, r); });
+    // A repair keeps only records that read back whole and undamaged.
+    RecordArray<BookRecord> repaired;
+    readBookBytesSkippingDamage(bytes, repaired);
+    QBuffer mended;
+    mended.open(QIODevice::WriteOnly);
+    require(writeBookFile(mended, repaired));
+    QByteArray mendedBytes = mended.data();
+    QBuffer again(&mendedBytes);
+    again.open(QIODevice::ReadOnly);
+    RecordArray<BookRecord> reread;
+    require(!readBookFile(again, reread).damage);
 #elif defined(FUZZ_WRITERS)
     checkRecordRoundTrip<WriterRecord>(
         bytes, [](QIODevice &d, RecordArray<WriterRecord> &r) { return readWriterFile(d, r); },

@@ -544,11 +544,18 @@ void frmKniha::ShowBook()
         }
     }
     m_titleBeforeTyping = m_titleBox->text();
+    // A read-only base is shown, never edited: its boxes take no input, and
+    // the cover and lookup commands, which ask for EditingEnabled, stay idle.
+    const bool writable = !state.base.isReadOnly();
+    for (int item = 0; item < Item::Count; ++item) {
+        if (item != Item::CoverImage)
+            m_panels[std::size_t(item)]->setEnabled(writable);
+    }
     bool coverShown = false;
     showCover(book, &coverShown);
     if (!coverShown)
         return;
-    state.EditingEnabled = true;
+    state.EditingEnabled = writable;
 }
 
 void frmKniha::buildLoanStrip()
@@ -577,7 +584,8 @@ void frmKniha::showLoan()
     const int loan = loans.openLoanOf(m_shownRecord);
     m_loanLine->setText(loan >= 0 ? LoanMessages::lentLine(loans.loans()[loan]) : QString());
     m_loanButton->setText(loan >= 0 ? QStringLiteral("Vrátit") : QStringLiteral("Půjčit…"));
-    m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready);
+    m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready
+                             && !m_shell.state().base.isReadOnly());
 }
 
 void frmKniha::followBookList()

@@ -283,8 +283,8 @@ void frmSeznam::FillBookList()
 void frmSeznam::cmdPridat()
 {
     AppState &state = m_shell.state();
-    // Without an open base nothing added could ever be saved.
-    if (!state.base.isOpen)
+    // Without an open, writable base nothing added could ever be saved.
+    if (!state.base.isOpen || state.base.isReadOnly())
         return;
     RecordChange change(state.base, QStringLiteral("Přidání knihy"));
     BookRecord &book = state.base.books.spare();
@@ -313,7 +313,7 @@ void frmSeznam::cmdNovaZIsbn()
     if (!m_isbnEntry) {
         frmNovaZIsbn::Operations operations;
         operations.addBook = [this] {
-            if (!m_shell.state().base.isOpen)
+            if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
                 return false;
             cmdPridat();
             return true;

@@ -42,6 +42,8 @@ int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStre
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)
         return refused;
+    if (const int refused = refuseBackupFolder(base.folder, err); refused != Success)
+        return refused;
     // A program with the base open would save over the restored files.
     BaseLock lock(base.folder);
     if (const int refused = lockForWriting(lock, err); refused != Success)

@@ -5,6 +5,7 @@
 #include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
+#include "storage/GenerationFolder.h"
 #include "storage/StorageMessages.h"
 
 int refuseUnopenable(const BaseState &base, QTextStream &err)
@@ -24,6 +25,44 @@ int reportOpenFailure(const BaseLoader::OpenResult &result, QTextStream &err)
         if (!result.detail.isEmpty())
             err << result.detail << Qt::endl;
     }
+    return Command::Failure;
+}
+
+int refuseDamaged(const BaseLoader::OpenResult &opened, bool force, QTextStream &err)
+{
+    if (!opened.damage)
+        return Command::Success;
+    err << BaseLoader::describeDamage(*opened.damage) << Qt::endl;
+    if (force) {
+        err << "Pokračuji jen s přečtenou částí (--force)." << Qt::endl;
+        return Command::Success;
+    }
+    err << "Databáze je poškozená; opravte ji v programu příkazem Databáze → Opravit…, "
+           "nebo použijte --force pro práci s přečtenou částí."
+        << Qt::endl;
+    return Command::Failure;
+}
+
+int refuseBackupFolder(const QString &folder, QTextStream &err)
+{
+    const std::optional<GenerationFolder> generation = GenerationFolder::of(folder);
+    if (!generation)
+        return Command::Success;
+    err << QStringLiteral("Složka je záloha %1 databáze ve složce %2; do zálohy se nic neukládá. "
+                          "Zálohu vrátíte do databáze příkazem restore.")
+               .arg(generation->generationName, generation->baseFolder)
+        << Qt::endl;
+    return Command::Failure;
+}
+
+int refuseDamagedForWriting(const BaseLoader::OpenResult &opened, QTextStream &err)
+{
+    if (!opened.damage)
+        return Command::Success;
+    err << BaseLoader::describeDamage(*opened.damage) << Qt::endl;
+    err << "Poškozená databáze se neukládá, uložení by ztratilo vše za poškozeným místem; "
+           "opravte ji v programu příkazem Databáze → Opravit…."
+        << Qt::endl;
     return Command::Failure;
 }
 

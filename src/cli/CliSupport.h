@@ -27,6 +27,20 @@ int refuseUnopenable(const BaseState &base, QTextStream &err);
 int reportOpenFailure(const BaseLoader::OpenResult &result, QTextStream &err);
 QString saveFailureMessage(const WriteFailure &failure);
 
+// The option "--force" of the commands that only read a base: they go on
+// with the records read before a damaged one.
+inline const QString ForceOption = QStringLiteral("force");
+// After a successful open: a base read only up to a damaged record is
+// refused (Command::Failure) unless `force`; with it the damage is reported
+// and Command::Success returned.
+int refuseDamaged(const BaseLoader::OpenResult &opened, bool force, QTextStream &err);
+// Refuses a folder a command must not write into: a backup generation inside
+// "Zálohy/" (nothing, not even a lock file, is written there).
+int refuseBackupFolder(const QString &folder, QTextStream &err);
+// After a successful open by a command that saves: refuses a damaged base,
+// whose save would drop every record behind the damage.
+int refuseDamagedForWriting(const BaseLoader::OpenResult &opened, QTextStream &err);
+
 // Takes the lock of a base folder a command is about to write. Success when
 // the command may go on: it holds the lock, or the folder cannot hold a lock
 // file (then nothing can be written there either, and the write says so).

@@ -43,7 +43,7 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     QStringList valueOptions{QStringLiteral("items"), QStringLiteral("title"), QStringLiteral("missing"),
                              QStringLiteral("author"), QStringLiteral("search"), QStringLiteral("in"),
                              QStringLiteral("sort")};
-    QStringList flags;
+    QStringList flags{ForceOption};
     if (format == Format::Html) {
         valueOptions << QStringLiteral("border");
         flags << QStringLiteral("note-pages") << QStringLiteral("new-window") << QStringLiteral("back-link");
@@ -79,6 +79,8 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
+    if (const int refused = refuseDamaged(opened, line.isSet(ForceOption), err); refused != Command::Success)
+        return refused;
 
     // The book list: all authors or one, then narrowed by the search.
     const bool oneAuthor = line.isSet(QStringLiteral("author"));

@@ -10,7 +10,7 @@
 namespace {
 
 // Opens the base of the one positional argument; Success or the exit code.
-int openBase(const CommandLine &line, BaseState &base, QTextStream &err)
+int openBase(const CommandLine &line, BaseState &base, QTextStream &err, bool mayBeDamaged = false)
 {
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Command::Success)
@@ -18,7 +18,7 @@ int openBase(const CommandLine &line, BaseState &base, QTextStream &err)
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
-    return Command::Success;
+    return refuseDamaged(opened, mayBeDamaged || line.isSet(ForceOption), err);
 }
 
 QString dateText(const QDate &date)
@@ -58,7 +58,8 @@ int LoansCommand::execute(const QStringList &args, QTextStream &out, QTextStream
             return usageError(*this, QStringLiteral("Datum musí mít tvar RRRR-MM-DD."), err);
     }
     BaseState base;
-    if (const int refused = openBase(line, base, err); refused != Success)
+    // The loans are listed from their own file, whatever the book file holds.
+    if (const int refused = openBase(line, base, err, true); refused != Success)
         return refused;
     LoanBook loans;
     if (const QString problem = loans.open(base); !problem.isEmpty()) {
@@ -88,7 +89,7 @@ int LoansCommand::execute(const QStringList &args, QTextStream &out, QTextStream
 
 int StatsCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const CommandLine line(args, {}, {});
+    const CommandLine line(args, {}, {ForceOption});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
     BaseState base;

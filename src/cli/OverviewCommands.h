@@ -18,7 +18,7 @@ public:
 class StatsCommand final : public Command {
 public:
     QString name() const override { return QStringLiteral("stats"); }
-    QString usage() const override { return QStringLiteral("DIR"); }
+    QString usage() const override { return QStringLiteral("DIR [--force]"); }
     QString summary() const override
     {
         return QStringLiteral("vypíše statistiku báze a její tabulky jako řádky „klíč: hodnota“");

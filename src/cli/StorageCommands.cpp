@@ -34,6 +34,8 @@ int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStr
     if (!booksOk || !writersOk || !seedOk || options.books > 10'000'000 || options.writers > 10'000'000)
         return usageError(*this, QStringLiteral("Počty a semínko musí být nezáporná celá čísla."), err);
     const QString folder = line.positional().first();
+    if (const int refused = refuseBackupFolder(folder, err); refused != Success)
+        return refused;
     if (!QDir().mkpath(folder)) {
         err << "Složku " << folder << " nelze vytvořit." << Qt::endl;
         return Failure;
@@ -60,7 +62,7 @@ int GenerateCommand::execute(const QStringList &args, QTextStream &out, QTextStr
 
 int InfoCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    const CommandLine line(args, {}, {});
+    const CommandLine line(args, {}, {ForceOption});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
     BaseState base;
@@ -70,6 +72,8 @@ int InfoCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
+    if (const int refused = refuseDamaged(opened, line.isSet(ForceOption), err); refused != Success)
+        return refused;
     out << "version: " << CleanFixed(base.header.version) << Qt::endl;
     out << "name: " << CleanFixed(base.header.name) << Qt::endl;
     out << "owner: " << CleanFixed(base.header.owner) << Qt::endl;
@@ -127,6 +131,8 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)
         return refused;
+    if (const int refused = refuseBackupFolder(base.folder, err); refused != Success)
+        return refused;
     // Held from reading to writing, so no save of the program falls in between.
     BaseLock lock(base.folder);
     if (const int refused = lockForWriting(lock, err); refused != Success)
@@ -134,6 +140,8 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
+    if (const int refused = refuseDamagedForWriting(opened, err); refused != Success)
+        return refused;
     // The loans follow their books; a damaged loans file is left as it is.
     LoanBook loans;
     if (const QString problem = loans.open(base); !problem.isEmpty())

@@ -18,8 +18,11 @@ public:
 class InfoCommand final : public Command {
 public:
     QString name() const override { return QStringLiteral("info"); }
-    QString usage() const override { return QStringLiteral("DIR"); }
-    QString summary() const override { return QStringLiteral("vypíše hlavičku, položky a počty knih a autorů"); }
+    QString usage() const override { return QStringLiteral("DIR [--force]"); }
+    QString summary() const override
+    {
+        return QStringLiteral("vypíše hlavičku, položky a počty knih a autorů; poškozenou bázi jen s --force");
+    }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };
 
@@ -27,7 +30,7 @@ class CheckCommand final : public Command {
 public:
     QString name() const override { return QStringLiteral("check"); }
     QString usage() const override { return QStringLiteral("DIR"); }
-    QString summary() const override { return QStringLiteral("ohlásí každou chybu ve stavbě souborů báze"); }
+    QString summary() const override { return QStringLiteral("ohlásí každou chybu ve stavbě souborů báze, u poškozeného záznamu i jeho bajt"); }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };
 

@@ -216,8 +216,9 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     m_page = m_factory(m_options.resultFile);
     if (!m_page->open())
         return failure(m_options.resultFile, m_page->failure().description);
-    if (m_options.notePages && !QDir().mkpath(m_noteFolder))
-        return failure(m_noteFolder, QStringLiteral("Složku nelze vytvořit."));
+    // Without the note folder the page is still written; its note pages are reported.
+    m_noteFolderMade = !m_options.notePages || QDir().mkpath(m_noteFolder);
+    m_failedNotes.clear();
     m_capacity = std::max<qsizetype>(m_blockSize, 1);
     m_block.reset(new char[std::size_t(m_capacity)]);
     m_used = 0;
@@ -246,8 +247,6 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     const qsizetype n = records.size();
     for (qsizetype k = 0; k < n; ++k) {
         writeRow(exportedBook(m_base, records[k]), notePage);
-        if (!m_noteFailure.isEmpty())
-            return failure(m_noteFailure, QStringLiteral("Stránku poznámky nelze zapsat."));
         if (m_page->failure().failed())
             break;
         if (progress)
@@ -262,6 +261,14 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     result.ok = true;
     result.message = ExportTexts::HtmlSaved;
     result.title = ExportTexts::SuccessTitle;
+    if (!m_failedNotes.isEmpty()) {
+        result.message += QStringLiteral("\r\n\r\n")
+            + (m_noteFolderMade ? QStringLiteral("Tyto stránky poznámek se nepodařilo zapsat do složky %1: %2.")
+                                : QStringLiteral("Složku poznámek %1 nelze vytvořit, proto chybí stránky "
+                                                 "poznámek: %2."))
+                  .arg(QDir::toNativeSeparators(m_noteFolder), m_failedNotes.join(QStringLiteral(", ")));
+        result.detail = m_failedNotes.join(u'\n');
+    }
     return result;
 }
 
@@ -338,8 +345,8 @@ void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
             } else {
                 const QByteArray page = notePageName(notePage);
                 const QByteArray heading = CleanFixedBytes(book->author) + ", " + CleanFixedBytes(book->title);
-                if (!makeMemoBytes(QString::fromLatin1(page), value, heading))
-                    m_noteFailure = m_noteFolder + u'/' + QString::fromLatin1(page);
+                if (!m_noteFolderMade || !makeMemoBytes(QString::fromLatin1(page), value, heading))
+                    m_failedNotes.append(QString::fromLatin1(page));
                 put(LinkOpen);
                 put(page);
                 put(m_options.newWindow ? LinkTargetNew : LinkTargetSame);

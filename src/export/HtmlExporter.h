@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <memory>
@@ -73,5 +74,7 @@ private:
     qsizetype m_used = 0;
     QByteArray m_scratch;   // a field's visible bytes when it holds NULs
     QHash<quint32, QByteArray> m_partTexts;
-    QString m_noteFailure;  // the note page that could not be written
+    // Note pages that could not be written; the page links them all the same.
+    QStringList m_failedNotes;
+    bool m_noteFolderMade = true;
 };

@@ -145,7 +145,9 @@ void frmVypujcky::baseClosing()
 void frmVypujcky::updateButtons()
 {
     const LoanBook &loans = m_shell.loans();
-    const bool ready = loans.state() == LoanBook::State::Ready && m_shell.state().base.isOpen;
+    // Lending and returning change the base, which a read-only one does not take.
+    const bool ready = loans.state() == LoanBook::State::Ready && m_shell.state().base.isOpen
+        && !m_shell.state().base.isReadOnly();
     const int loan = selectedLoan();
     m_new->setEnabled(ready);
     m_return->setEnabled(ready && loan >= 0 && loans.loans()[loan].isOpen());

@@ -250,6 +250,12 @@ void frmFiltr::setColumns(const QVector<FilterColumn> &columns)
 
 void frmFiltr::baseReplaced()
 {
+    // Deleting books is an edit, which a read-only base does not take.
+    const bool writable = !m_shell.state().base.isReadOnly();
+    for (auto *action : findChildren<QAction *>(QStringLiteral("toolDelete")))
+        action->setEnabled(writable);
+    for (auto *action : findChildren<QAction *>(QStringLiteral("mnuDelete")))
+        action->setEnabled(writable);
     // The table of the base that is gone is emptied, its counts with it.
     m_model->baseReplaced();
     m_totalPanel->clear();
@@ -369,7 +375,7 @@ void frmFiltr::mnuHide()
 
 void frmFiltr::mnuDelete()
 {
-    if (m_model->rowCount() == 0)
+    if (m_model->rowCount() == 0 || m_shell.state().base.isReadOnly())
         return;
     AppState &state = m_shell.state();
     const QList<int> rows = selectedRows();

@@ -1,6 +1,7 @@
 #include "shell/BaseOpener.h"
 
 #include "loans/LoanBook.h"
+#include "shell/BaseSaver.h"
 #include "shell/DialogService.h"
 #include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
@@ -8,12 +9,18 @@
 #include "shell/ShellServices.h"
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
+#include "storage/BackupGenerations.h"
+#include "storage/BackupRestore.h"
 #include "storage/BaseFolder.h"
+#include "storage/BaseRepair.h"
+#include "storage/GenerationFolder.h"
 #include "storage/BaseLoader.h"
 #include "storage/BaseLock.h"
 #include "storage/DeletionMark.h"
 #include "storage/Numbers.h"
 #include "storage/StorageMessages.h"
+
+#include <QDir>
 
 namespace {
 
@@ -38,8 +45,16 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     AppState &state = m_shell.state();
     BaseState &base = state.base;
     base.folder = withTrailingSeparator(base.folder);
-    if (!takeLock(base.folder))
-        return Outcome::Locked;
+    BaseAccess access = BaseAccess::Writable;
+    if (!decideAboutBackup(access))
+        return Outcome::Cancelled;
+    if (access == BaseAccess::Writable) {
+        if (!takeLock(base.folder))
+            return Outcome::Locked;
+    } else {
+        // A lock file would be a write into the backup; the base open so far is let go.
+        releaseLock();
+    }
     Q_EMIT opening();
     // Nothing is undone into the base read now (also when it is the same one, reverted).
     m_shell.history().clear();
@@ -56,6 +71,7 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
         return Outcome::Damaged;
     }
     base.isOpen = true;
+    base.access = access;
     state.BaseModified = false;
 
     m_stopwatch.start();
@@ -85,7 +101,90 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     if (!loansProblem.isEmpty())
         m_shell.dialogs().message(loansProblem, QStringLiteral("Výpůjčky"), DialogService::Icon::Information,
                                   DialogService::Buttons::Ok);
+    if (m_damage && base.access == BaseAccess::Damaged)
+        offerRepair(*m_damage);
     return Outcome::Opened;
+}
+
+bool BaseOpener::decideAboutBackup(BaseAccess &access)
+{
+    BaseState &base = m_shell.state().base;
+    const std::optional<GenerationFolder> generation = GenerationFolder::of(base.folder);
+    if (!generation)
+        return true;
+    DialogService &dialogs = m_shell.dialogs();
+    const QString title = QStringLiteral("Záloha databáze");
+    const std::optional<BackupGeneration> found = BackupGenerations(generation->baseFolder).find(generation->generationName);
+    const QString when = found ? BackupGenerations::displayTime(*found) : generation->generationName;
+    const QString owner = QDir::toNativeSeparators(generation->baseFolder);
+    // Without its base there is nothing to restore into: read-only or nothing.
+    if (!holdsBase(generation->baseFolder)) {
+        if (dialogs.message(QStringLiteral("Vybraná složka je záloha databáze z %1, ne databáze k úpravám. "
+                                           "Databáze, ke které patří, ve složce %2 není.\r\n\r\n"
+                                           "Otevřít zálohu jen pro čtení?")
+                                .arg(when, owner),
+                            title, DialogService::Icon::Question, DialogService::Buttons::YesNo)
+            != DialogService::Answer::Yes)
+            return false;
+        access = BaseAccess::Backup;
+        return true;
+    }
+    switch (dialogs.message(QStringLiteral("Vybraná složka je záloha databáze ve složce %1 z %2, ne databáze k "
+                                           "úpravám; co se do ní uloží, by se ztratilo.\r\n\r\n"
+                                           "Ano – obnovit z této zálohy databázi (její současný stav se nejprve "
+                                           "uloží jako nová záloha, takže obnovení lze vrátit)\r\n"
+                                           "Ne – otevřít zálohu jen pro čtení\r\n"
+                                           "Storno – nic neotevírat")
+                                .arg(owner, when),
+                            title, DialogService::Icon::Question, DialogService::Buttons::YesNoCancel)) {
+    case DialogService::Answer::Yes: break;
+    case DialogService::Answer::No: access = BaseAccess::Backup; return true;
+    default: return false;
+    }
+    // A restore writes the base, so it takes the base's lock first.
+    if (!takeLock(generation->baseFolder))
+        return false;
+    const BackupRestore::Result restored = BackupRestore::restore(
+        generation->baseFolder, generation->generationName, BaseSaver::keptGenerations(m_shell.settings()));
+    if (!restored.ok) {
+        dialogs.message(restored.error, QStringLiteral("Chyba"), DialogService::Icon::Error,
+                        DialogService::Buttons::Ok);
+        return false;
+    }
+    base.folder = generation->baseFolder;
+    return true;
+}
+
+void BaseOpener::offerRepair(const BaseLoader::FileDamage &damage)
+{
+    if (m_shell.dialogs().message(
+            BaseLoader::describeDamage(damage)
+                + QStringLiteral("\r\n\r\nDatabáze je otevřena jen pro čtení, aby ji uložení nepřepsalo jen "
+                                 "přečtenou částí. Oprava přečte i záznamy za poškozeným místem a původní "
+                                 "soubor uschová vedle databáze jako kopii s datem (později ji spustíte příkazem "
+                                 "Databáze → Opravit…).\r\n\r\nOpravit databázi nyní?"),
+            QStringLiteral("Poškozená databáze"), DialogService::Icon::Question, DialogService::Buttons::YesNo)
+        == DialogService::Answer::Yes)
+        repairBase();
+}
+
+bool BaseOpener::repairBase()
+{
+    AppState &state = m_shell.state();
+    if (!state.base.isOpen || state.base.access != BaseAccess::Damaged)
+        return false;
+    const BaseRepair::Result repaired = BaseRepair::repair(state.base.folder);
+    if (!repaired.ok) {
+        m_shell.dialogs().message(repaired.error, QStringLiteral("Chyba"), DialogService::Icon::Error,
+                                  DialogService::Buttons::Ok);
+        return false;
+    }
+    // The same folder: the lock it holds stays.
+    if (OpenBase() != Outcome::Opened)
+        return false;
+    m_shell.dialogs().message(repaired.summary(), QStringLiteral("Oprava databáze"),
+                              DialogService::Icon::Information, DialogService::Buttons::Ok);
+    return !state.base.isReadOnly();
 }
 
 bool BaseOpener::takeLock(const QString &folder)
@@ -125,6 +224,7 @@ bool BaseOpener::ReadBaseFiles()
             BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
         m_truncatedFiles.clear();
         m_markedTitles = loaded.markedTitles;
+        m_damage = loaded.damage;
         if (loaded.truncatedBookRecord)
             m_truncatedFiles.append(BaseFiles::BookFile);
         if (loaded.truncatedWriterRecord)
@@ -179,7 +279,7 @@ void BaseOpener::SaveDropLists()
     const AppState &state = m_shell.state();
     // The lists belong to the open base; with none open (never opened,
     // refused or damaged) there is nothing of its own to write.
-    if (!state.base.isOpen || state.base.folder.isEmpty())
+    if (!state.base.isOpen || state.base.isReadOnly() || state.base.folder.isEmpty())
         return;
     state.dropLists.saveFile(state.base.folder + BaseFiles::MemoFile);
 }

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "storage/BaseLoader.h"
+#include "storage/BaseState.h"
+
 #include <memory>
+#include <optional>
 
 class BaseLock;
 class ShellServices;
@@ -21,7 +25,8 @@ class BaseOpener final : public QObject {
     Q_OBJECT
 
 public:
-    enum class Outcome { Opened, Refused, Damaged, Locked };
+    // Cancelled: the user chose to open nothing (a backup folder); nothing changed.
+    enum class Outcome { Opened, Refused, Damaged, Locked, Cancelled };
     // The default base opened at start-up, or one the user chose (or reverts to).
     enum class Source { Chosen, Default };
 
@@ -33,7 +38,14 @@ public:
     // (the caller restores BaseState.folder); a refused version leaves no base
     // open and the records as they were; a damaged base shows its message and
     // ends the program. A damaged default base is no longer opened at start-up.
+    // A folder inside a base's "Zálohy/" is offered for restoring into its
+    // base or opened read-only, with no lock and nothing else written into it.
+    // A record file holding a damaged record opens read-only with a message
+    // that offers repairBase().
     Outcome OpenBase(Source source = Source::Chosen);
+    // Mends the open, damaged base (BaseRepair), opens it again and shows what
+    // was lost; false when it was not repaired.
+    bool repairBase();
     // Frees the open base's folder for other programs (the program ends).
     void releaseLock();
     bool holdsLock() const;
@@ -59,6 +71,10 @@ Q_SIGNALS:
 
 private:
     bool takeLock(const QString &folder);
+    // Asks what to do with a backup generation the user chose to open; sets
+    // `access` (and for a restore, BaseState.folder). False: open nothing.
+    bool decideAboutBackup(BaseAccess &access);
+    void offerRepair(const BaseLoader::FileDamage &damage);
     void refuse();
     void damaged(Source source);
 
@@ -69,4 +85,6 @@ private:
     // Record files that ended inside their last record at the last read.
     QStringList m_truncatedFiles;
     int m_markedTitles = 0;
+    // The first damaged record at the last read.
+    std::optional<BaseLoader::FileDamage> m_damage;
 };

@@ -24,7 +24,8 @@ int BaseSaver::keptGenerations(const SettingsStore &settings)
 bool BaseSaver::SaveBase()
 {
     AppState &state = m_shell.state();
-    if (!state.base.isOpen)
+    // A read-only base offers no save; nothing is written into its folder.
+    if (!state.base.isOpen || state.base.isReadOnly())
         return false;
     ProgressReporter &progress = m_shell.progress();
     for (;;) {

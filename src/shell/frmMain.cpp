@@ -27,6 +27,7 @@
 #include "shell/frmZalohy.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
+#include "storage/GenerationFolder.h"
 #include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
 #include "storage/StorageMessages.h"
@@ -118,6 +119,12 @@ void frmMain::buildMenus()
     connect(m_revert, &QAction::triggered, this, &frmMain::revertBase);
     m_restoreBackup = addEntry(base, "mnuObnovitZalohu", QStringLiteral("Obnovit ze zálohy…"));
     connect(m_restoreBackup, &QAction::triggered, this, &frmMain::showBackups);
+    m_repair = addEntry(base, "mnuOpravit", QStringLiteral("Opravit…"));
+    connect(m_repair, &QAction::triggered, this, [this] {
+        m_shell.opener().repairBase();
+        if (!m_ended)
+            refresh();
+    });
     base->addSeparator();
     m_save = addEntry(base, "mnuUlozit", QStringLiteral("Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_save, &QAction::triggered, this, &frmMain::saveBase);
@@ -141,8 +148,8 @@ void frmMain::buildMenus()
     connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit index autorů")), &QAction::triggered, this,
             &frmMain::makeAuthorIndex);
     m_toolsMenu->addSeparator();
-    connect(addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze")), &QAction::triggered,
-            this, [this] { m_shell.operations().showBaseProperties(); });
+    m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze"));
+    connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.operations().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
             [this] { m_shell.operations().showStatistics(); });
 
@@ -396,16 +403,20 @@ void frmMain::refresh()
     for (QPushButton *button : m_toggles)
         button->setEnabled(open);
     m_toolsMenu->menuAction()->setEnabled(open);
-    m_propertiesTool->setEnabled(open);
-    m_save->setEnabled(open);
+    // A read-only base is looked at: nothing that writes its folder is offered.
+    const bool readOnly = open && state.base.isReadOnly();
+    m_propertiesTool->setEnabled(open && !readOnly);
+    m_propertiesEntry->setEnabled(open && !readOnly);
+    m_save->setEnabled(open && !readOnly);
     m_revert->setEnabled(open);
-    m_restoreBackup->setEnabled(open);
+    m_restoreBackup->setEnabled(open && state.base.access != BaseAccess::Backup);
+    m_repair->setEnabled(open && state.base.access == BaseAccess::Damaged);
     m_arrange->setEnabled(open);
     m_hint->setVisible(!open);
 
     const QString caption = open ? QStringLiteral("Svazkovna ") + AppVersion::text() + QStringLiteral(":  ")
             + CleanFixed(state.base.header.owner) + QStringLiteral("  -  [") + CleanFixed(state.base.header.name)
-            + u']'
+            + u']' + (readOnly ? QStringLiteral(" (jen pro čtení)") : QString())
                                  : QStringLiteral("Svazkovna ") + AppVersion::text()
             + QStringLiteral(" - Nic není otevřeno");
     if (windowTitle() != caption)
@@ -463,7 +474,8 @@ void frmMain::cmdOpenBase()
     if (!chosen)
         return;
     const QString folder = withTrailingSeparator(*chosen);
-    if (TestFolderWritable(folder) && holdsBase(folder)) {
+    // A backup is never written, not even by the test of the folder.
+    if (holdsBase(folder) && (GenerationFolder::of(folder) || TestFolderWritable(folder))) {
         openFolder(folder);
         dialogs.discardFolderDialog();
         if (!m_ended)
@@ -481,8 +493,10 @@ void frmMain::openFolder(const QString &folder)
     m_shell.opener().SaveDropLists();
     const QString previous = state.base.folder;
     state.base.folder = folder;
-    // Another program has that base open: the open one stays as it was.
-    if (m_shell.opener().OpenBase() == BaseOpener::Outcome::Locked)
+    // Another program has that base open, or the user chose to open nothing:
+    // the open one stays as it was.
+    const BaseOpener::Outcome outcome = m_shell.opener().OpenBase();
+    if (outcome == BaseOpener::Outcome::Locked || outcome == BaseOpener::Outcome::Cancelled)
         state.base.folder = previous;
 }
 

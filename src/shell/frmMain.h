@@ -119,6 +119,8 @@ private:
     QAction *m_save = nullptr;
     QAction *m_revert = nullptr;
     QAction *m_restoreBackup = nullptr;
+    QAction *m_repair = nullptr;
+    QAction *m_propertiesEntry = nullptr;
     QAction *m_propertiesTool = nullptr;
     QAction *m_undo = nullptr;
     QAction *m_redo = nullptr;

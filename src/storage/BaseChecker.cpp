@@ -1,6 +1,8 @@
 #include "storage/BaseChecker.h"
 
 #include "storage/BaseFolder.h"
+#include "storage/BaseLoader.h"
+#include "storage/RecordFiles.h"
 #include "storage/Cp1250.h"
 #include "storage/CzechPlural.h"
 #include "storage/ItemNames.h"
@@ -49,42 +51,28 @@ void checkItems(const QString &folder, QStringList &problems)
     }
 }
 
-void checkBookFile(const QString &folder, QStringList &problems)
+// A damaged record is told apart from a file that only ends too soon.
+template <typename Record, typename Read>
+void checkRecordFile(const QString &folder, const QString &file, const QString &kind, Read read,
+                     QStringList &problems)
 {
-    QFile file(folder + BaseFiles::BookFile);
-    if (!file.exists())
+    QFile in(folder + file);
+    if (!in.exists())
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problems << QStringLiteral("Soubor knih base.svd nelze přečíst.");
+    if (!in.open(QIODevice::ReadOnly)) {
+        problems << QStringLiteral("Soubor %1 %2 nelze přečíst.").arg(kind, file);
         return;
     }
-    // Walks the records by their lengths only.
-    const qint64 size = file.size();
-    qint64 pos = 0;
-    qint64 record = 0;
-    char lengthBytes[2];
-    while (pos < size) {
-        if (size - pos < RecordCodec::BookFixedSize
-            || !file.seek(pos + RecordCodec::CopiesLengthOffset) || file.read(lengthBytes, 2) != 2) {
-            problems << QStringLiteral("Soubor knih base.svd končí uprostřed záznamu %1.").arg(record + 1);
-            return;
-        }
-        const qint64 length = qFromLittleEndian<quint16>(lengthBytes);
-        pos += RecordCodec::BookFixedSize + length;
-        ++record;
-        if (pos > size) {
-            problems << QStringLiteral("Soubor knih base.svd končí uprostřed záznamu %1.").arg(record);
-            return;
-        }
+    RecordArray<Record> records;
+    const RecordReadResult result = read(in, records);
+    if (!result.ok) {
+        problems << QStringLiteral("Soubor %1 %2 nelze přečíst: %3").arg(kind, file, result.errorString);
+    } else if (result.damage) {
+        problems << BaseLoader::describeDamage({file, *result.damage});
+    } else if (result.truncatedLastRecord) {
+        problems << QStringLiteral("Soubor %1 %2 končí uprostřed záznamu %3.")
+                        .arg(kind, file, NumberText(records.count()));
     }
-}
-
-void checkWriterFile(const QString &folder, QStringList &problems)
-{
-    const QFileInfo info(folder + BaseFiles::WriterFile);
-    if (info.exists() && info.size() % RecordCodec::WriterSize != 0)
-        problems << QStringLiteral("Soubor autorů writers.svd končí uprostřed záznamu %1.")
-                        .arg(info.size() / RecordCodec::WriterSize + 1);
 }
 
 } // namespace
@@ -97,7 +85,11 @@ QStringList checkBaseFolder(const QString &folder)
         return {QStringLiteral("Složka %1 neexistuje.").arg(folder)};
     checkHeader(base, problems);
     checkItems(base, problems);
-    checkBookFile(base, problems);
-    checkWriterFile(base, problems);
+    checkRecordFile<BookRecord>(
+        base, BaseFiles::BookFile, QStringLiteral("knih"),
+        [](QIODevice &d, RecordArray<BookRecord> &r) { return readBookFile(d, r); }, problems);
+    checkRecordFile<WriterRecord>(
+        base, BaseFiles::WriterFile, QStringLiteral("autorů"),
+        [](QIODevice &d, RecordArray<WriterRecord> &r) { return readWriterFile(d, r); }, problems);
     return problems;
 }

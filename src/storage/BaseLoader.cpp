@@ -3,10 +3,18 @@
 #include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 #include "storage/DeletionMark.h"
+#include "storage/CzechPlural.h"
+#include "storage/GenerationFolder.h"
+#include "storage/Numbers.h"
 
 #include <QFile>
 
 namespace BaseLoader {
+
+QString readOnlyRefusal()
+{
+    return QStringLiteral("Databáze je otevřena jen pro čtení, nic do ní nelze uložit.");
+}
 
 OpenResult openHeaderAndItems(BaseState &base)
 {
@@ -37,10 +45,14 @@ OpenResult openHeaderAndItems(BaseState &base)
 
 namespace {
 
-// Opens a record file for reading, creating it empty when it is missing.
-bool openOrCreate(QFile &file)
+// Opens a record file for reading, creating it empty when it is missing
+// (only where the base may be written).
+bool openOrCreate(QFile &file, bool mayCreate)
 {
     if (!file.exists()) {
+        if (!mayCreate)
+            return true; // read as empty
+
         if (!file.open(QIODevice::WriteOnly))
             return false;
         file.close();
@@ -53,25 +65,43 @@ bool openOrCreate(QFile &file)
 LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, const ProgressFn &writerProgress)
 {
     LoadResult result;
+    // A base found damaged before is read again as it is now (a repair reopens it).
+    if (base.access == BaseAccess::Damaged)
+        base.access = BaseAccess::Writable;
+    const bool mayCreate = !base.isReadOnly();
     QFile bookFile(base.folder + BaseFiles::BookFile);
-    if (!openOrCreate(bookFile)) {
+    if (!openOrCreate(bookFile, mayCreate)) {
         base.books.reset();
         base.writers.reset();
-        return {false, bookFile.errorString(), false};
+        return {false, bookFile.errorString(), false, false, false, {}};
     }
-    const RecordReadResult books = readBookFile(bookFile, base.books, bookProgress);
+    RecordReadResult books;
+    if (bookFile.isOpen())
+        books = readBookFile(bookFile, base.books, bookProgress);
+    else
+        base.books.reset();
     bookFile.close();
     if (!books.ok) {
         base.writers.reset();
-        return {false, books.errorString, books.truncatedLastRecord};
+        return {false, books.errorString, books.truncatedLastRecord, false, false, {}};
     }
     QFile writerFile(base.folder + BaseFiles::WriterFile);
-    if (!openOrCreate(writerFile)) {
+    if (!openOrCreate(writerFile, mayCreate)) {
         base.writers.reset();
-        return {false, writerFile.errorString(), books.truncatedLastRecord};
+        return {false, writerFile.errorString(), books.truncatedLastRecord, false, false, {}};
     }
-    const RecordReadResult writers = readWriterFile(writerFile, base.writers, writerProgress);
+    RecordReadResult writers;
+    if (writerFile.isOpen())
+        writers = readWriterFile(writerFile, base.writers, writerProgress);
+    else
+        base.writers.reset();
     result.ok = writers.ok;
+    if (books.damage)
+        result.damage = FileDamage{BaseFiles::BookFile, *books.damage};
+    else if (writers.damage)
+        result.damage = FileDamage{BaseFiles::WriterFile, *writers.damage};
+    if (result.damage && base.access == BaseAccess::Writable)
+        base.access = BaseAccess::Damaged;
     result.detail = writers.errorString;
     for (int i = 0; i < base.books.upperBound(); ++i)
         result.markedTitles += DeletionMark::keepBook(base.books[i]) ? 1 : 0;
@@ -84,6 +114,9 @@ LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, cons
 OpenResult openBase(BaseState &base)
 {
     base.folder = withTrailingSeparator(base.folder);
+    // A backup generation is read as it lies; nothing is created in it.
+    if (GenerationFolder::of(base.folder))
+        base.access = BaseAccess::Backup;
     OpenResult result = openHeaderAndItems(base);
     base.isOpen = result.outcome == OpenOutcome::Opened;
     if (!base.isOpen)
@@ -91,16 +124,28 @@ OpenResult openBase(BaseState &base)
     const LoadResult loaded = loadRecordFiles(base);
     if (!loaded.ok) {
         base.isOpen = false;
-        return {OpenOutcome::Damaged, loaded.detail, loaded.truncatedRecord};
+        return {OpenOutcome::Damaged, loaded.detail, loaded.truncatedRecord, {}};
     }
     result.truncatedRecord = loaded.truncatedRecord;
+    result.damage = loaded.damage;
     return result;
+}
+
+QString describeDamage(const FileDamage &damage)
+{
+    const bool books = damage.file == BaseFiles::BookFile;
+    return QStringLiteral("Soubor %1 %2 je poškozený od záznamu %3 (bajt %4): %5. Přečteno bylo jen %6 před ním.")
+        .arg(books ? QStringLiteral("knih") : QStringLiteral("autorů"), damage.file,
+             NumberText(damage.damage.record + 1), NumberText(damage.damage.offset), damage.damage.reason,
+             CzechPlural::counted(damage.damage.record, books ? CzechPlural::Book : CzechPlural::Author));
 }
 
 WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgress,
                              const ProgressFn &writerProgress, const AtomicFileFactory &factory,
                              int keepGenerations)
 {
+    if (base.isReadOnly())
+        return {WriteFailure::Kind::Other, int(QFileDevice::OpenError), readOnlyRefusal()};
     const AtomicFileFactory make = factory ? factory : defaultAtomicFileFactory();
     const auto books = make(base.folder + BaseFiles::BookFile);
     if (!books->open())

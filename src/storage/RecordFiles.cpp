@@ -1,6 +1,7 @@
 #include "storage/RecordFiles.h"
 
 #include "storage/RecordCodec.h"
+#include "storage/RecordPlausibility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,23 +78,35 @@ RecordReadResult readBookFile(QIODevice &device, RecordArray<BookRecord> &books,
     BlockReader in(device);
     char padded[RecordCodec::BookFixedSize];
     while (in.ensure(1) > 0) {
+        const qint64 start = in.consumed();
         const qsizetype fixed = in.ensure(RecordCodec::BookFixedSize);
         BookRecord &book = books.spare();
+        qsizetype length = 0;
+        qsizetype present = 0;
         if (fixed < RecordCodec::BookFixedSize) {
             std::memset(padded, 0, sizeof padded);
             std::memcpy(padded, in.data(), std::size_t(fixed));
             RecordCodec::decodeBookFixed(padded, book);
-            in.consume(fixed);
-            result.truncatedLastRecord = true;
-            books.commitSpare();
+        } else {
+            RecordCodec::decodeBookFixed(in.data(), book);
+            length = RecordCodec::copiesLength(in.data());
+            present = in.ensure(RecordCodec::BookFixedSize + length) - RecordCodec::BookFixedSize;
+            book.copies = QByteArray(in.data() + RecordCodec::BookFixedSize, present);
+        }
+        // A short file ends in a plausible record; a damaged one holds a
+        // record no program wrote, and nothing from there on can be trusted.
+        if (const auto flaw = RecordPlausibility::bookFlaw(book)) {
+            book = BookRecord{};
+            result.damage = RecordDamage{books.count(), start, flaw->describe()};
             break;
         }
-        RecordCodec::decodeBookFixed(in.data(), book);
-        const qsizetype length = RecordCodec::copiesLength(in.data());
-        const qsizetype present = in.ensure(RecordCodec::BookFixedSize + length) - RecordCodec::BookFixedSize;
-        book.copies = QByteArray(in.data() + RecordCodec::BookFixedSize, present);
-        in.consume(RecordCodec::BookFixedSize + present);
         books.commitSpare();
+        if (fixed < RecordCodec::BookFixedSize) {
+            in.consume(fixed);
+            result.truncatedLastRecord = true;
+            break;
+        }
+        in.consume(RecordCodec::BookFixedSize + present);
         report(progress, in.consumed(), total);
         if (present < length) {
             result.truncatedLastRecord = true;
@@ -116,20 +129,27 @@ RecordReadResult readWriterFile(QIODevice &device, RecordArray<WriterRecord> &wr
     writers.reset(std::size_t((std::max<qint64>(total, 0) + RecordCodec::WriterSize - 1) / RecordCodec::WriterSize));
     BlockReader in(device);
     while (in.ensure(1) > 0) {
+        const qint64 start = in.consumed();
         const qsizetype have = in.ensure(RecordCodec::WriterSize);
         WriterRecord &writer = writers.spare();
         if (have < RecordCodec::WriterSize) {
             QByteArray padded(RecordCodec::WriterSize, '\0');
             std::memcpy(padded.data(), in.data(), std::size_t(have));
             RecordCodec::decodeWriter(padded.constData(), writer);
-            in.consume(have);
-            result.truncatedLastRecord = true;
-            writers.commitSpare();
+        } else {
+            RecordCodec::decodeWriter(in.data(), writer);
+        }
+        if (const auto flaw = RecordPlausibility::writerFlaw(writer)) {
+            writer = WriterRecord{};
+            result.damage = RecordDamage{writers.count(), start, flaw->describe(true)};
             break;
         }
-        RecordCodec::decodeWriter(in.data(), writer);
-        in.consume(RecordCodec::WriterSize);
         writers.commitSpare();
+        in.consume(have);
+        if (have < RecordCodec::WriterSize) {
+            result.truncatedLastRecord = true;
+            break;
+        }
         report(progress, in.consumed(), total);
     }
     if (in.failed()) {
@@ -137,6 +157,144 @@ RecordReadResult readWriterFile(QIODevice &device, RecordArray<WriterRecord> &wr
         result.errorString = device.errorString();
     }
     result.bytesRead = in.consumed();
+    return result;
+}
+
+namespace {
+
+enum class Candidate { Whole, CutByEnd, Implausible };
+
+// The book record that would start at `at`, judged as readBookFile judges it.
+Candidate bookAt(const QByteArray &bytes, qint64 at, BookRecord &book, qint64 *end)
+{
+    const qint64 size = bytes.size();
+    const qint64 fixed = std::min<qint64>(RecordCodec::BookFixedSize, size - at);
+    // Most places are ruled out by their first look, before anything is copied.
+    if (fixed == RecordCodec::BookFixedSize && !RecordPlausibility::mayStartBook(bytes.constData() + at))
+        return Candidate::Implausible;
+    char padded[RecordCodec::BookFixedSize] = {};
+    std::memcpy(padded, bytes.constData() + at, std::size_t(fixed));
+    if (!RecordPlausibility::mayStartBook(padded))
+        return Candidate::Implausible;
+    book = BookRecord{};
+    RecordCodec::decodeBookFixed(padded, book);
+    qint64 wanted = RecordCodec::BookFixedSize;
+    if (fixed == RecordCodec::BookFixedSize) {
+        wanted += RecordCodec::copiesLength(padded);
+        const qint64 present = std::min(wanted, size - at) - RecordCodec::BookFixedSize;
+        book.copies = QByteArray(bytes.constData() + at + RecordCodec::BookFixedSize, qsizetype(present));
+    }
+    if (RecordPlausibility::bookFlaw(book))
+        return Candidate::Implausible;
+    *end = std::min(at + wanted, size);
+    return at + wanted <= size ? Candidate::Whole : Candidate::CutByEnd;
+}
+
+QString bookFlawAt(const QByteArray &bytes, qint64 at)
+{
+    char padded[RecordCodec::BookFixedSize] = {};
+    std::memcpy(padded, bytes.constData() + at,
+                std::size_t(std::min<qint64>(RecordCodec::BookFixedSize, bytes.size() - at)));
+    BookRecord book;
+    RecordCodec::decodeBookFixed(padded, book);
+    const qint64 end = at + RecordCodec::BookFixedSize;
+    if (end <= bytes.size())
+        book.copies = bytes.mid(end, std::min<qint64>(RecordCodec::copiesLength(padded), bytes.size() - end));
+    const auto flaw = RecordPlausibility::bookFlaw(book);
+    return flaw ? flaw->describe() : QString();
+}
+
+// A place to go on reading after damage: the start of a chain of plausible
+// records that reaches the end of the file or runs on for several records.
+// Sparse records (most items never filled) make single plausible records
+// easy to find at wrong places, but a chain read from a wrong place breaks
+// at its first length, which then comes from text.
+bool isTrustworthyStart(const QByteArray &bytes, qint64 at)
+{
+    constexpr int ChainLength = 4;
+    BookRecord book;
+    qint64 pos = at;
+    for (int n = 0; n < ChainLength; ++n) {
+        qint64 end = 0;
+        const Candidate candidate = bookAt(bytes, pos, book, &end);
+        if (candidate == Candidate::Implausible)
+            return false;
+        if (end == bytes.size())
+            return candidate == Candidate::Whole || n > 0;
+        pos = end;
+    }
+    return true;
+}
+
+} // namespace
+
+RecordReadResult readBookBytesSkippingDamage(const QByteArray &bytes, RecordArray<BookRecord> &books)
+{
+    RecordReadResult result;
+    const qint64 size = bytes.size();
+    books.reset(std::size_t(size / RecordCodec::BookFixedSize));
+    qint64 pos = 0;
+    while (pos < size) {
+        qint64 end = 0;
+        const Candidate candidate = bookAt(bytes, pos, books.spare(), &end);
+        if (candidate != Candidate::Implausible) {
+            books.commitSpare();
+            pos = end;
+            result.truncatedLastRecord = candidate == Candidate::CutByEnd;
+            continue;
+        }
+        books.spare() = BookRecord{};
+        if (!result.damage)
+            result.damage = RecordDamage{books.count(), pos, bookFlawAt(bytes, pos)};
+        // A record whose fixed items are sound lost only its copies length:
+        // it is kept, and the next record starts somewhere behind its items.
+        BookRecord sound;
+        const bool fixedSound = pos + RecordCodec::BookFixedSize <= size
+            && RecordPlausibility::mayStartBook(bytes.constData() + pos)
+            && (RecordCodec::decodeBookFixed(bytes.constData() + pos, sound), !RecordPlausibility::bookFlaw(sound));
+        const qint64 from = fixedSound ? pos + RecordCodec::BookFixedSize : pos + 1;
+        qint64 next = from;
+        while (next < size && !isTrustworthyStart(bytes, next))
+            ++next;
+        if (fixedSound) {
+            // The bytes up to the next record are its copies when they can be.
+            sound.copies = bytes.mid(from, next - from);
+            if (sound.copies.size() > RecordCodec::MaxCopiesLength || RecordPlausibility::bookFlaw(sound))
+                sound.copies.clear();
+            books.append(sound);
+            if (sound.copies.isEmpty() && next > from)
+                result.skipped.append(SkippedBytes{from, next - from, books.count()});
+        } else {
+            result.skipped.append(SkippedBytes{pos, next - pos, books.count()});
+        }
+        pos = next;
+    }
+    result.bytesRead = size;
+    return result;
+}
+
+RecordReadResult readWriterBytesSkippingDamage(const QByteArray &bytes, RecordArray<WriterRecord> &writers)
+{
+    RecordReadResult result;
+    const qint64 size = bytes.size();
+    writers.reset(std::size_t(size / RecordCodec::WriterSize + 1));
+    for (qint64 pos = 0; pos < size; pos += RecordCodec::WriterSize) {
+        const qint64 have = std::min<qint64>(RecordCodec::WriterSize, size - pos);
+        QByteArray record = bytes.mid(pos, have);
+        record.append(RecordCodec::WriterSize - have, '\0');
+        WriterRecord &writer = writers.spare();
+        RecordCodec::decodeWriter(record.constData(), writer);
+        if (const auto flaw = RecordPlausibility::writerFlaw(writer)) {
+            writer = WriterRecord{};
+            if (!result.damage)
+                result.damage = RecordDamage{writers.count(), pos, flaw->describe(true)};
+            result.skipped.append(SkippedBytes{pos, have, writers.count()});
+            continue;
+        }
+        writers.commitSpare();
+        result.truncatedLastRecord = have < RecordCodec::WriterSize;
+    }
+    result.bytesRead = size;
     return result;
 }
 

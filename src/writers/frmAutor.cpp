@@ -510,8 +510,25 @@ void frmAutor::showChangedWriters(const QVector<int> &records, bool select)
 
 // --- showing a writer --------------------------------------------------------
 
+void frmAutor::applyAccess()
+{
+    // A read-only base shows its writers and finds their books, and takes no edit.
+    const bool writable = !m_shell.state().base.isReadOnly();
+    m_writerTools->setEnabled(writable);
+    for (QAction *action : m_titleTools->actions())
+        action->setEnabled(writable || action->text() == QStringLiteral("Zobrazit knihu"));
+    for (QAction *action : m_titleMenu->actions())
+        action->setEnabled(writable || action->text() == QStringLiteral("Najít knihu v databázi"));
+    m_titles->setEditTriggers(writable ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed
+                                       : QAbstractItemView::NoEditTriggers);
+    m_lifeDates->setReadOnly(!writable);
+    m_note->setReadOnly(!writable);
+    m_change->setEnabled(writable);
+}
+
 void frmAutor::ShowWriter()
 {
+    applyAccess();
     const QModelIndex current = m_list->currentIndex();
     m_shownRecord = current.isValid() ? m_model->recordAt(current.row()) : -1;
     rememberShown();
@@ -531,12 +548,14 @@ void frmAutor::ShowWriter()
     fillTitleList(*writer, true);
     if (!showPhoto(*writer))
         return;
+    m_removePhoto->setEnabled(m_removePhoto->isEnabled() && !m_shell.state().base.isReadOnly());
     if (m_shell.state().options.AutoClose == 1)
         setPanelHeight(PanelCollapsedTwips);
 }
 
 void frmAutor::showNoWriter()
 {
+    applyAccess();
     // Nothing of a deleted writer or of another base stays on show.
     m_shownRecord = -1;
     m_shownBefore.reset();
@@ -665,6 +684,8 @@ bool frmAutor::showOrOfferWriter(const QString &author, NoWriters whenEmpty)
 void frmAutor::AddWriter(const QString &defaultName)
 {
     AppState &state = m_shell.state();
+    if (state.base.isReadOnly())
+        return;
     DialogService &dialogs = m_shell.dialogs();
     const std::optional<QString> answer = dialogs.input(QStringLiteral("Napište prosím jméno nového autora:"),
                                                         QStringLiteral("Přidat autora"), defaultName);

@@ -185,4 +185,7 @@ private:
     // Set while the window fills its own boxes and lists, so their change
     // reactions store nothing into the record.
     bool m_filling = false;
+
+    // Offers the edit commands and boxes only while the base may be written.
+    void applyAccess();
 };

@@ -99,7 +99,8 @@ private Q_SLOTS:
     void rowsWithoutLiveBook();
     void refusesAnUncreatableFile();
     void aFailedWriteKeepsTheOldPage();
-    void aNoteFolderThatIsAFileFails();
+    void unwritableNotePagesAreNamed_data();
+    void unwritableNotePagesAreNamed();
     void notePageFilesAreThePagesWritten_data();
     void notePageFilesAreThePagesWritten();
     void shortRowsFitEveryBlockSize_data();
@@ -332,17 +333,40 @@ void TestHtmlExporter::aFailedWriteKeepsTheOldPage()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{u"seznam.htm"_s});
 }
 
-void TestHtmlExporter::aNoteFolderThatIsAFileFails()
+// A note folder or a note page that cannot be written costs only those note
+// pages: the page is written whole and the message names the ones missing.
+void TestHtmlExporter::unwritableNotePagesAreNamed_data()
 {
-    QFile blocker(m_dir->filePath(u"memo"_s));
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
-    ExportOptions o = options({Item::Note});
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("note folder is a file") << u"memo"_s << false << u"memo0.htm, memo1.htm"_s;
+    QTest::newRow("note page is a folder") << u"memo/memo1.htm"_s << true << u"memo1.htm"_s;
+}
+
+void TestHtmlExporter::unwritableNotePagesAreNamed()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, folder);
+    QFETCH(QString, named);
+    fill(m_base, {book({{0, u"Alfa"_s}, {12, u"první"_s}}), book({{0, u"Beta"_s}, {12, u"druhá"_s}})});
+    if (folder) {
+        QVERIFY(QDir().mkpath(m_dir->filePath(blocker)));
+    } else {
+        QFile file(m_dir->filePath(blocker));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ExportOptions o = options({Item::Title, Item::Note});
     o.notePages = true;
-    const ExportResult result = run(o, {0});
-    QVERIFY(!result.ok);
-    QCOMPARE(result.message, u"Soubor nelze vytvořit..."_s);
-    QVERIFY(!QFileInfo::exists(o.resultFile));
+    const ExportResult result = run(o, {0, 1});
+    QVERIFY(result.ok);
+    QVERIFY2(result.message.startsWith(u"Výpis byl uložen do HTML souboru..."_s), qPrintable(result.message));
+    QVERIFY2(result.message.contains(named + u'.'), qPrintable(result.message));
+    const QByteArray html = readFile(o.resultFile);
+    QVERIFY(html.contains("<a href=\"memo\\memo1.htm\" >"));
+    QVERIFY(html.endsWith("</HTML>\r\n"));
+    if (folder)
+        QVERIFY(readFile(m_dir->filePath(u"memo/memo0.htm"_s)).contains(Cp1250::encode(u"první")));
 }
 
 void TestHtmlExporter::notePageFilesAreThePagesWritten_data()

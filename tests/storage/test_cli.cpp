@@ -72,6 +72,10 @@ private Q_SLOTS:
     void generateForcedReplacesTheBase();
     void writingCommandsHonourTheLock_data();
     void writingCommandsHonourTheLock();
+    void damagedBaseIsRefusedUnlessForced_data();
+    void damagedBaseIsRefusedUnlessForced();
+    void backupGenerationIsNeverWritten_data();
+    void backupGenerationIsNeverWritten();
 
 private:
     QTemporaryDir m_dir;
@@ -298,3 +302,90 @@ void TestCli::writingCommandsHonourTheLock()
 
 QTEST_GUILESS_MAIN(TestCli)
 #include "test_cli.moc"
+
+// A book file with a copies length gone wrong in record 31 of 60: the
+// commands that only read refuse it unless forced, with the damage named;
+// the ones that write refuse it always; check reports the record and its
+// byte. Nothing is written into the folder.
+void TestCli::damagedBaseIsRefusedUnlessForced_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+    const QString html = m_dir.filePath(QStringLiteral("damaged.htm"));
+    const QString xls = m_dir.filePath(QStringLiteral("damaged.xls"));
+    QTest::newRow("check") << QStringList{QStringLiteral("check")} << 1 << QStringLiteral("záznamu 31 (bajt ");
+    QTest::newRow("info") << QStringList{QStringLiteral("info")} << 1 << QString();
+    QTest::newRow("info forced") << QStringList{QStringLiteral("info"), QStringLiteral("--force")} << 0
+                                 << QStringLiteral("books: 30\n");
+    QTest::newRow("stats") << QStringList{QStringLiteral("stats")} << 1 << QString();
+    QTest::newRow("stats forced") << QStringList{QStringLiteral("stats"), QStringLiteral("--force")} << 0
+                                  << QStringLiteral("books: 30\n");
+    QTest::newRow("export-html") << QStringList{QStringLiteral("export-html"), html} << 1 << QString();
+    QTest::newRow("export-html forced") << QStringList{QStringLiteral("export-html"), html, QStringLiteral("--force")}
+                                        << 0 << QString();
+    QTest::newRow("export-xls") << QStringList{QStringLiteral("export-xls"), xls} << 1 << QString();
+    QTest::newRow("resave") << QStringList{QStringLiteral("resave")} << 1 << QString();
+}
+
+void TestCli::damagedBaseIsRefusedUnlessForced()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QCOMPARE(generate(folder, QStringLiteral("60")).code, 0);
+    QFile::remove(folder + u'/' + BaseLock::FileName);
+    QByteArray books = TestSupport::readAll(folder + u'/' + BaseFiles::BookFile);
+    qint64 offset = 0;
+    for (int i = 0; i < 30; ++i)
+        offset += RecordCodec::BookFixedSize + RecordCodec::copiesLength(books.constData() + offset);
+    books[offset + RecordCodec::CopiesLengthOffset + 1] = char(0x70);
+    TestSupport::writeAll(folder + u'/' + BaseFiles::BookFile, books);
+    const auto before = folderContents(folder);
+
+    args.insert(1, folder);
+    const Run result = run(args);
+    QCOMPARE(result.code, code);
+    if (!out.isEmpty())
+        QVERIFY2(result.out.contains(out), qPrintable(result.out));
+    if (args.first() == QStringLiteral("check"))
+        QVERIFY2(result.out.contains(QString::number(offset)), qPrintable(result.out));
+    else
+        QVERIFY2(result.err.contains(QStringLiteral("poškozený od záznamu 31")), qPrintable(result.err));
+    QCOMPARE(folderContents(folder), before);
+}
+
+// A generation inside "Zálohy/" holds base files but is no base to write:
+// the writing commands refuse it before taking a lock, the reading ones read it.
+void TestCli::backupGenerationIsNeverWritten_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::newRow("resave") << QStringList{QStringLiteral("resave")} << 1;
+    QTest::newRow("restore") << QStringList{QStringLiteral("restore"), QStringLiteral("x")} << 1;
+    QTest::newRow("generate") << QStringList{QStringLiteral("generate"), QStringLiteral("--books"),
+                                             QStringLiteral("3"), QStringLiteral("--force")} << 1;
+    QTest::newRow("info") << QStringList{QStringLiteral("info")} << 0;
+}
+
+void TestCli::backupGenerationIsNeverWritten()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QTemporaryDir dir;
+    QCOMPARE(generate(dir.path(), QStringLiteral("5")).code, 0);
+    const QString generation = dir.path() + QStringLiteral("/Zálohy/2026-12-13_120000");
+    QVERIFY(QDir().mkpath(generation));
+    for (const QString &name : {BaseFiles::HeaderFile, BaseFiles::ItemsFile, BaseFiles::BookFile})
+        QVERIFY(QFile::copy(dir.path() + u'/' + name, generation + u'/' + name));
+    const auto before = folderContents(generation);
+
+    args.insert(1, generation);
+    const Run result = run(args);
+    QCOMPARE(result.code, code);
+    if (code != 0)
+        QVERIFY2(result.err.contains(QStringLiteral("záloha")), qPrintable(result.err));
+    QCOMPARE(folderContents(generation), before);
+}
