@@ -2,6 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "shell/BackupContents.h"
 #include "storage/BackupGenerations.h"
 #include "storage/BackupRestore.h"
 #include "storage/BaseLock.h"
@@ -21,10 +22,12 @@ int BackupsCommand::execute(const QStringList &args, QTextStream &out, QTextStre
         out << "Báze nemá žádné zálohy." << Qt::endl;
         return Success;
     }
+    // The time is when that state was saved, not when a later save replaced it.
     for (const BackupGeneration &generation : generations) {
+        const BackupContents contents = BackupContents::of(generation);
         out << generation.name << '\t' << BackupGenerations::displayTime(generation) << '\t'
-            << CzechPlural::counted(BackupGenerations::bookCount(generation), CzechPlural::Book) << '\t'
-            << CzechPlural::counted(BackupGenerations::writerCount(generation), CzechPlural::Author) << '\t'
+            << CzechPlural::counted(contents.books, CzechPlural::Book) << '\t'
+            << CzechPlural::counted(contents.writers, CzechPlural::Author) << '\t' << contents.loansText() << '\t'
             << generation.size << Qt::endl;
     }
     return Success;
@@ -35,8 +38,8 @@ int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStre
     const CommandLine line(args, {KeepOption}, {});
     if (!line.isValid() || line.positional().size() != 2)
         return usageError(*this, line.error(), err);
-    const int keep = keptGenerations(*this, line, err);
-    if (keep < 0)
+    const std::optional<BackupKeeping> keeping = backupKeeping(*this, line, err);
+    if (!keeping)
         return UsageError;
     BaseState base;
     base.folder = line.positional().first();
@@ -48,7 +51,7 @@ int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStre
     BaseLock lock(base.folder);
     if (const int refused = lockForWriting(lock, err); refused != Success)
         return refused;
-    const BackupRestore::Result result = BackupRestore::restore(base.folder, line.positional().at(1), int(keep));
+    const BackupRestore::Result result = BackupRestore::restore(base.folder, line.positional().at(1), *keeping);
     if (!result.ok) {
         err << result.error << Qt::endl;
         return Failure;

@@ -10,7 +10,8 @@ public:
     QString usage() const override { return QStringLiteral("DIR"); }
     QString summary() const override
     {
-        return QStringLiteral("vypíše zálohy báze, nejnovější první: název, čas, knihy, autoři, velikost v bajtech");
+        return QStringLiteral("vypíše zálohy báze, nejnovější první: název, kdy byl stav uložen, knihy, autoři, "
+                              "výpůjčky, velikost v bajtech");
     }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };
@@ -21,8 +22,8 @@ public:
     QString usage() const override { return QStringLiteral("DIR GENERATION [--keep N]"); }
     QString summary() const override
     {
-        return QStringLiteral("obnoví bázi ze zálohy; současný stav nejprve uloží jako novou zálohu a ponechá "
-                              "N nejnovějších (výchozí 10)");
+        return QStringLiteral("obnoví bázi ze zálohy; současný stav nejprve uloží jako novou zálohu a zálohy "
+                              "probere jako program podle jeho Možností; --keep N ponechá N nejnovějších");
     }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };

@@ -2,7 +2,8 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
-#include "storage/BackupGenerations.h"
+#include "shell/BackupSettings.h"
+#include "shell/SettingsStore.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLock.h"
 #include "storage/GenerationFolder.h"
@@ -98,12 +99,16 @@ int usageError(const Command &command, const QString &why, QTextStream &err)
     return Command::UsageError;
 }
 
-int keptGenerations(const Command &command, const CommandLine &line, QTextStream &err)
+std::optional<BackupKeeping> backupKeeping(const Command &command, const CommandLine &line, QTextStream &err)
 {
+    const SettingsStore settings(SettingsStore::openUserStore());
+    BackupKeeping keeping = BackupSettings::read(settings);
     bool ok = false;
-    const qint64 keep = line.number(KeepOption, BackupGenerations::DefaultKeep, &ok);
-    if (ok && keep >= 0 && keep <= BackupGenerations::MaxKeep)
-        return int(keep);
-    usageError(command, QStringLiteral("Počet záloh musí být celé číslo od 0 do %1.").arg(BackupGenerations::MaxKeep), err);
-    return -1;
+    const qint64 last = line.number(KeepOption, keeping.last, &ok);
+    if (ok && last >= 0 && last <= BackupKeeping::MaxCount) {
+        keeping.last = int(last);
+        return keeping;
+    }
+    usageError(command, QStringLiteral("Počet záloh musí být celé číslo od 0 do %1.").arg(BackupKeeping::MaxCount), err);
+    return std::nullopt;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "storage/AtomicFile.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseLoader.h"
 #include "storage/BaseState.h"
 
 #include <QTextStream>
+
+#include <optional>
 
 class BaseLock;
 class Command;
@@ -14,11 +17,12 @@ class CommandLine;
 // there is one, then how the command is used. Returns Command::UsageError.
 int usageError(const Command &command, const QString &why, QTextStream &err);
 
-// The option "--keep N" of the commands that save: how many backup
-// generations the save keeps (the program's default when not given).
+// The option "--keep N" of the commands that save: how many of the newest
+// backup generations the save keeps. Without it the save keeps what the
+// program's options say, read from the same settings the program reads.
 inline const QString KeepOption = QStringLiteral("keep");
-// The number given, or -1 after telling the user it is not one.
-int keptGenerations(const Command &command, const CommandLine &line, QTextStream &err);
+// The generations to keep, or nothing after telling the user the number is not one.
+std::optional<BackupKeeping> backupKeeping(const Command &command, const CommandLine &line, QTextStream &err);
 
 // What every command that opens a base says when it cannot.
 

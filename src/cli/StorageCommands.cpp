@@ -124,8 +124,8 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const CommandLine line(args, {KeepOption}, {});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
-    const int keep = keptGenerations(*this, line, err);
-    if (keep < 0)
+    const std::optional<BackupKeeping> keeping = backupKeeping(*this, line, err);
+    if (!keeping)
         return UsageError;
     BaseState base;
     base.folder = line.positional().first();
@@ -146,7 +146,7 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     LoanBook loans;
     if (const QString problem = loans.open(base); !problem.isEmpty())
         err << problem << Qt::endl;
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, int(keep));
+    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, *keeping);
     if (failure.failed()) {
         err << saveFailureMessage(failure) << Qt::endl;
         return Failure;

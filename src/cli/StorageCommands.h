@@ -41,7 +41,8 @@ public:
     QString summary() const override
     {
         return QStringLiteral("otevře bázi a uloží ji jako příkaz Uložit; nahrazené soubory uloží jako zálohu a "
-                              "ponechá N nejnovějších (výchozí 10, 0 zálohy vypne)");
+                              "zálohy probere jako program podle jeho Možností; --keep N ponechá N nejnovějších "
+                              "(0 zálohy vypne)");
     }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };

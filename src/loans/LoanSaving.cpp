@@ -7,10 +7,10 @@ namespace LoanSaving {
 
 WriteFailure saveBaseWithLoans(const BaseState &base, LoanBook &loans, const ProgressFn &bookProgress,
                                const ProgressFn &writerProgress, const AtomicFileFactory &factory,
-                               int keepGenerations)
+                               const BackupKeeping &keeping, const QStringList &spared)
 {
     if (!loans.writesWith(base))
-        return BaseLoader::saveRecordFiles(base, bookProgress, writerProgress, factory, keepGenerations);
+        return BaseLoader::saveRecordFiles(base, bookProgress, writerProgress, factory, keeping, spared);
     const QVector<int> savedIndexes = savedBookIndexes(base.books);
     const QByteArray bytes = LoansFile::bytes(loans.savedContent(base, savedIndexes));
     const AtomicFileFactory make = factory ? factory : defaultAtomicFileFactory();
@@ -20,7 +20,7 @@ WriteFailure saveBaseWithLoans(const BaseState &base, LoanBook &loans, const Pro
         return file->failure();
     }
     const WriteFailure records =
-        BaseLoader::saveRecordFiles(base, bookProgress, writerProgress, factory, keepGenerations);
+        BaseLoader::saveRecordFiles(base, bookProgress, writerProgress, factory, keeping, spared);
     if (records.failed()) {
         file->cancel();
         return records;

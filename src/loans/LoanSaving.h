@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/AtomicFile.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseState.h"
 #include "storage/RecordFiles.h"
 
@@ -17,6 +18,6 @@ namespace LoanSaving {
 // replaced loans file joins the save's backup generation like the record files.
 WriteFailure saveBaseWithLoans(const BaseState &base, LoanBook &loans, const ProgressFn &bookProgress = {},
                                const ProgressFn &writerProgress = {}, const AtomicFileFactory &factory = {},
-                               int keepGenerations = 0);
+                               const BackupKeeping &keeping = BackupKeeping::off(), const QStringList &spared = {});
 
 } // namespace LoanSaving

@@ -1,27 +1,17 @@
 #include "shell/BaseSaver.h"
 
 #include "loans/LoanSaving.h"
+#include "shell/BackupSettings.h"
 #include "shell/DialogService.h"
 #include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
-#include "shell/SettingsStore.h"
 #include "shell/ShellServices.h"
 #include "storage/AppState.h"
-#include "storage/BackupGenerations.h"
 #include "storage/StorageMessages.h"
-
-#include <algorithm>
 
 BaseSaver::BaseSaver(ShellServices &shell) : m_shell(shell) {}
 
-int BaseSaver::keptGenerations(const SettingsStore &settings)
-{
-    // A value edited out of range by hand keeps the nearest one allowed.
-    return std::clamp(int(settings.integer(SettingsStore::Key::BackupGenerations)), 0,
-                      BackupGenerations::MaxKeep);
-}
-
-bool BaseSaver::SaveBase()
+bool BaseSaver::SaveBase(const QString &spared)
 {
     AppState &state = m_shell.state();
     // A read-only base offers no save; nothing is written into its folder.
@@ -35,7 +25,8 @@ bool BaseSaver::SaveBase()
             // The loans file goes with the record files, so every loan keeps its book.
             failure = LoanSaving::saveBaseWithLoans(state.base, m_shell.loans(), progress.progressFn(),
                                                     progress.progressFn(), m_factory,
-                                                    keptGenerations(m_shell.settings()));
+                                                    BackupSettings::read(m_shell.settings()),
+                                                    spared.isEmpty() ? QStringList() : QStringList{spared});
         }
         if (!failure.failed()) {
             state.BaseModified = false;

@@ -2,7 +2,8 @@
 
 #include "storage/AtomicFile.h"
 
-class SettingsStore;
+#include <QString>
+
 class ShellServices;
 
 // Saving the open base's book and writer files with progress, asking Retry
@@ -12,11 +13,10 @@ public:
     explicit BaseSaver(ShellServices &shell);
 
     // True when both files were written (BaseModified is then clear); false
-    // when no base is open or the user gave up after a failure.
-    bool SaveBase();
-
-    // How many backup generations a save keeps, as the options set it.
-    static int keptGenerations(const SettingsStore &settings);
+    // when no base is open or the user gave up after a failure. The backup
+    // generation `spared` outlives the save's thinning (the one a restore is
+    // about to put back).
+    bool SaveBase(const QString &spared = {});
 
     // Tests make the files fail on purpose.
     void setFileFactory(AtomicFileFactory factory) { m_factory = std::move(factory); }

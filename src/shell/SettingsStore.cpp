@@ -75,6 +75,11 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::VypujckyWidth,  u"Windows", u"VypujckyWidth",  F::Number, nullptr},
         {K::VypujckyHeight, u"Windows", u"VypujckyHeight", F::Number, nullptr},
         {K::VypujckyZ,      u"Windows", u"VypujckyZ",      F::Flag,   u"false"},
+        // Besides the newest ones, the newest generation of so many of the
+        // latest days, weeks and months is kept.
+        {K::BackupDaily,   u"General", u"BackupDaily",   F::Integer, u"7"},
+        {K::BackupWeekly,  u"General", u"BackupWeekly",  F::Integer, u"4"},
+        {K::BackupMonthly, u"General", u"BackupMonthly", F::Integer, u"12"},
     }};
     return table;
 }

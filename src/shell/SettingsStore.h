@@ -43,6 +43,9 @@ public:
         VypujckyWidth,
         VypujckyHeight,
         VypujckyZ,
+        BackupDaily,
+        BackupWeekly,
+        BackupMonthly,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False".
@@ -57,7 +60,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 27;
+    static constexpr int KeyCount = 30;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

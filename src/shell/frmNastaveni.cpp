@@ -2,18 +2,18 @@
 #include "shell/frmZdroje.h"
 
 #include "shell/DialogFit.h"
-#include "shell/BaseSaver.h"
+#include "shell/BackupSettings.h"
 #include "shell/DialogService.h"
 #include "shell/ScreenMetrics.h"
 #include "shell/SessionSettings.h"
 #include "shell/SettingsStore.h"
 #include "shell/Shell.h"
 #include "storage/AppState.h"
-#include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,17 +64,38 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     autoLayout->addWidget(m_askDelete);
     autoLayout->addWidget(m_autoSave);
     autoLayout->addWidget(m_autoClose);
-    // How many generations of the base files a save keeps in "Zálohy".
-    auto *backupsRow = new QHBoxLayout;
-    auto *backupsLabel = new QLabel(QStringLiteral("Uchovávat zálohy při ukládání (0 = nezálohovat):"), autoFrame);
-    m_backups = new QSpinBox(autoFrame);
-    m_backups->setObjectName(QStringLiteral("txtPocetZaloh"));
-    m_backups->setRange(0, BackupGenerations::MaxKeep);
-    m_backups->setValue(BaseSaver::keptGenerations(shell.settings()));
-    backupsLabel->setBuddy(m_backups);
-    backupsRow->addWidget(backupsLabel, 1);
-    backupsRow->addWidget(m_backups);
-    autoLayout->addLayout(backupsRow);
+    // How many generations of the base files the saves keep in "Zálohy":
+    // the newest ones, and the newest one of each of the latest days, weeks
+    // and months.
+    auto *backupsFrame = new QGroupBox(QStringLiteral("Zálohy při ukládání"), this);
+    auto *backupsLayout = new QGridLayout(backupsFrame);
+    const BackupKeeping keeping = BackupSettings::read(shell.settings());
+    const auto countRow = [&](const QString &text, const char *name, int value) {
+        auto *label = new QLabel(text, backupsFrame);
+        auto *count = new QSpinBox(backupsFrame);
+        count->setObjectName(QLatin1String(name));
+        count->setRange(0, BackupKeeping::MaxCount);
+        count->setValue(value);
+        label->setBuddy(count);
+        const int row = backupsLayout->rowCount();
+        backupsLayout->addWidget(label, row, 0);
+        backupsLayout->addWidget(count, row, 1);
+        return count;
+    };
+    m_backups = countRow(QStringLiteral("Uchovávat zálohy při ukládání (0 = nezálohovat):"), "txtPocetZaloh",
+                         keeping.last);
+    m_backupDays = countRow(QStringLiteral("Navíc po jedné záloze z posledních dnů:"), "txtZalohyDny", keeping.daily);
+    m_backupWeeks = countRow(QStringLiteral("Navíc po jedné záloze z posledních týdnů:"), "txtZalohyTydny",
+                             keeping.weekly);
+    m_backupMonths = countRow(QStringLiteral("Navíc po jedné záloze z posledních měsíců:"), "txtZalohyMesice",
+                              keeping.monthly);
+    backupsLayout->setColumnStretch(0, 1);
+    const auto enablePeriods = [this] {
+        for (QSpinBox *count : {m_backupDays, m_backupWeeks, m_backupMonths})
+            count->setEnabled(m_backups->value() > 0);
+    };
+    connect(m_backups, &QSpinBox::valueChanged, this, enablePeriods);
+    enablePeriods();
 
     auto *windowsFrame = new QGroupBox(QStringLiteral("Práce s okny"), this);
     m_rememberShown = checkBox(QStringLiteral("Pamatovat si zobrazení oken"), "chkZobrazeniOken",
@@ -111,6 +132,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(baseFrame);
     layout->addWidget(autoFrame);
+    layout->addWidget(backupsFrame);
     layout->addWidget(windowsFrame);
     layout->addStretch(1);
     layout->addLayout(buttons);
@@ -172,7 +194,8 @@ void frmNastaveni::cmdOk()
     options.Zobrazeni = m_rememberShown->isChecked() ? 1 : 0;
     options.Pozice = m_rememberPlaces->isChecked() ? 1 : 0;
     m_shell.settings().setFlag(SettingsStore::Key::Splash, m_showSplash->isChecked());
-    m_shell.settings().setInteger(SettingsStore::Key::BackupGenerations, qint16(m_backups->value()));
+    BackupSettings::write(m_shell.settings(), {m_backups->value(), m_backupDays->value(), m_backupWeeks->value(),
+                                               m_backupMonths->value()});
     m_shell.session().SaveSettings();
     accept();
 }

@@ -37,4 +37,7 @@ private:
     QCheckBox *m_rememberPlaces = nullptr;
     QCheckBox *m_showSplash = nullptr;
     QSpinBox *m_backups = nullptr;
+    QSpinBox *m_backupDays = nullptr;
+    QSpinBox *m_backupWeeks = nullptr;
+    QSpinBox *m_backupMonths = nullptr;
 };

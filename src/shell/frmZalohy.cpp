@@ -1,5 +1,7 @@
 #include "shell/frmZalohy.h"
 
+#include "shell/BackupContents.h"
+#include "shell/BackupSettings.h"
 #include "shell/BaseOpener.h"
 #include "shell/BaseSaver.h"
 #include "shell/DialogService.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-enum Column { When, Books, Writers, Size };
+enum Column { When, Books, Writers, Loans, Size };
 
 QString sizeText(qint64 bytes)
 {
@@ -40,8 +42,8 @@ frmZalohy::frmZalohy(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     m_caption->setWordWrap(true);
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lstZalohy"));
-    m_list->setHeaderLabels({QStringLiteral("Datum a čas"), QStringLiteral("Knihy"), QStringLiteral("Autoři"),
-                             QStringLiteral("Velikost")});
+    m_list->setHeaderLabels({QStringLiteral("Uloženo"), QStringLiteral("Knihy"), QStringLiteral("Autoři"),
+                             QStringLiteral("Výpůjčky"), QStringLiteral("Velikost")});
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -91,15 +93,19 @@ void frmZalohy::refreshList()
         state.base.isOpen ? BackupGenerations(state.base.folder).list() : QVector<BackupGeneration>();
     for (const BackupGeneration &generation : generations) {
         auto *row = new QTreeWidgetItem(m_list);
+        // When the state it holds was saved, not when a later save replaced it.
+        const BackupContents contents = BackupContents::of(generation);
         row->setText(When, BackupGenerations::displayTime(generation));
-        row->setText(Books, QString::number(BackupGenerations::bookCount(generation)));
-        row->setText(Writers, QString::number(BackupGenerations::writerCount(generation)));
+        row->setText(Books, QString::number(contents.books));
+        row->setText(Writers, QString::number(contents.writers));
+        row->setText(Loans, contents.loansReadable ? QString::number(contents.loans) : QStringLiteral("?"));
+        row->setToolTip(Loans, contents.loansText());
         row->setText(Size, sizeText(generation.size));
-        for (int column : {Books, Writers, Size})
+        for (int column : {Books, Writers, Loans, Size})
             row->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
         row->setData(When, Qt::UserRole, generation.name);
     }
-    for (int column : {Books, Writers, Size})
+    for (int column : {Books, Writers, Loans, Size})
         m_list->resizeColumnToContents(column);
     const QString name = CleanFixed(state.base.header.name);
     m_caption->setText(generations.isEmpty()
@@ -123,19 +129,28 @@ void frmZalohy::cmdObnovit()
     DialogService &dialogs = m_shell.dialogs();
     const QString title = QStringLiteral("Obnovit ze zálohy");
 
-    // The backup is made from the files, so edits not yet saved would be lost.
+    // The backup is made from the files, so edits not yet saved would be
+    // lost. That save thins the generations: the chosen one is spared.
     if (state.BaseModified
         && dialogs.message(QStringLiteral("Databáze obsahuje neuložené změny. Přejete si je před obnovením uložit? "
                                           "(Jinak budou ztraceny.)"),
                            title, DialogService::Icon::Question, DialogService::Buttons::YesNo)
             == DialogService::Answer::Yes
-        && !m_shell.saver().SaveBase()) {
+        && !m_shell.saver().SaveBase(name)) {
         refreshList();
         return;
     }
-    if (dialogs.message(QStringLiteral("Opravdu si přejete obnovit databázi ze zálohy z %1?\r\n\r\nSoučasný stav "
-                                       "databáze se nejprve uloží jako nová záloha, takže obnovení lze vrátit.")
-                            .arg(when),
+    const std::optional<BackupGeneration> chosen = BackupGenerations(state.base.folder).find(name);
+    if (!chosen) {
+        dialogs.message(QStringLiteral("Záloha z %1 už neexistuje.").arg(when), QStringLiteral("Chyba"),
+                        DialogService::Icon::Error, DialogService::Buttons::Ok);
+        refreshList();
+        return;
+    }
+    if (dialogs.message(QStringLiteral("Opravdu si přejete obnovit databázi ze zálohy uložené %1?\r\n\r\nVrátí se %2."
+                                       "\r\n\r\nSoučasný stav databáze se nejprve uloží jako nová záloha, takže "
+                                       "obnovení lze vrátit.")
+                            .arg(when, BackupContents::of(*chosen).description()),
                         title, DialogService::Icon::Question, DialogService::Buttons::YesNo)
         != DialogService::Answer::Yes) {
         refreshList();
@@ -144,7 +159,7 @@ void frmZalohy::cmdObnovit()
     // The remembered lists live in the memo file, which the restore replaces too.
     m_shell.opener().SaveDropLists();
     const BackupRestore::Result result =
-        BackupRestore::restore(state.base.folder, name, BaseSaver::keptGenerations(m_shell.settings()));
+        BackupRestore::restore(state.base.folder, name, BackupSettings::read(m_shell.settings()));
     if (!result.ok) {
         dialogs.message(result.error, QStringLiteral("Chyba"), DialogService::Icon::Error,
                         DialogService::Buttons::Ok);

@@ -72,7 +72,8 @@ bool putBack(const QString &from, const QString &baseFolder, const QStringList &
 
 } // namespace
 
-BackupRestore::Result BackupRestore::restore(const QString &baseFolder, const QString &generationName, int keep,
+BackupRestore::Result BackupRestore::restore(const QString &baseFolder, const QString &generationName,
+                                             const BackupKeeping &keeping,
                                              const AtomicFileFactory &factory)
 {
     Result result;
@@ -111,8 +112,9 @@ BackupRestore::Result BackupRestore::restore(const QString &baseFolder, const QS
         replacements.push_back(std::move(replacement));
     }
 
+    // Every file is replaced by renaming or removed, so each can be linked.
     QString error;
-    const std::optional<QString> saved = generations.create(&error);
+    const std::optional<BackupGenerations::Kept> saved = generations.create(BackupGenerations::keptFiles(), &error);
     if (!saved) {
         for (Replacement &written : replacements) {
             if (written.file)
@@ -122,7 +124,7 @@ BackupRestore::Result BackupRestore::restore(const QString &baseFolder, const QS
                            .arg(error);
         return result;
     }
-    result.savedGeneration = *saved;
+    result.savedGeneration = saved->name;
 
     QStringList replaced;
     for (std::size_t i = 0; i < replacements.size(); ++i) {
@@ -141,20 +143,23 @@ BackupRestore::Result BackupRestore::restore(const QString &baseFolder, const QS
                 replacements[rest].file->cancel();
         }
         QString undoError;
-        const QString savedFolder = generations.folder() + *saved + u'/';
+        const QString savedFolder = generations.folder() + saved->name + u'/';
         if (putBack(savedFolder, base, replaced, make, &undoError)) {
-            generations.remove(*saved);
+            if (saved->made)
+                generations.remove(saved->name);
+            generations.separateFromBase();
             result.savedGeneration.clear();
             result.error = QStringLiteral("Soubor %1 nelze ze zálohy obnovit: %2\n\nDatabáze zůstala beze změny.")
                                .arg(replacement.name, reason);
         } else {
             result.error = QStringLiteral("Soubor %1 nelze ze zálohy obnovit: %2\n\nDatabázi se nepodařilo vrátit do "
                                           "původního stavu (%3). Její stav před obnovením je uložen v záloze „%4“.")
-                               .arg(replacement.name, reason, undoError, *saved);
+                               .arg(replacement.name, reason, undoError, saved->name);
+            generations.separateFromBase();
         }
         return result;
     }
-    generations.prune(keep, *saved);
+    generations.prune(keeping, {saved->name});
     result.ok = true;
     return result;
 }

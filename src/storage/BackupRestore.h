@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/AtomicFile.h"
+#include "storage/BackupGenerations.h"
 
 #include <QString>
 
@@ -18,6 +19,6 @@ public:
         QString savedGeneration;  // the generation holding the state before the restore
     };
 
-    static Result restore(const QString &baseFolder, const QString &generationName, int keep,
+    static Result restore(const QString &baseFolder, const QString &generationName, const BackupKeeping &keeping,
                           const AtomicFileFactory &factory = {});
 };

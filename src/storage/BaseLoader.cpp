@@ -142,7 +142,7 @@ QString describeDamage(const FileDamage &damage)
 
 WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgress,
                              const ProgressFn &writerProgress, const AtomicFileFactory &factory,
-                             int keepGenerations)
+                             const BackupKeeping &keeping, const QStringList &spared)
 {
     if (base.isReadOnly())
         return {WriteFailure::Kind::Other, int(QFileDevice::OpenError), readOnlyRefusal()};
@@ -164,13 +164,13 @@ WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgre
         books->cancel();
         return writers->failure();
     }
-    // The previous files are linked into the generation while both new ones
-    // wait complete beside them, just before they are renamed over.
+    // The previous record files are linked into the generation while both new
+    // ones wait complete beside them, just before they are renamed over.
     BackupGenerations generations(base.folder);
-    std::optional<QString> generation;
-    if (keepGenerations > 0) {
+    std::optional<BackupGenerations::Kept> generation;
+    if (keeping.enabled()) {
         QString error;
-        generation = generations.create(&error);
+        generation = generations.create({BaseFiles::BookFile, BaseFiles::WriterFile}, &error);
         if (!generation) {
             books->cancel();
             writers->cancel();
@@ -179,16 +179,21 @@ WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgre
     }
     if (!books->commit()) {
         writers->cancel();
-        if (generation)
-            generations.remove(*generation);
+        if (generation && generation->made)
+            generations.remove(generation->name);
         return books->failure();
     }
     // From here the previous book file lives only in the generation, which
-    // therefore stays even when the writer file fails.
-    if (!writers->commit())
+    // therefore stays even when the writer file fails; its writer file, still
+    // the live one, becomes a copy of its own.
+    if (!writers->commit()) {
+        generations.separateFromBase();
         return writers->failure();
+    }
+    QStringList keptNow = spared;
     if (generation)
-        generations.prune(keepGenerations, *generation);
+        keptNow.append(generation->name);
+    generations.prune(keeping, keptNow);
     return {};
 }
 

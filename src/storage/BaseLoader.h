@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/AtomicFile.h"
+#include "storage/BackupGenerations.h"
 #include "storage/BaseState.h"
 #include "storage/RecordFiles.h"
 
@@ -65,12 +66,12 @@ QString describeDamage(const FileDamage &damage);
 // refused before anything is written. Both new files are
 // complete on disk before either old one is replaced, so a failure leaves
 // both previous files as they were and no temporary file behind.
-// With `keepGenerations` above 0 the files being replaced are first kept as
-// a new backup generation, and only after the save went through are the
-// oldest generations removed down to that many; a save that fails before
-// replacing a file leaves no generation of its own.
+// With backups kept the files being replaced are first kept as a backup
+// generation, and only after the save went through are the generations
+// `keeping` does not keep removed (never those in `spared`); a save that
+// fails before replacing a file leaves no generation of its own.
 WriteFailure saveRecordFiles(const BaseState &base, const ProgressFn &bookProgress = {},
-                             const ProgressFn &writerProgress = {},
-                             const AtomicFileFactory &factory = {}, int keepGenerations = 0);
+                             const ProgressFn &writerProgress = {}, const AtomicFileFactory &factory = {},
+                             const BackupKeeping &keeping = BackupKeeping::off(), const QStringList &spared = {});
 
 } // namespace BaseLoader

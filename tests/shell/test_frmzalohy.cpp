@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 #include "books/frmSeznam.h"
-#include "shell/BaseSaver.h"
+#include "shell/BackupSettings.h"
 #include "shell/ToolWindows.h"
 #include "shell/frmMain.h"
 #include "shell/frmNastaveni.h"
@@ -180,6 +180,36 @@ private Q_SLOTS:
         QCOMPARE(state().base.books.count(), 4); // the deleted ones stay marked in memory
     }
 
+    // With one generation kept, saving the edits first does not remove the
+    // one chosen, and the question names what comes back.
+    void savingFirstKeepsTheChosenGeneration()
+    {
+        m_fx->store(u"General/BackupGenerations"_s, u"1"_s);
+        startWithBase();
+        const auto original = baseFiles(base());
+        deleteAndSave(1);
+        markDeleted(state().base.books[1]);
+        state().BaseModified = true;
+        frmZalohy *window = openBackups();
+        QVERIFY(window);
+        auto *list = window->findChild<QTreeWidget *>(u"lstZalohy"_s);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        clickRow(list, 0);
+        dialogs().answerMessage(DialogService::Answer::Yes); // save the edits first
+        dialogs().answerMessage(DialogService::Answer::Yes); // restore
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        click(window, "cmdObnovit");
+
+        QTRY_VERIFY(!m_main->findChild<frmZalohy *>());
+        QCOMPARE(dialogs().shown().size(), 3);
+        QVERIFY2(dialogs().shown().at(1).text.contains(u"Vrátí se 4 knihy, 1 autor, bez výpůjček."_s),
+                 qPrintable(dialogs().shown().at(1).text));
+        QVERIFY(dialogs().last().text.startsWith(u"Databáze byla obnovena ze zálohy z "_s));
+        QCOMPARE(baseFiles(base()), original);
+        QCOMPARE(state().base.books.count(), 4);
+        QVERIFY(!state().BaseModified);
+    }
+
     void failedRestoreSaysWhyAndChangesNothing()
     {
         startWithBase();
@@ -244,7 +274,7 @@ private Q_SLOTS:
         QFETCH(int, kept);
         if (!stored.isEmpty())
             m_fx->store(u"General/BackupGenerations"_s, stored);
-        QCOMPARE(BaseSaver::keptGenerations(*m_fx->settings), kept);
+        QCOMPARE(BackupSettings::read(*m_fx->settings).last, kept);
     }
 
     // The options set how many generations the saves keep; 0 keeps none.
@@ -269,9 +299,19 @@ private Q_SLOTS:
             QCOMPARE(count->value(), BackupGenerations::DefaultKeep);
             count->selectAll();
             QTest::keyClicks(count, typed);
+            auto *days = options.findChild<QSpinBox *>(u"txtZalohyDny"_s);
+            QVERIFY(days);
+            QCOMPARE(days->value(), 7);
+            // Days, weeks and months mean nothing while backups are off.
+            QCOMPARE(days->isEnabled(), kept > 0);
+            if (kept > 0) {
+                days->selectAll();
+                QTest::keyClicks(days, u"3"_s);
+            }
             click(&options, "cmdOk");
         }
         QCOMPARE(m_fx->settings->integer(SettingsStore::Key::BackupGenerations), qint16(kept));
+        QCOMPARE(BackupSettings::read(*m_fx->settings).daily, kept > 0 ? 3 : 7);
         for (int save = 0; save < 4; ++save)
             deleteAndSave(save + 1);
         QCOMPARE(generations(), kept);

@@ -1,4 +1,7 @@
 #include "cli/Commands.h"
+#include "loans/LoansFile.h"
+#include "shell/BackupSettings.h"
+#include "shell/SettingsStore.h"
 #include "storage/BackupGenerations.h"
 #include "storage/BackupRestore.h"
 #include "storage/BaseFolder.h"
@@ -11,10 +14,16 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(BackupGeneration)
 
 namespace {
 
@@ -46,6 +55,63 @@ ino_t inodeOf(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
 }
 
+// Every generation file that is the same file as a live one.
+QStringList filesSharedWithTheBase(const QString &baseFolder)
+{
+    QStringList shared;
+    for (const BackupGeneration &generation : BackupGenerations(baseFolder).list()) {
+        for (const QString &name : generation.files) {
+            if (inodeOf(generation.folder + name) == inodeOf(baseFolder + name))
+                shared.append(generation.name + u'/' + name);
+        }
+    }
+    return shared;
+}
+
+// Every file under a folder with its bytes, links shown as where they point.
+QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        const QString name = QDir(folder).relativeFilePath(info.filePath());
+        if (info.isSymLink())
+            tree.insert(name, "-> " + QFile::encodeName(info.symLinkTarget()));
+        else if (info.isFile())
+            tree.insert(name, TestSupport::readAll(info.filePath()));
+        else
+            tree.insert(name + u'/', {});
+    }
+    return tree;
+}
+
+void setWritten(const QString &path, const QDateTime &time)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// Overwrites the start of a file where it stands, as a text editor or the
+// older program may: the same inode, new bytes.
+void writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+BackupGeneration generationAt(qint64 number, const QString &saved)
+{
+    BackupGeneration generation;
+    generation.number = number;
+    generation.name = u'g' + QString::number(number);
+    generation.saved = QDateTime::fromString(saved, Qt::ISODate);
+    return generation;
+}
+
 // An atomic file that calls `check` before each of its steps: a crash could
 // come at any of them, so what is on disk then is what the user would find.
 class WatchedFile final : public AtomicFile {
@@ -66,11 +132,21 @@ class TestBackups final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void savesKeepTheNewestGenerations_data();
     void savesKeepTheNewestGenerations();
     void turnedOffKeepsWhatExists();
-    void replacedFilesAreLinkedNotCopied();
+    void replacedFilesAreLinkedTheRestCopied();
+    void noGenerationSharesAFileWithTheBase();
+    void linksInTheBackupFolderAreNeverFollowed_data();
+    void linksInTheBackupFolderAreNeverFollowed();
+    void savesWithoutChangeMakeNoGeneration();
+    void generationsAreOrderedByNumberNotClock();
+    void thinningKeepsOnePerPeriod_data();
+    void thinningKeepsOnePerPeriod();
+    void labelsTellWhenTheStateWasSaved();
+    void commandLineKeepsWhatTheOptionsSay();
     void failedSaveLeavesTheGenerations_data();
     void failedSaveLeavesTheGenerations();
     void writerFailureAfterTheBookFileKeepsItsGeneration();
@@ -86,13 +162,22 @@ private:
     // Deletes one more book, so every save leaves different files.
     WriteFailure saveChanged(int keep, const AtomicFileFactory &factory = {});
 
+    // The user's settings, as the command line reads them.
+    QTemporaryDir m_settingsDir;
     std::unique_ptr<QTemporaryDir> m_dir;
     BaseState m_base;
     int m_deleted = 0;
 };
 
+void TestBackups::initTestCase()
+{
+    QVERIFY(m_settingsDir.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+}
+
 void TestBackups::init()
 {
+    SettingsStore::openUserStore()->clear();
     m_dir = std::make_unique<QTemporaryDir>();
     BaseGenerator generator({60, 8, 3});
     QString error;
@@ -107,7 +192,7 @@ void TestBackups::init()
 WriteFailure TestBackups::saveChanged(int keep, const AtomicFileFactory &factory)
 {
     markDeleted(m_base.books[m_deleted++]);
-    return BaseLoader::saveRecordFiles(m_base, {}, {}, factory, keep);
+    return BaseLoader::saveRecordFiles(m_base, {}, {}, factory, BackupKeeping::newest(keep));
 }
 
 void TestBackups::savesKeepTheNewestGenerations_data()
@@ -151,24 +236,229 @@ void TestBackups::turnedOffKeepsWhatExists()
     QCOMPARE(generationsOf(m_base.folder), kept);
 }
 
-void TestBackups::replacedFilesAreLinkedNotCopied()
+void TestBackups::replacedFilesAreLinkedTheRestCopied()
 {
     const ino_t books = inodeOf(m_base.folder + BaseFiles::BookFile);
-    const ino_t header = inodeOf(m_base.folder + BaseFiles::HeaderFile);
-    // The loans beside the records go into the generation with them.
-    QFile loans(m_base.folder + BaseFiles::LoansFile);
-    QVERIFY(loans.open(QIODevice::WriteOnly));
-    loans.write("svazkovna-loans 1\n");
-    loans.close();
-    const ino_t loansNode = inodeOf(loans.fileName());
+    const ino_t writers = inodeOf(m_base.folder + BaseFiles::WriterFile);
+    TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, "svazkovna-loans 1\n");
     QVERIFY(books != 0);
     QVERIFY(!saveChanged(3).failed());
     const BackupGeneration newest = BackupGenerations(m_base.folder).list().first();
-    QCOMPARE(inodeOf(newest.folder + BaseFiles::BookFile), books);
-    QCOMPARE(inodeOf(newest.folder + BaseFiles::HeaderFile), header);
-    QCOMPARE(inodeOf(newest.folder + BaseFiles::LoansFile), loansNode);
-    QVERIFY(inodeOf(m_base.folder + BaseFiles::BookFile) != books);
     QCOMPARE(newest.files, BackupGenerations::keptFiles());
+    // The replaced record files' old inodes now belong to the generation alone.
+    QCOMPARE(inodeOf(newest.folder + BaseFiles::BookFile), books);
+    QCOMPARE(inodeOf(newest.folder + BaseFiles::WriterFile), writers);
+    QCOMPARE(filesSharedWithTheBase(m_base.folder), QStringList());
+}
+
+// A program writing into a live file in place reaches no generation, also
+// after a failed save and with a generation an older version left linked.
+void TestBackups::noGenerationSharesAFileWithTheBase()
+{
+    TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, "svazkovna-loans 1\n");
+    // As an older version kept it: every file a hard link of the live one.
+    const QString older = BackupGenerations(m_base.folder).folder() + QStringLiteral("2026-01-01_080000/");
+    QVERIFY(QDir().mkpath(older));
+    for (const QString &name : BackupGenerations::keptFiles())
+        QCOMPARE(::link(QFile::encodeName(m_base.folder + name).constData(), QFile::encodeName(older + name).constData()), 0);
+    QVERIFY(!filesSharedWithTheBase(m_base.folder).isEmpty());
+
+    // The older generation holds the base as it is, so the first save adds none.
+    QVERIFY(!saveChanged(5).failed());
+    QVERIFY(saveChanged(5, faultOn(BaseFiles::WriterFile, FaultyFile::Fault::Rename)).failed());
+    QCOMPARE(generationsOf(m_base.folder).size(), 2);
+    QCOMPARE(filesSharedWithTheBase(m_base.folder), QStringList());
+
+    const auto before = generationsOf(m_base.folder);
+    for (const QString &name : {BaseFiles::HeaderFile, BaseFiles::ItemsFile, BaseFiles::MemoFile,
+                                BaseFiles::LoansFile, BaseFiles::WriterFile})
+        writeInPlace(m_base.folder + name, "PŘEPSÁNO");
+    QCOMPARE(generationsOf(m_base.folder), before);
+}
+
+void TestBackups::linksInTheBackupFolderAreNeverFollowed_data()
+{
+    // Where a link to a folder outside the base is planted; a name ending
+    // in '/' is a file inside the first generation.
+    QTest::addColumn<QString>("link");
+    QTest::newRow("half-made generation")  << u".nova-2026-01-01_000000"_s;
+    QTest::newRow("a generation's name")   << u"2001-01-01_000000"_s;
+    QTest::newRow("folder in a generation") << u"/Obrázky"_s;
+    QTest::newRow("file in a generation")  << u"/"_s + BaseFiles::BookFile;
+    QTest::newRow("the backup folder")     << QString();
+}
+
+void TestBackups::linksInTheBackupFolderAreNeverFollowed()
+{
+    QFETCH(QString, link);
+    QTemporaryDir outside;
+    TestSupport::writeAll(outside.filePath(BaseFiles::BookFile), "cizí soubor");
+    QVERIFY(QDir(outside.path()).mkpath(u"2002-02-02_020202"_s));
+    TestSupport::writeAll(outside.filePath(u"2002-02-02_020202/"_s + BaseFiles::HeaderFile), "cizí");
+    const auto outsideTree = treeOf(outside.path());
+    const QString backups = BackupGenerations(m_base.folder).folder();
+    QString at;
+    if (link.isEmpty()) {
+        at = backups;
+    } else if (link.startsWith(u'/')) {
+        QVERIFY(!saveChanged(1).failed());
+        at = BackupGenerations(m_base.folder).list().first().folder + link.mid(1);
+        QFile::remove(at);
+    } else {
+        QVERIFY(QDir().mkpath(backups));
+        at = backups + link;
+    }
+    if (at.endsWith(u'/'))
+        at.chop(1);
+    const QString target = link.endsWith(BaseFiles::BookFile) ? outside.filePath(BaseFiles::BookFile) : outside.path();
+    QVERIFY(QFile::link(target, at));
+
+    // Saves that prune everything older, a listing and a restore.
+    const WriteFailure failure = saveChanged(1);
+    if (link.isEmpty()) {
+        QVERIFY(failure.failed());
+        QVERIFY2(failure.description.contains(u"odkaz"_s), qPrintable(failure.description));
+    } else {
+        QVERIFY(!failure.failed());
+        QVERIFY(!saveChanged(1).failed());
+        const QVector<BackupGeneration> generations = BackupGenerations(m_base.folder).list();
+        QCOMPARE(generations.size(), 1);
+        QVERIFY(CliRunner::run({u"backups"_s, m_base.folder}).out.count(u'\n') == 1);
+        QVERIFY(BackupRestore::restore(m_base.folder, generations.first().name, BackupKeeping::newest(1)).ok);
+    }
+    QCOMPARE(treeOf(outside.path()), outsideTree);
+}
+
+void TestBackups::savesWithoutChangeMakeNoGeneration()
+{
+    const Files original = keptFilesIn(m_base.folder);
+    QVERIFY(!saveChanged(3).failed());
+    const Files changed = keptFilesIn(m_base.folder);
+    // Twelve saves without a change: the first keeps the changed state, the
+    // rest find it already kept.
+    for (int save = 0; save < 12; ++save)
+        QVERIFY(!BaseLoader::saveRecordFiles(m_base, {}, {}, {}, BackupKeeping::newest(3)).failed());
+    for (int save = 0; save < 3; ++save)
+        QCOMPARE(CliRunner::run({u"resave"_s, m_base.folder, u"--keep"_s, u"3"_s}).code, 0);
+    const auto generations = generationsOf(m_base.folder);
+    QCOMPARE(generations.size(), 2);
+    QCOMPARE(generations.first().second, changed);
+    QCOMPARE(generations.last().second, original);
+}
+
+void TestBackups::generationsAreOrderedByNumberNotClock()
+{
+    // One a version without numbers made while the clock was years ahead.
+    const QString older = BackupGenerations(m_base.folder).folder() + u"2031-01-01_000000/"_s;
+    QVERIFY(QDir().mkpath(older));
+    for (const QString &name : BackupGenerations::keptFiles())
+        QVERIFY(!QFileInfo::exists(m_base.folder + name) || QFile::copy(m_base.folder + name, older + name));
+    TestSupport::writeAll(older + BaseFiles::MemoFile, "jiná poznámka\r\n");
+    // A save while the clock was ahead: its files and its name say 2030.
+    QVERIFY(!saveChanged(2).failed());
+    const QString ahead = BackupGenerations(m_base.folder).list().first().name;
+    QVERIFY(QDir(BackupGenerations(m_base.folder).folder()).rename(ahead, u"2030-06-01_120000"_s));
+    for (const QString &name : BackupGenerations::keptFiles()) {
+        if (QFileInfo::exists(m_base.folder + name))
+            setWritten(m_base.folder + name, QDateTime(QDate(2030, 6, 1), QTime(12, 0)));
+    }
+    QCOMPARE(BackupGenerations(m_base.folder).list().first().name, u"2030-06-01_120000"_s);
+
+    // Back to the right time: the fresh generations are the newest, and the
+    // ones from the future go as they age.
+    QList<Files> states;
+    for (int save = 0; save < 3; ++save) {
+        states.prepend(keptFilesIn(m_base.folder));
+        QVERIFY(!saveChanged(2).failed());
+    }
+    const auto generations = generationsOf(m_base.folder);
+    QCOMPARE(generations.size(), 2);
+    QCOMPARE(generations[0].second, states[0]);
+    QCOMPARE(generations[1].second, states[1]);
+    QVERIFY(!QFileInfo::exists(older));
+}
+
+void TestBackups::thinningKeepsOnePerPeriod_data()
+{
+    QTest::addColumn<QList<BackupGeneration>>("generations"); // newest first
+    QTest::addColumn<QList<int>>("counts");                   // last, daily, weekly, monthly
+    QTest::addColumn<QStringList>("kept");
+    const QList<BackupGeneration> days = {
+        generationAt(7, u"2026-12-13T18:00:00"_s), generationAt(6, u"2026-12-13T09:00:00"_s),
+        generationAt(5, u"2026-12-12T20:00:00"_s), generationAt(4, u"2026-12-12T08:00:00"_s),
+        generationAt(3, u"2026-12-09T10:00:00"_s), generationAt(2, u"2026-11-20T10:00:00"_s),
+        generationAt(1, u"2026-10-02T10:00:00"_s)};
+    QTest::newRow("newest only")      << days << QList<int>{2, 0, 0, 0} << QStringList{u"g7"_s, u"g6"_s};
+    QTest::newRow("a day each")       << days << QList<int>{1, 7, 0, 0}
+                                      << QStringList{u"g7"_s, u"g5"_s, u"g3"_s, u"g2"_s, u"g1"_s};
+    QTest::newRow("two days")         << days << QList<int>{1, 2, 0, 0} << QStringList{u"g7"_s, u"g5"_s};
+    QTest::newRow("a week each")      << days << QList<int>{1, 0, 2, 0} << QStringList{u"g7"_s, u"g2"_s};
+    QTest::newRow("a month each")     << days << QList<int>{1, 0, 0, 12} << QStringList{u"g7"_s, u"g2"_s, u"g1"_s};
+    // A clock that ran ahead: the periods follow the numbers, so the state
+    // from the future counts as one more day and ages out like any other.
+    const QList<BackupGeneration> ahead = {
+        generationAt(5, u"2026-12-15T10:00:00"_s), generationAt(4, u"2026-12-14T10:00:00"_s),
+        generationAt(3, u"2026-12-13T10:00:00"_s), generationAt(2, u"2030-01-01T10:00:00"_s),
+        generationAt(1, u"2026-12-11T10:00:00"_s)};
+    QTest::newRow("clock ahead")      << ahead << QList<int>{1, 3, 0, 0} << QStringList{u"g5"_s, u"g4"_s, u"g3"_s};
+    QTest::newRow("clock ahead, newest") << ahead << QList<int>{2, 0, 0, 0} << QStringList{u"g5"_s, u"g4"_s};
+}
+
+void TestBackups::thinningKeepsOnePerPeriod()
+{
+    QFETCH(QList<BackupGeneration>, generations);
+    QFETCH(QList<int>, counts);
+    QFETCH(QStringList, kept);
+    const BackupKeeping keeping{counts[0], counts[1], counts[2], counts[3]};
+    QStringList thinned = BackupGenerations::thinned(QVector<BackupGeneration>(generations.begin(), generations.end()), keeping);
+    thinned.sort();
+    kept.sort();
+    QCOMPARE(thinned, kept);
+}
+
+void TestBackups::labelsTellWhenTheStateWasSaved()
+{
+    LoansFile::Content loans;
+    loans.loans.append({0, u"Kniha"_s, u"Autor"_s, u"Jana Nováková"_s, QDate(2026, 11, 2), {}, {}, {}});
+    TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, LoansFile::bytes(loans));
+    // The state on disk was saved long before the save that replaces it.
+    const QDateTime written(QDate(2026, 3, 4), QTime(5, 6, 7));
+    for (const QString &name : BackupGenerations::keptFiles())
+        setWritten(m_base.folder + name, written);
+    QVERIFY(!saveChanged(3).failed());
+    const BackupGeneration newest = BackupGenerations(m_base.folder).list().first();
+    QCOMPARE(newest.saved, written);
+    QCOMPARE(BackupGenerations::displayTime(newest), u"4. 3. 2026 5:06:07"_s);
+
+    const CliRunner::Run listed = CliRunner::run({u"backups"_s, m_base.folder});
+    QCOMPARE(listed.code, 0);
+    QCOMPARE(listed.out.split(u'\n').first().split(u'\t'),
+             (QStringList{newest.name, u"4. 3. 2026 5:06:07"_s, u"60 knih"_s, u"8 autorů"_s, u"1 výpůjčka"_s,
+                          QString::number(newest.size)}));
+}
+
+// The command line keeps as many generations as the program's options say.
+void TestBackups::commandLineKeepsWhatTheOptionsSay()
+{
+    {
+        SettingsStore settings(SettingsStore::openUserStore());
+        BackupSettings::write(settings, {2, 0, 0, 0});
+        settings.sync();
+    }
+    const auto resaveChanged = [&](const QStringList &extra) {
+        TestSupport::writeAll(m_base.folder + BaseFiles::MemoFile, "poznámka " + QByteArray::number(++m_deleted));
+        return CliRunner::run(QStringList{u"resave"_s, m_base.folder} + extra).code;
+    };
+    for (int save = 0; save < 4; ++save)
+        QCOMPARE(resaveChanged({}), 0);
+    QCOMPARE(BackupGenerations(m_base.folder).list().size(), 2);
+    const QString oldest = BackupGenerations(m_base.folder).list().last().name;
+    QCOMPARE(CliRunner::run({u"restore"_s, m_base.folder, oldest}).code, 0);
+    QCOMPARE(BackupGenerations(m_base.folder).list().size(), 2);
+    // --keep overrides the options.
+    for (int save = 0; save < 4; ++save)
+        QCOMPARE(resaveChanged({u"--keep"_s, u"3"_s}), 0);
+    QCOMPARE(BackupGenerations(m_base.folder).list().size(), 3);
 }
 
 void TestBackups::failedSaveLeavesTheGenerations_data()
@@ -225,6 +515,7 @@ void TestBackups::writerFailureAfterTheBookFileKeepsItsGeneration()
     const auto generations = generationsOf(m_base.folder);
     QCOMPARE(generations.size(), 2); // not pruned: the save did not go through
     QCOMPARE(generations.first().second, before);
+    QCOMPARE(filesSharedWithTheBase(m_base.folder), QStringList());
 }
 
 void TestBackups::crashAtAnyStepLeavesAWholeNewestGeneration()
@@ -274,7 +565,7 @@ void TestBackups::restoreGivesBackEveryByte()
     const Files current = keptFilesIn(m_base.folder);
     const QString oldest = BackupGenerations(m_base.folder).list().last().name;
 
-    const BackupRestore::Result result = BackupRestore::restore(m_base.folder, oldest, 5);
+    const BackupRestore::Result result = BackupRestore::restore(m_base.folder, oldest, BackupKeeping::newest(5));
     QVERIFY2(result.ok, qPrintable(result.error));
     QCOMPARE(keptFilesIn(m_base.folder), original);
     // The state it replaced is the newest generation, so the restore can be undone.
@@ -283,7 +574,7 @@ void TestBackups::restoreGivesBackEveryByte()
     QCOMPARE(generations.first().second, current);
     QVERIFY(!generations.first().second.contains(BaseFiles::MemoFile));
 
-    QVERIFY(BackupRestore::restore(m_base.folder, result.savedGeneration, 5).ok);
+    QVERIFY(BackupRestore::restore(m_base.folder, result.savedGeneration, BackupKeeping::newest(5)).ok);
     QCOMPARE(keptFilesIn(m_base.folder), current);
     BaseState reopened;
     reopened.folder = m_base.folder;
@@ -311,7 +602,7 @@ void TestBackups::failedRestoreChangesNothing()
     const Files base = keptFilesIn(m_base.folder);
     const auto generations = generationsOf(m_base.folder);
 
-    const BackupRestore::Result result = BackupRestore::restore(m_base.folder, generations.last().first, 5,
+    const BackupRestore::Result result = BackupRestore::restore(m_base.folder, generations.last().first, BackupKeeping::newest(5),
                                                                 faultOn(file, FaultyFile::Fault(fault), 512));
     QVERIFY(!result.ok);
     QVERIFY2(result.error.contains(file) && result.error.contains(QStringLiteral("Databáze zůstala beze změny.")),
@@ -326,13 +617,13 @@ void TestBackups::restoreRefusesWhatItCannotPutBack()
 {
     QVERIFY(!saveChanged(5).failed());
     const Files base = keptFilesIn(m_base.folder);
-    BackupRestore::Result result = BackupRestore::restore(m_base.folder, QStringLiteral("2001-01-01_000000"), 5);
+    BackupRestore::Result result = BackupRestore::restore(m_base.folder, QStringLiteral("2001-01-01_000000"), BackupKeeping::newest(5));
     QVERIFY(!result.ok);
     QCOMPARE(result.error, QStringLiteral("Záloha „2001-01-01_000000“ neexistuje."));
 
     const BackupGeneration generation = BackupGenerations(m_base.folder).list().first();
     QVERIFY(QFile::remove(generation.folder + BaseFiles::HeaderFile));
-    result = BackupRestore::restore(m_base.folder, generation.name, 5);
+    result = BackupRestore::restore(m_base.folder, generation.name, BackupKeeping::newest(5));
     QVERIFY(!result.ok);
     QVERIFY(result.error.contains(BaseFiles::HeaderFile));
     QCOMPARE(keptFilesIn(m_base.folder), base);
@@ -350,17 +641,18 @@ void TestBackups::olderProgramsFilesStayByteExact()
     const Files original = keptFilesIn(folder);
     QVERIFY(original.contains(BaseFiles::BookFile));
     QString error;
-    QVERIFY(BackupGenerations(folder).create(&error));
+    QVERIFY(BackupGenerations(folder).create({}, &error));
 
     for (int save = 0; save < 2; ++save) {
         BaseState base;
         base.folder = folder;
         QCOMPARE(BaseLoader::openBase(base).outcome, BaseLoader::OpenOutcome::Opened);
-        QVERIFY(!BaseLoader::saveRecordFiles(base, {}, {}, {}, BackupGenerations::DefaultKeep).failed());
+        QVERIFY(!BaseLoader::saveRecordFiles(base, {}, {}, {}, BackupKeeping()).failed());
         QCOMPARE(keptFilesIn(folder), original);
     }
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList(original.keys()));
-    QCOMPARE(BackupGenerations(folder).list().size(), 3);
+    // Saving the same files again keeps nothing new.
+    QCOMPARE(BackupGenerations(folder).list().size(), 1);
 }
 
 void TestBackups::commandLineListsAndRestores()
@@ -377,7 +669,7 @@ void TestBackups::commandLineListsAndRestores()
     QCOMPARE(lines.size(), 2);
     QCOMPARE(lines.last().split(u'\t'),
              (QStringList{generations.last().name, BackupGenerations::displayTime(generations.last()),
-                          QStringLiteral("60 knih"), QStringLiteral("8 autorů"),
+                          QStringLiteral("60 knih"), QStringLiteral("8 autorů"), QStringLiteral("bez výpůjček"),
                           QString::number(generations.last().size)}));
     QVERIFY(lines.first().contains(QStringLiteral("\t59 knih\t")));
 
