@@ -40,7 +40,8 @@ bool linkOrCopy(const QString &from, const QString &to, QString *error)
 const QStringList &BackupGenerations::keptFiles()
 {
     static const QStringList files{BaseFiles::BookFile, BaseFiles::WriterFile, BaseFiles::HeaderFile,
-                                   BaseFiles::ItemsFile, BaseFiles::MemoFile, BaseFiles::LoansFile};
+                                   BaseFiles::ItemsFile, BaseFiles::MemoFile, BaseFiles::LoansFile,
+                                   BaseFiles::TextsFile};
     return files;
 }
 

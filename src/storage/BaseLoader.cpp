@@ -2,6 +2,7 @@
 
 #include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
+#include "storage/ExactTextsFile.h"
 
 #include <QFile>
 
@@ -70,6 +71,8 @@ LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, cons
         return {false, writerFile.errorString(), books.truncatedLastRecord};
     }
     const RecordReadResult writers = readWriterFile(writerFile, base.writers, writerProgress);
+    // Unreadable exact texts leave the records as their fields give them.
+    ExactTextsFile::attachFile(base);
     result.ok = writers.ok;
     result.detail = writers.errorString;
     result.truncatedBookRecord = books.truncatedLastRecord;
