@@ -688,7 +688,7 @@ void frmKniha::store(int item, const QString &text)
     if (!book)
         return;
     BaseState &base = m_shell.state().base;
-    RecordChange change(base, bookItemChangeLabel(item, CleanFixed(book->title)));
+    RecordChange change(base, bookItemChangeLabel(item, BookTexts::text(*book, Item::Title)));
     change.keepBook(base, m_shownRecord);
     ItemConversion::store(*book, item, text);
     change.finish(base);

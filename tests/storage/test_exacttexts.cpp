@@ -130,7 +130,7 @@ void TestExactTexts::wholeTextSurvivesSaveAndOpen_data()
     QTest::newRow("Russian original title") << int(Item::OriginalTitle) << RussianTitle
                                             << "?????? ? ?????????" << "маргарита";
     QTest::newRow("300-character title")    << int(Item::Title) << longTitle()
-                                            << longTitle().left(50).trimmed() << "Kniha 033";
+                                            << longTitle().left(50).trimmed() << "kniha 027";
     QTest::newRow("Greek in the copies")    << int(Item::Copies) << "2 výtisky, Ω"
                                             << "2 výtisky, ?" << "2";
 }
@@ -165,11 +165,14 @@ void TestExactTexts::recordChangedElsewhereWins_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<QString>("shown");
 
-    QList<BookRecord> retitled = ThreeBooks;
+    // As the save wrote the book with the Russian original title.
+    QList<BookRecord> saved = ThreeBooks;
+    SetFixed(saved[1].originalTitle, u"?????? ? ?????????");
+    QList<BookRecord> retitled = saved;
     SetFixed(retitled[1].originalTitle, u"Master i Margarita");
-    QList<BookRecord> redated = ThreeBooks;
+    QList<BookRecord> redated = saved;
     SetFixed(redated[1].year, u"1973");
-    QList<BookRecord> moved = {ThreeBooks[2], ThreeBooks[0], ThreeBooks[1]};
+    QList<BookRecord> moved = {saved[2], saved[0], saved[1]};
     QList<BookRecord> swapped = {ThreeBooks[0], ThreeBooks[2]};
     SetFixed(swapped[1].originalTitle, u"?????? ? ?????????");
 
