@@ -44,6 +44,11 @@ QString fieldText(const BookRecord &book, int item)
 
 } // namespace
 
+int maxLength(int item)
+{
+    return item == Item::Copies ? int(MaxCopiesBytes) : MaxLength;
+}
+
 bool isTextItem(int item)
 {
     switch (item) {
@@ -125,7 +130,7 @@ void store(BookRecord &book, int item, QStringView text)
 {
     if (!isTextItem(item))
         return;
-    const QString kept = withoutTrailingBlanks(text.left(MaxLength));
+    const QString kept = withoutTrailingBlanks(text.left(maxLength(item)));
     if (!keepsExactText(item)) {
         std::size_t width = 0;
         if (char *field = fixedItemField(book, item, &width))

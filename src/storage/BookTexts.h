@@ -13,8 +13,10 @@
 // older undo step) wins over it.
 namespace BookTexts {
 
-// The most characters an exact text keeps.
+// The most characters an exact text keeps; the copies may run to all the
+// book file gives them (maxLength()).
 constexpr int MaxLength = 8000;
+int maxLength(int item);
 
 // True for the items whose value is a text: all but rating, part, cover
 // picture and pages.

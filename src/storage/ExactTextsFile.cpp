@@ -51,7 +51,7 @@ QString attach(QIODevice &device, RecordArray<BookRecord> &books)
         BookRecord &record = books[book];
         for (qsizetype at = first; at + 1 < fields.size(); at += 2) {
             const int item = fields[at].toInt(&numeric);
-            if (!numeric || !BookTexts::keepsExactText(item) || fields[at + 1].size() > BookTexts::MaxLength)
+            if (!numeric || !BookTexts::keepsExactText(item) || fields[at + 1].size() > BookTexts::maxLength(item))
                 continue;
             record.exact.set(item, fields[at + 1]);
         }

@@ -161,6 +161,11 @@ void TestBackups::replacedFilesAreLinkedNotCopied()
     loans.write("svazkovna-loans 1\n");
     loans.close();
     const ino_t loansNode = inodeOf(loans.fileName());
+    // So do the whole texts.
+    QFile texts(m_base.folder + BaseFiles::TextsFile);
+    QVERIFY(texts.open(QIODevice::WriteOnly));
+    texts.write("svazkovna-texts 1\n");
+    texts.close();
     QVERIFY(books != 0);
     QVERIFY(!saveChanged(3).failed());
     const BackupGeneration newest = BackupGenerations(m_base.folder).list().first();
