@@ -76,8 +76,9 @@ int LoansCommand::execute(const QStringList &args, QTextStream &out, QTextStream
     for (int at : std::as_const(shown)) {
         const Loan &loan = all[at];
         // A lost book is still named, so the user knows what to ask back.
-        out << tableLine({LoanBook::shownTitle(loan, base), LoanBook::shownAuthor(loan, base), loan.borrower, dateText(loan.lent),
-                          dateText(loan.due), QString::number(loan.daysOverdue(today)), loan.note})
+        out << tableLine({LoanBook::shownTitle(loan, base), LoanBook::shownAuthor(loan, base), loan.borrower,
+                          dateText(loan.lent), dateText(loan.due), QString::number(loan.daysOverdue(today)),
+                          loan.note})
             << Qt::endl;
     }
     return Success;
