@@ -1,10 +1,13 @@
 #include "books/BookListModel.h"
 
+#include "storage/BookTexts.h"
 #include "storage/CzechCollator.h"
+#include "storage/ItemNames.h"
 #include "storage/CzechSortKey.h"
 
 #include <algorithm>
 #include <QHashFunctions>
+#include <QSet>
 
 #include <numeric>
 
@@ -24,7 +27,7 @@ QString BookListModel::titleOf(int record) const
     // being replaced; it then shows nothing.
     if (record < 0 || record >= m_base.books.upperBound())
         return {};
-    return CleanFixed(m_base.books[record].title);
+    return BookTexts::text(m_base.books[record], Item::Title);
 }
 
 QVariant BookListModel::data(const QModelIndex &index, int role) const
@@ -57,8 +60,25 @@ bool BookListModel::removeRows(int row, int count, const QModelIndex &parent)
     return true;
 }
 
-void BookListModel::setRecords(const QVector<int> &records)
+void BookListModel::setRecords(const QVector<int> &allRecords)
 {
+    // A title kept exactly beside its field sorts by its whole text: those
+    // few books find their places among the others once these are sorted.
+    QVector<int> exactTitled;
+    for (int record : allRecords) {
+        const BookRecord &book = m_base.books[record];
+        if (!book.exact.isEmpty() && BookTexts::hasExactText(book, Item::Title))
+            exactTitled.append(record);
+    }
+    QVector<int> plainRecords;
+    if (!exactTitled.isEmpty()) {
+        const QSet<int> aside(exactTitled.begin(), exactTitled.end());
+        for (int record : allRecords) {
+            if (!aside.contains(record))
+                plainRecords.append(record);
+        }
+    }
+    const QVector<int> &records = exactTitled.isEmpty() ? allRecords : plainRecords;
     const int n = int(records.size());
     // Books of the same title are weighed and sorted once: identical title
     // fields form one group, which keeps its books in the given order. Each
@@ -142,6 +162,14 @@ void BookListModel::setRecords(const QVector<int> &records)
     for (const Key &key : keys) {
         for (int i = firstOf[std::size_t(key.group)]; i >= 0; i = nextInGroup[std::size_t(i)])
             rows.push_back(records[i]);
+    }
+    const QCollator &collator = czechCollator();
+    for (int record : std::as_const(exactTitled)) {
+        const QString title = titleOf(record);
+        const auto at = std::upper_bound(rows.begin(), rows.end(), title, [&](const QString &text, int row) {
+            return collator.compare(text, titleOf(row)) < 0;
+        });
+        rows.insert(at, record);
     }
     beginResetModel();
     m_rows = std::move(rows);

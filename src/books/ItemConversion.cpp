@@ -1,35 +1,25 @@
 #include "books/ItemConversion.h"
 
-#include "storage/Cp1250.h"
+#include "storage/BookTexts.h"
 #include "storage/ItemNames.h"
 #include "storage/Numbers.h"
 #include "storage/PartNumber.h"
 
 #include <array>
-#include <limits>
 
 namespace ItemConversion {
-
-namespace {
-
-// The most bytes the book file can hold for the copies (a 16-bit length).
-constexpr qsizetype MaxCopiesBytes = std::numeric_limits<quint16>::max();
-
-} // namespace
 
 QString shown(const BookRecord &book, int item)
 {
     switch (item) {
     case Item::Pages:
         return NumberText(qint64(book.pages));
-    case Item::Copies:
-        return Cp1250::decode(CleanFixedBytes(book.copies));
     case Item::Rating:
     case Item::Part:
     case Item::CoverImage:
         return {};
     default:
-        return CleanFixed(textItemBytes(book, item));
+        return BookTexts::text(book, item);
     }
 }
 
@@ -39,20 +29,14 @@ void store(BookRecord &book, int item, const QString &text)
     case Item::Pages:
         book.pages = LeadingNumber16(text);
         return;
-    case Item::Copies:
-        book.copies = Cp1250::encode(text).left(MaxCopiesBytes);
-        return;
     case Item::Rating:
         book.rating = ratingFromEntry(text);
         return;
     case Item::Part:
         return;
-    default: {
-        std::size_t width = 0;
-        if (char *field = fixedItemField(book, item, &width))
-            SetFixed(field, width, text);
+    default:
+        BookTexts::store(book, item, text);
         return;
-    }
     }
 }
 
@@ -69,6 +53,11 @@ int fieldWidth(int item)
         return list;
     }();
     return Item::isValid(item) ? widths[std::size_t(item)] : 0;
+}
+
+int boxLength(int item)
+{
+    return BookTexts::keepsExactText(item) && item != Item::Copies ? BookTexts::MaxLength : fieldWidth(item);
 }
 
 const QStringList &ratingEntries()

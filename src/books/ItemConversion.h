@@ -6,8 +6,9 @@
 #include <QStringList>
 
 // How each book item goes from its record field into its control of the book
-// window (shown) and back (stored). Texts go through CleanFixed one way and
-// SetFixed the other; rating, part number and pages have rules of their own.
+// window (shown) and back (stored). Texts go through storage/BookTexts, which
+// keeps the exact text beside a field that cannot hold it; rating, part
+// number and pages have rules of their own.
 // The cover is handled by the cover panel.
 namespace ItemConversion {
 
@@ -19,6 +20,11 @@ void store(BookRecord &book, int item, const QString &text);
 // The characters a fixed-width text item keeps (the part number: both
 // halves); 0 for the rating, the pages and the copies.
 int fieldWidth(int item);
+
+// The characters an item's box takes: a text kept exactly beside its field
+// may run to BookTexts::MaxLength, a code keeps its field's width; 0 where
+// the box has no limit of its own.
+int boxLength(int item);
 
 // The rating list's entries " 1" … " 9".
 const QStringList &ratingEntries();

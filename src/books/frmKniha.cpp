@@ -3,6 +3,7 @@
 #include "books/BookLookupPanel.h"
 #include "books/BookWindowLayout.h"
 #include "books/ItemConversion.h"
+#include "books/OlderProgramMark.h"
 #include "pictures/PictureLoader.h"
 #include "books/frmEditor.h"
 #include "books/frmObrazek.h"
@@ -17,6 +18,7 @@
 #include "shell/WindowOperations.h"
 #include "storage/AppState.h"
 #include "storage/BaseFolder.h"
+#include "storage/BookTexts.h"
 #include "storage/Cp1250.h"
 #include "storage/CzechCollator.h"
 #include "storage/DeletionMark.h"
@@ -149,9 +151,12 @@ QLineEdit *frmKniha::makeLine(int item, const QString &name)
     auto *box = new QLineEdit(panel);
     box->setObjectName(name);
     box->setGeometry(px(BookWindowLayout::InputLeft), px(30), px(BookWindowLayout::PanelWidth - 1860), px(315));
-    // The box takes no more than the field keeps, so what is seen is stored.
-    if (const int width = ItemConversion::fieldWidth(item); width > 0)
-        box->setMaxLength(width);
+    // A code takes no more than its field keeps; a text is kept whole and
+    // marked where the older program will see less of it.
+    if (const int length = ItemConversion::boxLength(item); length > 0)
+        box->setMaxLength(length);
+    if (BookTexts::keepsExactText(item))
+        new OlderProgramMark(box, item);
     connect(box, &QLineEdit::textChanged, this, [this, item](const QString &text) { store(item, text); });
     m_controls[std::size_t(item)] = box;
     return box;
@@ -168,8 +173,10 @@ QComboBox *frmKniha::makeCombo(int item, const QString &name, bool editable)
         box->setInsertPolicy(QComboBox::NoInsert);
         // What is typed is what is stored: no completion may change it.
         box->setCompleter(nullptr);
-        if (const int width = ItemConversion::fieldWidth(item); width > 0)
-            box->lineEdit()->setMaxLength(width);
+        if (const int length = ItemConversion::boxLength(item); length > 0)
+            box->lineEdit()->setMaxLength(length);
+        if (BookTexts::keepsExactText(item))
+            new OlderProgramMark(box->lineEdit(), item);
         connect(box, &QComboBox::editTextChanged, this, [this, item](const QString &text) { store(item, text); });
     }
     m_controls[std::size_t(item)] = box;
@@ -695,7 +702,7 @@ void frmKniha::store(int item, const QString &text)
         return;
     }
     BaseState &base = m_shell.state().base;
-    RecordChange change(base, bookItemChangeLabel(item, CleanFixed(book->title)));
+    RecordChange change(base, bookItemChangeLabel(item, BookTexts::text(*book, Item::Title)));
     change.keepBook(base, m_shownRecord);
     ItemConversion::store(*book, item, text);
     change.finish(base);

@@ -76,12 +76,10 @@ int LoansCommand::execute(const QStringList &args, QTextStream &out, QTextStream
         << Qt::endl;
     for (int at : std::as_const(shown)) {
         const Loan &loan = all[at];
-        QString title = LoanBook::shownTitle(loan, base);
         // A lost book is still named, so the user knows what to ask back.
-        if (!LoanBook::bookOf(loan, base))
-            title += QStringLiteral(" (%1)").arg(loan.title);
-        out << tableLine({title, LoanBook::shownAuthor(loan, base), loan.borrower, dateText(loan.lent),
-                          dateText(loan.due), QString::number(loan.daysOverdue(today)), loan.note})
+        out << tableLine({LoanBook::shownTitle(loan, base), LoanBook::shownAuthor(loan, base), loan.borrower,
+                          dateText(loan.lent), dateText(loan.due), QString::number(loan.daysOverdue(today)),
+                          loan.note})
             << Qt::endl;
     }
     return Success;

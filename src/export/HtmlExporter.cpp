@@ -1,5 +1,6 @@
 #include "export/HtmlExporter.h"
 
+#include "storage/BookTexts.h"
 #include "search/ItemText.h"
 #include "storage/Cp1250.h"
 #include "storage/ItemNames.h"
@@ -144,6 +145,24 @@ void HtmlExporter::put(QByteArrayView bytes)
     Q_ASSERT(m_used + bytes.size() <= m_capacity);
     std::memcpy(m_block.get() + m_used, bytes.data(), std::size_t(bytes.size()));
     m_used += bytes.size();
+}
+
+void HtmlExporter::putExactText(const QString &text)
+{
+    // The page is in the code page; what it lacks goes as a reference.
+    QByteArray run;
+    for (const char32_t ch : text.toUcs4()) {
+        const QChar single = ch <= 0xFFFF ? QChar(char16_t(ch)) : QChar();
+        const char byte = ch <= 0xFFFF ? Cp1250::fromUnicode(single) : '?';
+        if (byte != '?' || single == u'?') {
+            run.append(byte);
+            continue;
+        }
+        putEscaped(run);
+        run.clear();
+        put(QByteArray("&#") + QByteArray::number(quint32(ch)) + ';');
+    }
+    putEscaped(run);
 }
 
 void HtmlExporter::putEscaped(QByteArrayView bytes)
@@ -311,6 +330,9 @@ qsizetype HtmlExporter::rowRoom(const BookRecord *book, int notePage)
                 value = std::max(value, ShortNumberMost);
             else
                 value = std::max(value, 5 * textItemBytes(*book, item).size());
+            // A whole text: every unit escaped or a character reference.
+            if (!book->exact.isEmpty() && book->exact.has(item))
+                value = std::max(value, 10 * book->exact.text(item).size());
             if (item == Item::Note && m_options.notePages) {
                 const qsizetype link = LinkOpen.size() + notePageName(notePage).size() +
                                        std::max(LinkTargetNew.size(), LinkTargetSame.size()) +
@@ -336,6 +358,9 @@ void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
             put(m_missing);
         } else if (item == Item::Rating || item == Item::Pages || item == Item::Part) {
             putNumber(*book, item);
+        } else if (!book->exact.isEmpty() && BookTexts::hasExactText(*book, item)
+                   && (item != Item::Note || !m_options.notePages)) {
+            putExactText(BookTexts::text(*book, item));
         } else {
             const QByteArrayView value = visibleBytes(textItemBytes(*book, item), m_scratch);
             if (value.isEmpty()) {

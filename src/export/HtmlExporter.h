@@ -51,6 +51,9 @@ private:
     void room(qsizetype bytes);
     void put(QByteArrayView bytes);
     void putEscaped(QByteArrayView bytes);
+    // A text kept exactly, escaped; characters the page's code page lacks
+    // as numeric references.
+    void putExactText(const QString &text);
     void putNumber(const BookRecord &book, int item);
     const QByteArray &partText(const BookRecord &book);
     bool flush();

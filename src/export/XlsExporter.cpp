@@ -1,5 +1,6 @@
 #include "export/XlsExporter.h"
 
+#include "storage/BookTexts.h"
 #include "search/ItemText.h"
 #include "storage/Cp1250.h"
 #include "storage/ItemNames.h"
@@ -39,6 +40,11 @@ QStringView XlsExporter::cellText(const BookRecord *book, int item, CellBuffer &
         text = buffer.number;
         break;
     default: {
+        if (!book->exact.isEmpty() && BookTexts::hasExactText(*book, item)) {
+            buffer.number = BookTexts::text(*book, item);
+            text = buffer.number;
+            break;
+        }
         // The text items read as itemText() reads them, decoded straight
         // into the buffer.
         const QByteArrayView bytes = visibleBytes(textItemBytes(*book, item), buffer.cleaned);

@@ -1,20 +1,21 @@
 #pragma once
 
+#include "storage/RecordKey.h"
+
 #include <QDate>
 #include <QString>
 
 // One loan of a book: who has it, since when, until when, and when it came
 // back. A loan without a return date is open; a book has at most one.
 struct Loan {
-    // Index of the book in the open base; -1 when the book was not found
-    // (deleted, or the base was changed by another program). Such a loan is
-    // never attached to another book again.
+    // Index of the book in the open base; -1 while the book is not found
+    // (the base was changed by another program). Every open looks for it
+    // again by its description.
     int book = -1;
-    // The book's title and author as the base files held them when the loans
-    // were last read or saved: they prove the index still names the same book
-    // and name the book once it is lost.
-    QString title;
-    QString author;
+    // The book as the base files held it when the loans were last read or
+    // saved: its items prove the index still names the same book, find it
+    // again when the positions moved and name it while it is lost.
+    RecordKey key;
     QString borrower;
     QDate lent;
     QDate due;      // invalid: no agreed date of return

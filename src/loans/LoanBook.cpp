@@ -1,20 +1,13 @@
 #include "loans/LoanBook.h"
 
+#include "storage/BookTexts.h"
 #include "storage/CzechCollator.h"
+#include "storage/ItemNames.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
-
-namespace {
-
-bool sameBook(const Loan &loan, const BookRecord &book)
-{
-    return !isDeleted(book) && CleanFixed(book.title) == loan.title && CleanFixed(book.author) == loan.author;
-}
-
-} // namespace
 
 QString LoanTexts::damagedFile(const QString &path, int line, const QString &problem)
 {
@@ -47,14 +40,33 @@ QString LoanBook::open(const BaseState &base)
         return LoanTexts::damagedFile(path, read.line, read.problem);
     }
     m_loans = std::move(read.content.loans);
-    for (Loan &loan : m_loans) {
-        if (loan.book >= 0 && !(base.books.isValidIndex(loan.book) && sameBook(loan, base.books[loan.book])))
-            loan.book = -1;
-    }
+    attachLoans(base);
     for (const QString &borrower : std::as_const(read.content.borrowers))
         rememberBorrower(borrower);
     m_state = State::Ready;
     return {};
+}
+
+void LoanBook::attachLoans(const BaseState &base)
+{
+    // Loans whose position still holds their book go first, so a loan
+    // looked for by its description never takes a book another one holds.
+    RecordKeyMatcher matcher(base.books);
+    QVector<int> lost;
+    for (int i = 0; i < m_loans.size(); ++i) {
+        Loan &loan = m_loans[i];
+        loan.key.position = loan.book;
+        if (base.books.isValidIndex(loan.book) && loan.key.identifies(base.books[loan.book]))
+            continue;
+        loan.book = -1;
+        lost.append(i);
+    }
+    for (int i : std::as_const(lost)) {
+        Loan &loan = m_loans[i];
+        const int book = matcher.find(loan.key);
+        if (book >= 0 && !(loan.isOpen() && openLoanOf(book) >= 0))
+            loan.book = book;
+    }
 }
 
 void LoanBook::close()
@@ -125,8 +137,7 @@ bool LoanBook::lend(const BaseState &base, int book, const Lending &lending, QSt
     }
     Loan loan;
     loan.book = book;
-    loan.title = CleanFixed(base.books[book].title);
-    loan.author = CleanFixed(base.books[book].author);
+    loan.key = RecordKey::ofBook(base.books[book], book);
     loan.borrower = borrower;
     loan.lent = lending.lent;
     loan.due = lending.due;
@@ -165,13 +176,18 @@ const BookRecord *LoanBook::bookOf(const Loan &loan, const BaseState &base)
 QString LoanBook::shownTitle(const Loan &loan, const BaseState &base)
 {
     const BookRecord *book = bookOf(loan, base);
-    return book ? CleanFixed(book->title) : LoanTexts::BookNotFound;
+    if (book)
+        return BookTexts::text(*book, Item::Title);
+    // A lost book is still named, so the user knows what to ask back.
+    const QString description = loan.key.description();
+    return description.isEmpty() ? LoanTexts::BookNotFound
+                                 : LoanTexts::BookNotFound + QStringLiteral(" (") + description + u')';
 }
 
 QString LoanBook::shownAuthor(const Loan &loan, const BaseState &base)
 {
     const BookRecord *book = bookOf(loan, base);
-    return book ? CleanFixed(book->author) : loan.author;
+    return book ? BookTexts::text(*book, Item::Author) : loan.key.author();
 }
 
 bool LoanBook::writesWith(const BaseState &base) const
@@ -188,12 +204,10 @@ LoansFile::Content LoanBook::savedContent(const BaseState &base, const QVector<i
     for (Loan loan : m_loans) {
         const BookRecord *book = bookOf(loan, base);
         const int position = book && loan.book < savedIndexes.size() ? savedIndexes[loan.book] : -1;
-        if (book && position >= 0) {
-            // The book as it is written now, edits included, is what the
-            // next open must find at that position.
-            loan.title = CleanFixed(book->title);
-            loan.author = CleanFixed(book->author);
-        }
+        // The book as it is written now, edits included, is what the next
+        // open must find at that position.
+        if (book && position >= 0)
+            loan.key = RecordKey::ofBook(*book, position);
         loan.book = position;
         content.loans.append(loan);
     }
@@ -202,14 +216,13 @@ LoansFile::Content LoanBook::savedContent(const BaseState &base, const QVector<i
 
 void LoanBook::saved(const BaseState &base, const QVector<int> &savedIndexes)
 {
+    // A loan whose book the save left out (deleted) keeps its index: an undo
+    // of the deletion brings the book back with its loan, and the next save
+    // writes the two together again.
     for (Loan &loan : m_loans) {
         const BookRecord *book = bookOf(loan, base);
-        if (!book || loan.book >= savedIndexes.size() || savedIndexes[loan.book] < 0) {
-            loan.book = -1;
-            continue;
-        }
-        loan.title = CleanFixed(book->title);
-        loan.author = CleanFixed(book->author);
+        if (book && loan.book < savedIndexes.size() && savedIndexes[loan.book] >= 0)
+            loan.key = RecordKey::ofBook(*book, savedIndexes[loan.book]);
     }
     m_fileExisted = true;
 }

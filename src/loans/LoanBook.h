@@ -33,9 +33,11 @@ public:
 
     // Reads the loans file of a base whose records were just loaded; a
     // missing file means no loans. A loan is attached to the book at its
-    // index only when that live record still has the title and author kept
-    // beside it; otherwise its book counts as not found for good. Returns an
-    // empty text, or the Czech message of a damaged file.
+    // position when that live record still has the items kept beside it,
+    // else to the one live book that has them all (the positions moved under
+    // another program); otherwise it stays without a book, with its
+    // description, until an open finds it. Returns an empty text, or the
+    // Czech message of a damaged file.
     QString open(const BaseState &base);
     void close();
 
@@ -57,9 +59,10 @@ public:
     bool returnLoan(int loan, const QDate &date, QString *error);
 
     // The record of a loan's book; nullptr when it was not found or has been
-    // deleted since.
+    // deleted since (an undo of the deletion gives it back).
     static const BookRecord *bookOf(const Loan &loan, const BaseState &base);
-    // The title shown for a loan: its book's, or "kniha nenalezena".
+    // The title shown for a loan: its book's, or "kniha nenalezena" with
+    // the description of the book it was lent as.
     static QString shownTitle(const Loan &loan, const BaseState &base);
     static QString shownAuthor(const Loan &loan, const BaseState &base);
 
@@ -70,11 +73,13 @@ public:
     // The loans file after a save that gives record i the position
     // savedIndexes[i] in the book file (-1: left out).
     LoansFile::Content savedContent(const BaseState &base, const QVector<int> &savedIndexes) const;
-    // After that save succeeded: a loan whose book the save left out has
-    // lost its book; the others keep the title and author just written.
+    // After that save succeeded: the loans keep the descriptions just
+    // written; a loan whose book the save left out stays with the deleted
+    // record, which an undo can bring back.
     void saved(const BaseState &base, const QVector<int> &savedIndexes);
 
 private:
+    void attachLoans(const BaseState &base);
     void rememberBorrower(const QString &borrower);
 
     State m_state = State::NoBase;

@@ -35,7 +35,7 @@ QString LoanMessages::deleteQuestion(const LoanBook &loans, const QVector<int> &
         const QString who = QStringLiteral("(%1, od %2)").arg(loan.borrower, shortDate(loan.lent));
         if (books.size() == 1)
             return QStringLiteral("Kniha je půjčena %1. Opravdu ji chcete smazat?").arg(who);
-        return QStringLiteral("Kniha „%1“ je půjčena %2. Opravdu chcete vybrané knihy smazat?").arg(loan.title, who);
+        return QStringLiteral("Kniha „%1“ je půjčena %2. Opravdu chcete vybrané knihy smazat?").arg(loan.key.title(), who);
     }
     return QStringLiteral("Mezi vybranými knihami jsou půjčené (%1). Opravdu je chcete smazat?")
         .arg(CzechPlural::counted(lent.size(), CzechPlural::Book));

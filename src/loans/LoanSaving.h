@@ -12,10 +12,9 @@ class LoanBook;
 namespace LoanSaving {
 
 // Writes the record files as BaseLoader::saveRecordFiles does, and the
-// loans file beside them with the books' new positions. The loans file is
-// written before the record files are replaced and put in place after them,
-// so a failure while writing keeps the old loans with the old records. The
-// replaced loans file joins the save's backup generation like the record files.
+// loans and texts files beside them with the books' new positions
+// (storage/SideFileSaving). The replaced loans and texts files join the
+// save's backup generation like the record files.
 WriteFailure saveBaseWithLoans(const BaseState &base, LoanBook &loans, const ProgressFn &bookProgress = {},
                                const ProgressFn &writerProgress = {}, const AtomicFileFactory &factory = {},
                                const BackupKeeping &keeping = BackupKeeping::off(), const QStringList &spared = {});

@@ -9,25 +9,25 @@
 #include <QStringList>
 #include <QVector>
 
-// The loans file of a base folder, a UTF-8 text file beside the record files
-// that the older program never looks at (the record files keep their layout):
+// The loans file of a base folder, a text file beside the record files that
+// the older program never looks at (the record files keep their layout),
+// written in the program's side-file line format (storage/SideFileLines):
 //
-//   svazkovna-loans 1
+//   svazkovna-loans 2
 //   borrower<TAB>Jana Nováková
-//   loan<TAB>12<TAB>Babička<TAB>Němcová Božena<TAB>Jana Nováková<TAB>2026-11-02<TAB>2026-12-02<TAB><TAB>note
+//   loan<TAB>12<TAB>Babička<TAB>Němcová Božena<TAB>Jana Nováková<TAB>2026-11-02<TAB>2026-12-02<TAB><TAB>note<TAB>part<TAB>shelf mark<TAB>accession number<TAB>ISBN<TAB>year
 //
-// The first line names the format and its version. Then, one per line, the
-// remembered borrowers and the loans. A loan's fields are: the book's
-// position in the book file ("-" once the book was not found), the book's
-// title and author as saved, the borrower, the dates lent, due and returned
-// (yyyy-MM-dd; due and returned may be empty) and a note. In every field a
-// backslash, a tab, a line feed and a carriage return are written as \\, \t,
-// \n and \r. Lines end with LF; a CR before it and a UTF-8 byte order mark
-// (a file saved by a text editor) are accepted.
+// After the header come, one per line, the remembered borrowers and the
+// loans. A loan's fields are: the book's position in the book file ("-"
+// while the book is not found), the book's title and author as saved, the
+// borrower, the dates lent, due and returned (yyyy-MM-dd; due and returned
+// may be empty), a note, and then the rest of the book's description as
+// saved: part, shelf mark, accession number, ISBN and year. Version 1 files
+// end each loan at the note; they are still read.
 namespace LoansFile {
 
 inline const QString FileName = BaseFiles::LoansFile;
-constexpr int Version = 1;
+constexpr int Version = 2;
 // Far above any real library's loans; a larger file is not read into memory.
 constexpr qint64 MaxSize = 32 * 1024 * 1024;
 

@@ -1,5 +1,6 @@
 #include "search/BookSearch.h"
 
+#include "storage/BookTexts.h"
 #include "storage/Cp1250.h"
 #include "storage/ItemNames.h"
 #include "storage/Numbers.h"
@@ -66,6 +67,14 @@ bool BookSearch::itemMatches(const BookRecord &book, int item) const
 {
     if (!Item::isSearchable(item))
         return false;
+    // A text kept exactly beside its field is searched whole, in Unicode.
+    if (!book.exact.isEmpty() && BookTexts::hasExactText(book, item)) {
+        const QString text = BookTexts::text(book, item);
+        if (item == Item::Copies)
+            return LeadingNumber(text) == m_number;
+        return !m_lowered.isEmpty()
+            && text.normalized(QString::NormalizationForm_C).toLower().contains(m_lowered);
+    }
     const QByteArrayView field = textItemBytes(book, item);
     if (item == Item::AccessionNumber || item == Item::Copies)
         return numberMatches(field);

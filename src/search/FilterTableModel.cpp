@@ -1,5 +1,8 @@
 #include "search/FilterTableModel.h"
 
+#include "storage/BookTexts.h"
+#include "storage/Cp1250.h"
+
 #include "storage/CzechSortKey.h"
 #include "search/ItemText.h"
 #include "storage/ItemNames.h"
@@ -170,7 +173,12 @@ void FilterTableModel::sortRows()
         QByteArrayView text;
         if (textItem)
             text = visibleBytes(textItemBytes(book, item), scratch);
-        if (!textItem) {
+        if (textItem && !book.exact.isEmpty() && BookTexts::hasExactText(book, item)) {
+            // A whole text sorts by all of it, not by its cut field.
+            entry.owned = owned.size();
+            owned.append(Cp1250::encode(BookTexts::text(book, item)));
+            entry.size = owned.size() - entry.owned;
+        } else if (!textItem) {
             entry.owned = owned.size();
             if (item == Item::Part) {
                 quint32 part = 0;

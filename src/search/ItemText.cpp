@@ -1,5 +1,6 @@
 #include "search/ItemText.h"
 
+#include "storage/BookTexts.h"
 #include "storage/Cp1250.h"
 #include "storage/Numbers.h"
 
@@ -70,6 +71,8 @@ QString itemText(const BookRecord &book, int item)
     default: {
         if (!Item::isValid(item))
             return {};
+        if (!book.exact.isEmpty())
+            return BookTexts::text(book, item);
         QByteArray scratch;
         return Cp1250::decode(visibleBytes(textItemBytes(book, item), scratch));
     }

@@ -8,7 +8,8 @@
 #include <QString>
 
 // The text of one item of a book as the filter table and the exports show it:
-// text items after CleanFixed, rating and pages as plain numbers, the part as
+// text items as storage/BookTexts gives them (a text kept exactly beside
+// its field whole, the field's visible value otherwise), rating and pages as plain numbers, the part as
 // "volume z count". The cover picture has no text (a null string).
 QString itemText(const BookRecord &book, int item);
 

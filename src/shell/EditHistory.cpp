@@ -63,6 +63,7 @@ public:
     }
 
     void seal() { m_sealed = true; }
+    const RecordChange &change() const { return m_change; }
     bool changesRecords() const { return !m_change.isEmpty(); }
 
 private:
@@ -96,6 +97,15 @@ bool changesRecords(const QUndoCommand *command)
             return true;
     }
     return false;
+}
+
+// The books a step (or a step of several) deletes when undone or redone.
+void collectDeletedBooks(const QUndoCommand *command, bool undo, QVector<int> &books)
+{
+    if (const auto *step = dynamic_cast<const HistoryCommand *>(command))
+        books += step->change().booksDeletedBy(undo);
+    for (int k = 0; k < command->childCount(); ++k)
+        collectDeletedBooks(command->child(k), undo, books);
 }
 
 } // namespace
@@ -168,9 +178,20 @@ void EditHistory::endStep()
     updateModified();
 }
 
+bool EditHistory::mayApply(int index, bool undo) const
+{
+    if (!m_deletionGuard || index < 0 || index >= m_stack->count())
+        return true;
+    QVector<int> books;
+    collectDeletedBooks(m_stack->command(index), undo, books);
+    return books.isEmpty() || m_deletionGuard(books);
+}
+
 void EditHistory::undo()
 {
     seal();
+    if (!mayApply(m_stack->index() - 1, true))
+        return;
     m_stack->undo();
     // Typing after an undo starts a step of its own.
     seal();
@@ -178,6 +199,8 @@ void EditHistory::undo()
 
 void EditHistory::redo()
 {
+    if (!mayApply(m_stack->index(), false))
+        return;
     m_stack->redo();
     seal();
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -29,6 +30,11 @@ public:
     // (true: undone), such as putting rows back into a table.
     using StepHook = std::function<void(bool undone)>;
 
+    // Asked before an undo or a redo deletes books (an undone addition, a
+    // redone deletion) with those books' indexes; false leaves the step
+    // where it stands.
+    using DeletionGuard = std::function<bool(const QVector<int> &books)>;
+
     // `windows` gives the operations that show the records again after an
     // undo or a redo; nullptr while there are no windows.
     EditHistory(AppState &state, std::function<WindowOperations *()> windows);
@@ -51,6 +57,7 @@ public:
 
     void undo();
     void redo();
+    void setDeletionGuard(DeletionGuard guard) { m_deletionGuard = std::move(guard); }
 
     // A change of the base that the history does not hold (lending and
     // returning a book): the base stays changed until the next save or
@@ -77,6 +84,8 @@ Q_SIGNALS:
 private:
     // Some step between the saved state and now changes a record.
     bool standsAwayFromSaved() const;
+    // False when the step at `index` would delete books the guard keeps.
+    bool mayApply(int index, bool undo) const;
 
     AppState &m_state;
     std::function<WindowOperations *()> m_windows;
@@ -85,6 +94,7 @@ private:
     QUndoCommand *m_group = nullptr;
     int m_stepDepth = 0;
     bool m_changedOutside = false;
+    DeletionGuard m_deletionGuard;
     // The flag as this history last set it: a different value means a
     // change outside the history set it directly.
     bool m_lastModified = false;

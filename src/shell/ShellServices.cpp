@@ -1,6 +1,8 @@
 #include "shell/ShellServices.h"
 
 #include "loans/LoanBook.h"
+#include "loans/LoanMessages.h"
+#include "shell/DialogService.h"
 #include "shell/EditHistory.h"
 #include "shell/ProgressReporter.h"
 #include "shell/ToolWindows.h"
@@ -13,6 +15,14 @@ ShellServices::ShellServices(AppState &state, DialogService &dialogs, SettingsSt
       m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>()),
       m_history(std::make_unique<EditHistory>(state, [this] { return m_operations; }))
 {
+    // A lent book is never deleted unasked, also not by an undo or a redo.
+    m_history->setDeletionGuard([this](const QVector<int> &books) {
+        const QString lent = LoanMessages::deleteQuestion(*m_loans, books);
+        return lent.isEmpty()
+            || m_dialogs.message(lent, QStringLiteral("Smazat"), DialogService::Icon::Question,
+                                 DialogService::Buttons::YesNo)
+            == DialogService::Answer::Yes;
+    });
 }
 
 ShellServices::~ShellServices()

@@ -172,7 +172,8 @@ QString monthOf(const QDateTime &time)
 const QStringList &BackupGenerations::keptFiles()
 {
     static const QStringList files{BaseFiles::BookFile, BaseFiles::WriterFile, BaseFiles::HeaderFile,
-                                   BaseFiles::ItemsFile, BaseFiles::MemoFile, BaseFiles::LoansFile};
+                                   BaseFiles::ItemsFile, BaseFiles::MemoFile, BaseFiles::LoansFile,
+                                   BaseFiles::TextsFile};
     return files;
 }
 

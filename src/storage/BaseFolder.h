@@ -15,6 +15,8 @@ inline const QString WriterFile = QStringLiteral("writers.svd");
 inline const QString MemoFile = QStringLiteral("memoar.svd");
 // Loans kept beside the record files; the older program never reads it.
 inline const QString LoansFile = QStringLiteral("loans.txt");
+// Texts of the records kept exactly where their fields could not hold them.
+inline const QString TextsFile = QStringLiteral("texts.txt");
 inline const QString BookImagesFolder = QStringLiteral("BookImages");
 inline const QString WriterImagesFolder = QStringLiteral("WritersImages");
 } // namespace BaseFiles

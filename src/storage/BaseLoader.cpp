@@ -2,8 +2,9 @@
 
 #include "storage/BackupGenerations.h"
 #include "storage/BaseFolder.h"
-#include "storage/DeletionMark.h"
 #include "storage/CzechPlural.h"
+#include "storage/DeletionMark.h"
+#include "storage/ExactTextsFile.h"
 #include "storage/GenerationFolder.h"
 #include "storage/Numbers.h"
 
@@ -95,6 +96,8 @@ LoadResult loadRecordFiles(BaseState &base, const ProgressFn &bookProgress, cons
         writers = readWriterFile(writerFile, base.writers, writerProgress);
     else
         base.writers.reset();
+    // Unreadable exact texts leave the records as their fields give them.
+    ExactTextsFile::attachFile(base);
     result.ok = writers.ok;
     if (books.damage)
         result.damage = FileDamage{BaseFiles::BookFile, *books.damage};

@@ -229,8 +229,22 @@ bool RecordChange::changesBookTitlesOrAuthors() const
     return std::any_of(m_books.begin(), m_books.end(), [](const auto &s) {
         const BookRecord before = s.stateBefore();
         const BookRecord after = s.stateAfter();
-        return before.title != after.title || before.author != after.author;
+        return before.title != after.title || before.author != after.author
+            || before.exact.text(Item::Title) != after.exact.text(Item::Title)
+            || before.exact.text(Item::Author) != after.exact.text(Item::Author);
     });
+}
+
+QVector<int> RecordChange::booksDeletedBy(bool undo) const
+{
+    QVector<int> deleted;
+    for (const auto &snapshot : m_books) {
+        const BookRecord now = undo ? snapshot.stateAfter() : snapshot.stateBefore();
+        const BookRecord then = undo ? snapshot.stateBefore() : snapshot.stateAfter();
+        if (!isDeleted(now) && isDeleted(then))
+            deleted.append(snapshot.index);
+    }
+    return deleted;
 }
 
 QString bookItemChangeLabel(int item, const QString &title)

@@ -57,6 +57,9 @@ public:
     bool changesLiveRecords() const;
     // True when some book's title or author differs between the two states.
     bool changesBookTitlesOrAuthors() const;
+    // The books that undoing (or redoing) the change turns from live to
+    // deleted: an undone addition, a redone deletion.
+    QVector<int> booksDeletedBy(bool undo) const;
 
 private:
     template <typename R>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/ExactTexts.h"
 #include "storage/FixedText.h"
 
 #include <QByteArray>
@@ -37,6 +38,9 @@ struct BookRecord {
     FixedText<6> accessionNumber;
     FixedText<15> binding;
     QByteArray copies; // cp1250, any length up to 65535 bytes
+    // Never in the book file: the items as entered where the fields above
+    // lost something (kept in the base's texts file).
+    ExactTexts exact;
 
     bool operator==(const BookRecord &other) const = default;
 };

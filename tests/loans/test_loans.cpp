@@ -3,6 +3,8 @@
 #include "loans/LoansFile.h"
 #include "storage/BaseFolder.h"
 #include "storage/BaseLoader.h"
+#include "storage/PartNumber.h"
+#include "storage/RecordChange.h"
 
 #include "TestSupport.h"
 
@@ -19,6 +21,8 @@ const QDate Today(2026, 12, 13);
 struct Book {
     QString title;
     QString author;
+    int volume = 0; // of three; 0: not one of several
+    QString year = {};
 };
 
 // A base folder written byte for byte: header, items, the books, no writers.
@@ -34,6 +38,10 @@ void writeBase(const QString &folder, const QList<Book> &books)
         BookRecord record;
         SetFixed(record.title, book.title);
         SetFixed(record.author, book.author);
+        if (book.volume > 0)
+            record.part = EncodePart(book.volume, 3);
+        if (!book.year.isEmpty())
+            SetFixed(record.year, book.year);
         records.append(record);
     }
     QFile file(base + BaseFiles::BookFile);
@@ -104,6 +112,8 @@ AtomicFileFactory refusing(const QString &fileName)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Book)
+
 // Lending and returning books, and loans that stay with their books
 // through saves and through changes made by other programs.
 class TestLoans final : public QObject {
@@ -120,7 +130,11 @@ private Q_SLOTS:
 
     void saveDroppingDeletedBooksKeepsEveryLoanOnItsBook();
     void renamedBookKeepsItsLoanAfterSave();
-    void baseChangedElsewhereShowsBookNotFound();
+    void lostBookIsLookedForAtEveryOpen();
+    void loanStaysWithItsVolume_data();
+    void loanStaysWithItsVolume();
+    void firstFormatFileIsReadAndWrittenWhole();
+    void undoneDeletionBringsTheLoanBack();
     void damagedFileLosesNothing_data();
     void damagedFileLosesNothing();
     void recordFilesIdenticalWithAndWithoutLoans();
@@ -297,8 +311,8 @@ void TestLoans::saveDroppingDeletedBooksKeepsEveryLoanOnItsBook()
     QCOMPARE(lost.borrower, QStringLiteral("Hana"));
     QCOMPARE(lost.book, -1);
     QVERIFY(lost.isOpen());
-    QCOMPARE(LoanBook::shownTitle(lost, m_base), QStringLiteral("kniha nenalezena"));
-    QCOMPARE(lost.title, QStringLiteral("R.U.R."));
+    QCOMPARE(LoanBook::shownTitle(lost, m_base), QStringLiteral("kniha nenalezena (R.U.R.)"));
+    QCOMPARE(lost.key.title(), QStringLiteral("R.U.R."));
     QCOMPARE(m_loans.openLoans().size(), 4);
 }
 
@@ -313,28 +327,119 @@ void TestLoans::renamedBookKeepsItsLoanAfterSave()
              QStringLiteral("Petr"));
 }
 
-void TestLoans::baseChangedElsewhereShowsBookNotFound()
+void TestLoans::lostBookIsLookedForAtEveryOpen()
 {
     lendTitle(QStringLiteral("Krakatit"), lending(QStringLiteral("Petr")));
     save();
-    // Another program drops the first book: "Saturnin" now stands where "Krakatit" stood.
+    // Another program drops the lent book; "Saturnin" now stands where it stood.
     writeBase(m_folder, QList<Book>{SixBooks[0]} + SixBooks.mid(2));
     open();
     QCOMPARE(m_loans.loans().size(), 1);
     const Loan &loan = m_loans.loans()[0];
     QCOMPARE(loan.book, -1);
-    QCOMPARE(LoanBook::shownTitle(loan, m_base), QStringLiteral("kniha nenalezena"));
+    QCOMPARE(LoanBook::shownTitle(loan, m_base), QStringLiteral("kniha nenalezena (Krakatit)"));
     QCOMPARE(LoanBook::shownAuthor(loan, m_base), QStringLiteral("Čapek Karel"));
     for (int book = 0; book < m_base.books.upperBound(); ++book)
         QCOMPARE(m_loans.openLoanOf(book), -1);
 
-    // Even once the old base comes back, the loan is not attached to whatever
-    // book then stands at its old place.
+    // Saved meanwhile, the loan keeps its description; once the book is
+    // back, the next open gives it its loan again.
     save();
     writeBase(m_folder, SixBooks);
     open();
-    QCOMPARE(m_loans.loans()[0].book, -1);
-    QCOMPARE(m_loans.loans()[0].borrower, QStringLiteral("Petr"));
+    QCOMPARE(m_loans.loans()[0].book, bookTitled(m_base, QStringLiteral("Krakatit")));
+    QCOMPARE(borrowerOf(m_loans, m_base, QStringLiteral("Krakatit")), QStringLiteral("Petr"));
+}
+
+void TestLoans::loanStaysWithItsVolume_data()
+{
+    QTest::addColumn<QList<Book>>("changed");
+    QTest::addColumn<int>("lentAt");
+    QTest::addColumn<QString>("shown");
+
+    const Book v1{QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 1, QStringLiteral("1848")};
+    const Book v2{QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 2, QStringLiteral("1848")};
+    const Book v3{QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 3, QStringLiteral("1848")};
+    const Book other = SixBooks[0];
+    const QString lost = QStringLiteral("kniha nenalezena (Dějiny, díl 2 z 3, 1848)");
+
+    QTest::newRow("volume 1 removed")       << QList<Book>{v2, v3, other}         << 0  << "Dějiny";
+    QTest::newRow("books reordered")        << QList<Book>{other, v3, v2, v1}     << 2  << "Dějiny";
+    QTest::newRow("lent volume removed")    << QList<Book>{v1, v3, other}         << -1 << lost;
+    QTest::newRow("volume twice elsewhere") << QList<Book>{v1, v3, v2, v2}        << -1 << lost;
+}
+
+void TestLoans::loanStaysWithItsVolume()
+{
+    QFETCH(QList<Book>, changed);
+    QFETCH(int, lentAt);
+    QFETCH(QString, shown);
+
+    const QList<Book> volumes{
+        {QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 1, QStringLiteral("1848")},
+        {QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 2, QStringLiteral("1848")},
+        {QStringLiteral("Dějiny"), QStringLiteral("Palacký František"), 3, QStringLiteral("1848")},
+        SixBooks[0],
+    };
+    writeBase(m_folder, volumes);
+    open();
+    QString error;
+    QVERIFY2(m_loans.lend(m_base, 1, lending(QStringLiteral("Petr")), &error), qPrintable(error));
+    save();
+    QVERIFY(TestSupport::readAll(m_folder + LoansFile::FileName)
+                .contains("loan\t1\tDějiny\tPalacký František\tPetr\t2026-12-13\t\t\t\t2 3\t\t\t\t1848\n"));
+
+    writeBase(m_folder, changed);
+    open();
+    const Loan &loan = m_loans.loans()[0];
+    QCOMPARE(loan.book, lentAt);
+    QCOMPARE(LoanBook::shownTitle(loan, m_base), shown);
+    for (int book = 0; book < m_base.books.count(); ++book)
+        QCOMPARE(m_loans.openLoanOf(book) >= 0, book == lentAt);
+    if (lentAt >= 0)
+        QCOMPARE(DecodePart(m_base.books[lentAt].part).volume, 2);
+}
+
+void TestLoans::firstFormatFileIsReadAndWrittenWhole()
+{
+    TestSupport::writeAll(m_folder + LoansFile::FileName,
+                          "svazkovna-loans 1\nborrower\tPetr\n"
+                          "loan\t1\tKrakatit\tČapek Karel\tPetr\t2026-11-01\t\t\tobal\n"
+                          "loan\t-\tR.U.R.\tČapek Karel\tEva\t2026-10-01\t\t2026-10-09\t\n");
+    open();
+    QCOMPARE(borrowerOf(m_loans, m_base, QStringLiteral("Krakatit")), QStringLiteral("Petr"));
+    // A first-format loan without its book is looked for by title and author.
+    QCOMPARE(m_loans.loans()[1].book, bookTitled(m_base, QStringLiteral("R.U.R.")));
+    save();
+    QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName),
+             QByteArray("svazkovna-loans 2\nborrower\tPetr\n"
+                        "loan\t1\tKrakatit\tČapek Karel\tPetr\t2026-11-01\t\t\tobal\t\t\t\t\t\n"
+                        "loan\t5\tR.U.R.\tČapek Karel\tEva\t2026-10-01\t\t2026-10-09\t\t\t\t\t\t\n"));
+}
+
+void TestLoans::undoneDeletionBringsTheLoanBack()
+{
+    const int saturnin = bookTitled(m_base, QStringLiteral("Saturnin"));
+    lendTitle(QStringLiteral("Saturnin"), lending(QStringLiteral("Petr")));
+    // Deleted as the book list deletes, saved, then undone.
+    RecordChange change(m_base, QStringLiteral("Smazání knihy „Saturnin“"));
+    change.keepBook(m_base, saturnin);
+    markDeleted(m_base.books[saturnin]);
+    change.finish(m_base);
+    save();
+    QVERIFY(TestSupport::readAll(m_folder + LoansFile::FileName).contains("loan\t-\tSaturnin\t"));
+    change.undo(m_base);
+
+    QCOMPARE(borrowerOf(m_loans, m_base, QStringLiteral("Saturnin")), QStringLiteral("Petr"));
+    QString error;
+    QVERIFY(!m_loans.lend(m_base, saturnin, lending(QStringLiteral("Eva")), &error));
+    QCOMPARE(error, QStringLiteral("Kniha je již půjčena: Petr, od 13. 12. 2026."));
+    save();
+    QVERIFY(TestSupport::readAll(m_folder + LoansFile::FileName).contains("loan\t2\tSaturnin\t"));
+    open();
+    QCOMPARE(m_base.books.count(), 6);
+    QCOMPARE(borrowerOf(m_loans, m_base, QStringLiteral("Saturnin")), QStringLiteral("Petr"));
+    QCOMPARE(m_loans.loans().size(), 1);
 }
 
 void TestLoans::damagedFileLosesNothing_data()
@@ -345,7 +450,7 @@ void TestLoans::damagedFileLosesNothing_data()
     const QByteArray loan = "loan\t1\tKrakatit\tČapek Karel\tPetr\t2026-11-01\t\t\t\n";
     QTest::newRow("no header")         << QByteArray("Krakatit Petr\n")                              << "řádek 1";
     QTest::newRow("empty file")        << QByteArray()                                               << "řádek 1";
-    QTest::newRow("newer version")     << QByteArray("svazkovna-loans 2\n") + loan                  << "novější verze";
+    QTest::newRow("newer version")     << QByteArray("svazkovna-loans 3\n") + loan                  << "novější verze";
     QTest::newRow("unknown line")      << QByteArray("svazkovna-loans 1\nlend\tx\n")                << "řádek 2";
     QTest::newRow("fields missing")    << QByteArray("svazkovna-loans 1\nloan\t1\tKrakatit\n")       << "řádek 2";
     QTest::newRow("impossible date")   << QByteArray("svazkovna-loans 1\n") + QByteArray(loan).replace("11-01", "13-01") << "řádek 2";
@@ -452,20 +557,23 @@ void TestLoans::fileRoundTripKeepsEveryCharacter()
     content.borrowers = {QStringLiteral("Řehoř Šťastný"), QStringLiteral("back\\slash")};
     Loan loan;
     loan.book = 7;
-    loan.title = QStringLiteral("Tab\there");
-    loan.author = QStringLiteral("Žluťoučký kůň");
+    loan.key.position = loan.book;
+    loan.key.items = {QStringLiteral("Tab\there"), QStringLiteral("Žluťoučký kůň"), QStringLiteral(" 2 3"),
+                      QStringLiteral("A\\12"), QStringLiteral("118"), QStringLiteral("80-7106-123-4"),
+                      QStringLiteral("1990")};
     loan.borrower = QStringLiteral("Řehoř Šťastný");
     loan.lent = QDate(2026, 2, 28);
     loan.due = QDate(2026, 3, 1);
     loan.note = QStringLiteral("řádek 1\nřádek 2\r\nkonec \\n");
     Loan returned = loan;
     returned.book = -1;
+    returned.key.position = -1;
     returned.returned = QDate(2026, 3, 2);
     returned.note.clear();
     content.loans = {returned, loan};
 
     const QByteArray bytes = LoansFile::bytes(content);
-    QVERIFY(bytes.startsWith("svazkovna-loans 1\n"));
+    QVERIFY(bytes.startsWith("svazkovna-loans 2\n"));
     QCOMPARE(bytes.count('\n'), 5);
     const LoansFile::ReadResult read = readText(bytes);
     QVERIFY2(read.ok, qPrintable(read.problem));

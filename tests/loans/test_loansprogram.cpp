@@ -3,6 +3,7 @@
 #include "loans/LoanBook.h"
 #include "loans/LoansFile.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QtTest>
 
@@ -44,6 +45,7 @@ private Q_SLOTS:
 
     void deletingABookBeforeALentOneKeepsTheLoan();
     void damagedLoansFileIsToldAndKept();
+    void loanFollowsItsBookThroughDeleteSaveUndo();
 
 private:
     std::unique_ptr<MainWindowRun> m_run;
@@ -74,10 +76,10 @@ void TestLoansProgram::deletingABookBeforeALentOneKeepsTheLoan()
 
     QCOMPARE(run.savedBooks().size(), 3);
     QCOMPARE(TestSupport::readAll(run.folder() + LoansFile::FileName),
-             QByteArray("svazkovna-loans 1\n"
+             QByteArray("svazkovna-loans 2\n"
                         "borrower\tEva\n"
-                        "loan\t1\tGama\tAutor\tEva\t2026-11-01\t\t\t\n"
-                        "loan\t2\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\n"));
+                        "loan\t1\tGama\tAutor\tEva\t2026-11-01\t\t\t\t\t\t\t\t\n"
+                        "loan\t2\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\t\t\t\t\t\n"));
     // Started again, the program finds the loan on "Gama".
     run.start();
     const LoanBook &loans = run.shell().loans();
@@ -112,6 +114,62 @@ void TestLoansProgram::damagedLoansFileIsToldAndKept()
     run.close(true);
     QCOMPARE(CleanFixed(run.savedBooks().first().title), QStringLiteral("Alfa 2"));
     QCOMPARE(TestSupport::readAll(run.folder() + LoansFile::FileName), damaged);
+}
+
+void TestLoansProgram::loanFollowsItsBookThroughDeleteSaveUndo()
+{
+    MainWindowRun &run = *m_run;
+    run.writeBase(fourBooks());
+    TestSupport::writeAll(run.folder() + LoansFile::FileName, LoansText);
+    run.start();
+    run.main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.main()));
+    const auto press = [&run](Qt::Key key) {
+        run.main()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), run.main());
+        QTest::keyClick(run.main(), key, Qt::ControlModifier);
+    };
+
+    // "Gama" is lent: deleted after the question, saved with Ctrl+S.
+    run.clickRow(run.rowOfTitle(QStringLiteral("Gama")), Qt::RightButton);
+    QMenu *menu = run.list()->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *remove = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->text() == QStringLiteral("Smazat knihu"))
+            remove = action;
+    }
+    QVERIFY(remove);
+    run.dialogs().answerMessage(DialogService::Answer::Yes);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(remove).center());
+    QTRY_COMPARE(run.rowOfTitle(QStringLiteral("Gama")), -1);
+    press(Qt::Key_S);
+    QCOMPARE(run.savedBooks().size(), 3);
+    QVERIFY(TestSupport::readAll(run.folder() + LoansFile::FileName).contains("loan\t-\tGama\t"));
+
+    // Ctrl+Z brings the book back lent, so it cannot be lent a second time.
+    press(Qt::Key_Z);
+    QTRY_VERIFY(run.rowOfTitle(QStringLiteral("Gama")) >= 0);
+    const LoanBook &loans = run.shell().loans();
+    QVERIFY(loans.openLoanOf(2) >= 0);
+    QString error;
+    QVERIFY(!run.shell().loans().lend(run.state().base, 2, {QStringLiteral("Jan"), QDate(2026, 12, 1), {}, {}},
+                                      &error));
+
+    // Redoing the deletion asks as deleting does; "Ne" keeps the book.
+    const qsizetype asked = run.dialogs().shown().size();
+    run.dialogs().answerMessage(DialogService::Answer::No);
+    press(Qt::Key_Y);
+    QCOMPARE(run.dialogs().shown().size(), asked + 1);
+    QCOMPARE(run.dialogs().last().text, QStringLiteral("Kniha je půjčena (Eva, od 1. 11. 2026). Opravdu ji chcete smazat?"));
+    QVERIFY(run.rowOfTitle(QStringLiteral("Gama")) >= 0);
+
+    run.close(true);
+    QCOMPARE(run.savedBooks().size(), 4);
+    QVERIFY(TestSupport::readAll(run.folder() + LoansFile::FileName).contains("loan\t2\tGama\tAutor\tEva\t"));
+    run.start();
+    QCOMPARE(run.shell().loans().loans()[run.shell().loans().openLoanOf(2)].borrower, QStringLiteral("Eva"));
+    run.close({});
 }
 
 QTEST_MAIN(TestLoansProgram)

@@ -193,9 +193,9 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     // Saved on the way out; the file holds the loan on "Beta".
     run().close(true);
     QCOMPARE(TestSupport::readAll(run().folder() + LoansFile::FileName),
-             QByteArray("svazkovna-loans 1\n"
+             QByteArray("svazkovna-loans 2\n"
                         "borrower\tJana Nováková\n"
-                        "loan\t1\tBeta\tAutor\tJana Nováková\t2026-11-01\t2026-12-01\t2026-12-10\ts obalem\n"));
+                        "loan\t1\tBeta\tAutor\tJana Nováková\t2026-11-01\t2026-12-01\t2026-12-10\ts obalem\t\t\t\t\t\n"));
 }
 
 void TestLoanWindows::refusedEntryKeepsTheDialog()
@@ -378,7 +378,7 @@ void TestLoanWindows::deletingALentBookAsksFirst()
     QCOMPARE(isDeleted(run().state().base.books[1]), yes);
     // A deleted book's loan shows that its book is gone.
     showLoansWindow();
-    QCOMPARE(cell(0, LoanTableModel::Title), yes ? u"kniha nenalezena"_s : u"Beta"_s);
+    QCOMPARE(cell(0, LoanTableModel::Title), yes ? u"kniha nenalezena (Beta)"_s : u"Beta"_s);
     run().close(yes ? std::optional<bool>(false) : std::nullopt);
 }
 

@@ -132,7 +132,7 @@ void TestOverviewCli::resaveMovesLoansWithTheirBooks()
     const CliRunner::Run result = CliRunner::run({QStringLiteral("resave"), m_folder});
     QCOMPARE(result.code, 0);
     QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName),
-             QByteArray("svazkovna-loans 1\nloan\t2\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\n"));
+             QByteArray("svazkovna-loans 2\nloan\t2\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\t\t\t\t\t1936\n"));
     QCOMPARE(CliRunner::run({QStringLiteral("loans"), m_folder}).out.count(QStringLiteral("Válka s mloky\tČapek Karel\tEva")), 1);
 }
 

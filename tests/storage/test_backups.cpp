@@ -241,6 +241,7 @@ void TestBackups::replacedFilesAreLinkedTheRestCopied()
     const ino_t books = inodeOf(m_base.folder + BaseFiles::BookFile);
     const ino_t writers = inodeOf(m_base.folder + BaseFiles::WriterFile);
     TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, "svazkovna-loans 1\n");
+    TestSupport::writeAll(m_base.folder + BaseFiles::TextsFile, "svazkovna-texts 1\n");
     QVERIFY(books != 0);
     QVERIFY(!saveChanged(3).failed());
     const BackupGeneration newest = BackupGenerations(m_base.folder).list().first();

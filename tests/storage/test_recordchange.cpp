@@ -1,5 +1,7 @@
 #include "BookFixture.h"
 
+#include "storage/BookTexts.h"
+#include "storage/ItemNames.h"
 #include "storage/RecordChange.h"
 
 #include <QTest>
@@ -32,16 +34,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("liveChanged");
         QTest::addColumn<bool>("titlesChanged");
-        QTest::newRow("publisher edited") << "edit" << false << false;
-        QTest::newRow("title edited") << "title" << false << true;
-        QTest::newRow("book deleted") << "delete" << true << true;
-        QTest::newRow("book added") << "add" << true << true;
+        // The books an undo or a redo of the step would delete.
+        QTest::addColumn<QVector<int>>("deletedByUndo");
+        QTest::addColumn<QVector<int>>("deletedByRedo");
+        QTest::newRow("publisher edited")   << "edit"   << false << false << QVector<int>{}  << QVector<int>{};
+        QTest::newRow("title edited")       << "title"  << false << true  << QVector<int>{}  << QVector<int>{};
+        QTest::newRow("whole title typed")  << "exact"  << false << true  << QVector<int>{}  << QVector<int>{};
+        QTest::newRow("book deleted")       << "delete" << true  << true  << QVector<int>{}  << QVector<int>{1};
+        QTest::newRow("book added")         << "add"    << true  << true  << QVector<int>{3} << QVector<int>{};
     }
     void undoAndRedoWriteTheStatesAroundTheChange()
     {
         QFETCH(QString, kind);
         QFETCH(bool, liveChanged);
         QFETCH(bool, titlesChanged);
+        QFETCH(QVector<int>, deletedByUndo);
+        QFETCH(QVector<int>, deletedByRedo);
         BaseState base = threeBooks();
         const BaseState original = base;
 
@@ -52,6 +60,8 @@ private Q_SLOTS:
             SetFixed(base.books[1].publisher, u"Odeon");
         } else if (kind == QLatin1String("title")) {
             SetFixed(base.books[1].title, u"Válka s mloky");
+        } else if (kind == QLatin1String("exact")) {
+            BookTexts::store(base.books[1], Item::Title, QStringLiteral("Мастер и Маргарита"));
         } else if (kind == QLatin1String("delete")) {
             markDeleted(base.books[1]);
         } else {
@@ -64,6 +74,8 @@ private Q_SLOTS:
         QVERIFY(change.writers().isEmpty());
         QCOMPARE(change.changesLiveRecords(), liveChanged);
         QCOMPARE(change.changesBookTitlesOrAuthors(), titlesChanged);
+        QCOMPARE(change.booksDeletedBy(true), deletedByUndo);
+        QCOMPARE(change.booksDeletedBy(false), deletedByRedo);
 
         change.undo(base);
         QCOMPARE(base.books.count(), changed.books.count());
