@@ -11,6 +11,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
@@ -35,7 +37,7 @@ int main(int argc, char *argv[])
     };
     int changed = 0;
     const auto changeAndSave = [&](const BackupKeeping &keeping) {
-        base.books[changed++ % base.books.size()].title.bytes[0] ^= 1;
+        base.books[changed++ % base.books.count()].title.bytes[0] ^= 1;
         save(keeping);
     };
 
@@ -43,7 +45,7 @@ int main(int argc, char *argv[])
         runs, [&] { changeAndSave(BackupKeeping()); }, [&] { changeAndSave(BackupKeeping::off()); });
     Bench::reportRatio(out, QStringLiteral("changed save with backups / without"), withBackups, without, 1.1);
     const qsizetype kept = BackupGenerations(folder).list().size();
-    if (kept != BackupGenerations::DefaultKeep)
+    if (kept != std::min(runs, BackupGenerations::DefaultKeep))
         qFatal("%lld generations kept", static_cast<long long>(kept));
 
     // The last save had backups off: one more keeps its state, so the pair

@@ -290,11 +290,22 @@ bool BackupGenerations::sameAsNewest(const QVector<BackupGeneration> &generation
     if (generations.isEmpty())
         return false;
     const BackupGeneration &newest = generations.first();
+    // Which files there are and their sizes tell most changes at no cost;
+    // the bytes are compared smallest file first, up to the first difference.
+    QVector<QPair<qint64, QString>> compared;
     for (const QString &file : keptFiles()) {
-        const bool live = QFileInfo(m_baseFolder + file).isFile();
-        if (live != newest.files.contains(file))
+        const QFileInfo live(m_baseFolder + file);
+        if (live.isFile() != newest.files.contains(file))
             return false;
-        if (live && !sameFile(m_baseFolder + file, newest.folder + file)
+        if (!live.isFile())
+            continue;
+        if (live.size() != QFileInfo(newest.folder + file).size())
+            return false;
+        compared.append({live.size(), file});
+    }
+    std::sort(compared.begin(), compared.end());
+    for (const auto &[size, file] : compared) {
+        if (!sameFile(m_baseFolder + file, newest.folder + file)
             && !sameBytes(m_baseFolder + file, newest.folder + file))
             return false;
     }
