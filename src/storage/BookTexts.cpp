@@ -130,7 +130,10 @@ void store(BookRecord &book, int item, QStringView text)
 {
     if (!isTextItem(item))
         return;
-    const QString kept = withoutTrailingBlanks(text.left(maxLength(item)));
+    // The copies keep their text as typed, blanks and all; a fixed field
+    // pads with blanks anyway.
+    const QString kept = item == Item::Copies ? text.left(maxLength(item)).toString()
+                                              : withoutTrailingBlanks(text.left(maxLength(item)));
     if (!keepsExactText(item)) {
         std::size_t width = 0;
         if (char *field = fixedItemField(book, item, &width))
@@ -147,7 +150,7 @@ void store(BookRecord &book, int item, QStringView text)
     }
     // A text the field gives back whole (a decomposed letter composed
     // counts as whole) needs no exact copy.
-    if (fieldText(book, item) == kept.normalized(QString::NormalizationForm_C))
+    if (fieldText(book, item) == withoutTrailingBlanks(kept).normalized(QString::NormalizationForm_C))
         book.exact.remove(item);
     else
         book.exact.set(item, kept);

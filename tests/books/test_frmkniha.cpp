@@ -225,23 +225,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("item");
         QTest::addColumn<bool>("paste"); // else typed
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QString>("kept");  // in the box
+        QTest::addColumn<QString>("field"); // in the record
         // Typed texts stay in ASCII, which is what the key simulation knows.
         const QString typedTitle = QStringLiteral("Zlutoucky kun ") + QString(60, u'x');
         const QString pastedTitle = QStringLiteral("Žluťoučký kůň ") + QString(60, u'x');
+        // A text stays whole in its box (kept beside the record), its field
+        // keeps what the older program reads; a code takes only its field.
         QTest::newRow("title typed") << "txtJmenoKnihy" << int(Item::Title) << false << typedTitle
-                                     << typedTitle.left(50);
+                                     << typedTitle << typedTitle.left(50);
         QTest::newRow("title pasted") << "txtJmenoKnihy" << int(Item::Title) << true << pastedTitle
-                                      << pastedTitle.left(50);
-        QTest::newRow("year typed") << "txtRok" << int(Item::Year) << false << "abc1999" << "abc1";
+                                      << pastedTitle << pastedTitle.left(50);
+        QTest::newRow("year typed") << "txtRok" << int(Item::Year) << false << "abc1999" << "abc1" << "abc1";
         QTest::newRow("accession pasted") << "txtEdicniCislo" << int(Item::AccessionNumber) << true << "1234567"
-                                          << "123456";
+                                          << "123456" << "123456";
         QTest::newRow("language typed") << "cmbJazyk" << int(Item::Language) << false << "staroanglicky a latinsky"
-                                        << "staroanglicky a";
+                                        << "staroanglicky a latinsky" << "staroanglicky a";
         QTest::newRow("binding pasted") << "txtDruhVazby" << int(Item::Binding) << true
-                                        << "pevná vazba s přebalem" << "pevná vazba s p";
+                                        << "pevná vazba s přebalem" << "pevná vazba s přebalem" << "pevná vazba s p";
         const QString many = QString(100, u'7');
-        QTest::newRow("copies: no limit") << "txtPocetVytisku" << int(Item::Copies) << true << many << many;
+        QTest::newRow("copies: no limit") << "txtPocetVytisku" << int(Item::Copies) << true << many << many << many;
     }
 
     // A box takes at most what its field keeps, while typing and pasting,
@@ -253,6 +256,7 @@ private Q_SLOTS:
         QFETCH(bool, paste);
         QFETCH(QString, text);
         QFETCH(QString, kept);
+        QFETCH(QString, field);
         BookRecord &book = showSample();
         QWidget *widget = run().book()->findChild<QWidget *>(control);
         QVERIFY(widget);
@@ -268,6 +272,7 @@ private Q_SLOTS:
         }
         QCOMPARE(box->text(), kept);
         QCOMPARE(ItemConversion::shown(book, item), kept);
+        QCOMPARE(CleanFixed(textItemBytes(book, item)), field);
     }
 
     void noteBoxKeepsWithinItsField()
