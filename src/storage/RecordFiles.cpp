@@ -66,6 +66,31 @@ void report(const ProgressFn &progress, qint64 done, qint64 total)
         progress(100.0 * double(done) / double(total));
 }
 
+// A record read behind another one proves that one's bounds when its items
+// hold text (a long cover name is still a name).
+bool startsSoundRecord(const BookRecord &next)
+{
+    const auto flaw = RecordPlausibility::bookFlaw(next);
+    return !flaw || flaw->kind == RecordPlausibility::Flaw::Kind::NameSpills;
+}
+
+// Whether the whole record in front of the reader ends at the end of the
+// file or where another record with sound items starts.
+bool followedBySoundRecord(BlockReader &in, qsizetype fixed, qsizetype length, qsizetype present)
+{
+    if (fixed < RecordCodec::BookFixedSize || present < length)
+        return false;
+    const qsizetype after = RecordCodec::BookFixedSize + length;
+    const qsizetype have = in.ensure(after + RecordCodec::BookFixedSize);
+    if (have == after)
+        return true;
+    if (have < after + RecordCodec::BookFixedSize)
+        return false;
+    BookRecord next;
+    RecordCodec::decodeBookFixed(in.data() + after, next);
+    return startsSoundRecord(next);
+}
+
 } // namespace
 
 RecordReadResult readBookFile(QIODevice &device, RecordArray<BookRecord> &books,
@@ -95,7 +120,8 @@ RecordReadResult readBookFile(QIODevice &device, RecordArray<BookRecord> &books,
         }
         // A short file ends in a plausible record; a damaged one holds a
         // record no program wrote, and nothing from there on can be trusted.
-        if (const auto flaw = RecordPlausibility::bookFlaw(book)) {
+        if (const auto flaw = RecordPlausibility::bookFlaw(book);
+            flaw && !(followedBySoundRecord(in, fixed, length, present) && !RecordPlausibility::isAlignmentFlaw(*flaw))) {
             book = BookRecord{};
             result.damage = RecordDamage{books.count(), start, flaw->describe()};
             break;
@@ -165,7 +191,7 @@ namespace {
 enum class Candidate { Whole, CutByEnd, Implausible };
 
 // The book record that would start at `at`, judged as readBookFile judges it.
-Candidate bookAt(const QByteArray &bytes, qint64 at, BookRecord &book, qint64 *end)
+Candidate bookAt(const QByteArray &bytes, qint64 at, BookRecord &book, qint64 *end, bool tolerant = false)
 {
     const qint64 size = bytes.size();
     const qint64 fixed = std::min<qint64>(RecordCodec::BookFixedSize, size - at);
@@ -184,8 +210,19 @@ Candidate bookAt(const QByteArray &bytes, qint64 at, BookRecord &book, qint64 *e
         const qint64 present = std::min(wanted, size - at) - RecordCodec::BookFixedSize;
         book.copies = QByteArray(bytes.constData() + at + RecordCodec::BookFixedSize, qsizetype(present));
     }
-    if (RecordPlausibility::bookFlaw(book))
-        return Candidate::Implausible;
+    if (const auto flaw = RecordPlausibility::bookFlaw(book)) {
+        // As readBookFile reads it: odd text in a record whose bounds hold.
+        if (!tolerant || RecordPlausibility::isAlignmentFlaw(*flaw) || at + wanted > size)
+            return Candidate::Implausible;
+        if (at + wanted + RecordCodec::BookFixedSize <= size) {
+            BookRecord next;
+            RecordCodec::decodeBookFixed(bytes.constData() + at + wanted, next);
+            if (!startsSoundRecord(next))
+                return Candidate::Implausible;
+        } else if (at + wanted != size) {
+            return Candidate::Implausible;
+        }
+    }
     *end = std::min(at + wanted, size);
     return at + wanted <= size ? Candidate::Whole : Candidate::CutByEnd;
 }
@@ -236,7 +273,7 @@ RecordReadResult readBookBytesSkippingDamage(const QByteArray &bytes, RecordArra
     qint64 pos = 0;
     while (pos < size) {
         qint64 end = 0;
-        const Candidate candidate = bookAt(bytes, pos, books.spare(), &end);
+        const Candidate candidate = bookAt(bytes, pos, books.spare(), &end, true);
         if (candidate != Candidate::Implausible) {
             books.commitSpare();
             pos = end;

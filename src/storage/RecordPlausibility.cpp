@@ -9,10 +9,6 @@ namespace {
 
 using Flaw = RecordPlausibility::Flaw;
 
-constexpr int RatingOffset = 179;
-// The book window sets 0 to 9 and other programs have kept small signed
-// values; two text bytes read as a rating make hundreds at the least.
-constexpr qint16 RatingBound = 100;
 constexpr std::size_t LongestFileName = 255;
 
 // Bytes no text typed, imported or kept by the program holds: control
@@ -86,14 +82,16 @@ QString Flaw::describe(bool writer) const
 
 bool mayStartBook(const char *bytes)
 {
-    const qint16 rating = qFromLittleEndian<qint16>(bytes + RatingOffset);
-    return rating > -RatingBound && rating < RatingBound;
+    return !fixedFieldFlaw(QByteArrayView(bytes, qsizetype(BookRecord{}.title.width)));
+}
+
+bool isAlignmentFlaw(const Flaw &flaw)
+{
+    return flaw.kind == Flaw::Kind::CopiesPastEnd || flaw.item == Item::Copies;
 }
 
 std::optional<Flaw> bookFlaw(const BookRecord &book)
 {
-    if (book.rating <= -RatingBound || book.rating >= RatingBound)
-        return Flaw{Item::Rating, Flaw::Kind::Rating};
     for (int item = 0; item < Item::Copies; ++item) {
         if (item == Item::Rating || item == Item::Pages)
             continue;

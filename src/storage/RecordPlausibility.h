@@ -32,6 +32,12 @@ struct Flaw {
 // RecordCodec::BookFixedSize of them); false rules the place out at once.
 bool mayStartBook(const char *bytes);
 
+// A flaw that shows the record's bounds are wrong (a copies text running
+// into other records). Odd bytes or a spilling name in the items of a
+// record that is followed by a sound record or the end of the file were
+// imported or garbled in place: they shift nothing and are read as they are.
+bool isAlignmentFlaw(const Flaw &flaw);
+
 // The fixed items and the copies text the record holds.
 std::optional<Flaw> bookFlaw(const BookRecord &book);
 std::optional<Flaw> writerFlaw(const WriterRecord &writer);

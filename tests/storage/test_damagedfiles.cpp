@@ -91,10 +91,9 @@ void TestDamagedFiles::flippedItemNeverShiftsTheOtherRecords_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("mustBeFound");
     for (int item = 0; item < Item::Count; ++item) {
-        // A cover name and a copies length that no program writes are always
-        // found; inverted letters can be letters again, and an inverted small
-        // rating is a small rating.
-        const bool found = item == Item::CoverImage || item == Item::Copies;
+        // A copies length that runs over other records is always found; odd
+        // bytes inside a record whose bounds hold shift nothing and are read.
+        const bool found = item == Item::Copies;
         QTest::addRow("%d %s", item, qPrintable(ItemNames().at(item))) << item << found;
     }
 }
