@@ -93,8 +93,8 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     const CommandLine line(args, {sourceOption, KeepOption}, {});
     if (!line.isValid() || line.positional().size() != 1)
         return usageError(*this, line.error(), err);
-    const int keep = keptGenerations(*this, line, err);
-    if (keep < 0)
+    const std::optional<BackupKeeping> keeping = backupKeeping(*this, line, err);
+    if (!keeping)
         return UsageError;
     const QString sourceName = line.value(sourceOption);
     const QList<LookupSource> sources = LookupSources::chosen(storedSources(), sourceName);
@@ -110,6 +110,8 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     base.folder = line.positional().first();
     if (const int refused = refuseUnopenable(base, err); refused != Success)
         return refused;
+    if (const int refused = refuseBackupFolder(base.folder, err); refused != Success)
+        return refused;
     // Held from reading to writing, so no save of the program falls in between.
     BaseLock lock(base.folder);
     if (const int refused = lockForWriting(lock, err); refused != Success)
@@ -117,6 +119,8 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)
         return reportOpenFailure(opened, err);
+    if (const int refused = refuseDamagedForWriting(opened, err); refused != Success)
+        return refused;
     const QList<int> waiting = BookFill::booksAwaitingFilling(base.books);
     if (waiting.isEmpty()) {
         out << "Žádná kniha nečeká na doplnění podle ISBN." << Qt::endl;
@@ -144,7 +148,7 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     LoanBook loans;
     if (const QString problem = loans.open(base); !problem.isEmpty())
         err << problem << Qt::endl;
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, keep);
+    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, *keeping);
     if (failure.failed()) {
         err << saveFailureMessage(failure) << Qt::endl;
         return Failure;

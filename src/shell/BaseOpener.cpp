@@ -1,6 +1,7 @@
 #include "shell/BaseOpener.h"
 
 #include "loans/LoanBook.h"
+#include "shell/BackupSettings.h"
 #include "shell/BaseSaver.h"
 #include "shell/DialogService.h"
 #include "shell/EditHistory.h"
@@ -145,7 +146,7 @@ bool BaseOpener::decideAboutBackup(BaseAccess &access)
     if (!takeLock(generation->baseFolder))
         return false;
     const BackupRestore::Result restored = BackupRestore::restore(
-        generation->baseFolder, generation->generationName, BaseSaver::keptGenerations(m_shell.settings()));
+        generation->baseFolder, generation->generationName, BackupSettings::read(m_shell.settings()));
     if (!restored.ok) {
         dialogs.message(restored.error, QStringLiteral("Chyba"), DialogService::Icon::Error,
                         DialogService::Buttons::Ok);

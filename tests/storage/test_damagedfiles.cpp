@@ -171,7 +171,7 @@ void TestDamagedFiles::damagedBaseIsReadOnlyAndNeverSavedOver()
     QCOMPARE(base.access, BaseAccess::Damaged);
     QVERIFY(base.isReadOnly());
 
-    const WriteFailure refused = BaseLoader::saveRecordFiles(base, {}, {}, {}, 10);
+    const WriteFailure refused = BaseLoader::saveRecordFiles(base, {}, {}, {}, BackupKeeping::newest(10));
     QVERIFY(refused.failed());
     QCOMPARE(refused.description, BaseLoader::readOnlyRefusal());
     QCOMPARE(TestSupport::readAll(folder + BaseFiles::BookFile), bytes);
