@@ -3,7 +3,9 @@
 // Besides surviving any input, what a reader took in must write back
 // unchanged: byte for byte where the file was whole, and at least stable from
 // the second write on where the reader had to normalise it.
+#include "loans/LoansFile.h"
 #include "storage/BaseFolder.h"
+#include "storage/ExactTextsFile.h"
 #include "storage/RecordFiles.h"
 #include "storage/RememberedLists.h"
 
@@ -120,6 +122,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     reread.load(again);
     require(reread == lists);
     require(reread.fileBytes() == written);
+#elif defined(FUZZ_LOANS)
+    // Whatever the loans file held, what was read writes and reads back alike.
+    const LoansFile::ReadResult read = LoansFile::read(buffer);
+    if (read.ok) {
+        QByteArray written = LoansFile::bytes(read.content);
+        QBuffer again(&written);
+        again.open(QIODevice::ReadOnly);
+        const LoansFile::ReadResult reread = LoansFile::read(again);
+        require(reread.ok && reread.content == read.content);
+    }
+#elif defined(FUZZ_TEXTS)
+    // Exact texts are attached only to books they fit; two ordinary books
+    // give the lines something to be matched against.
+    RecordArray<BookRecord> books;
+    books.append(BookRecord{});
+    books.append(BookRecord{});
+    (void)ExactTextsFile::attach(buffer, books);
 #endif
     return 0;
 }

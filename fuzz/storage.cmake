@@ -1,4 +1,4 @@
-foreach(reader HEADER ITEMS BOOKS WRITERS MEMO)
+foreach(reader HEADER ITEMS BOOKS WRITERS MEMO LOANS TEXTS)
   string(TOLOWER ${reader} name)
   svazkovna_add_fuzzer(NAME fuzz_${name} SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_storage.cpp)
   target_compile_definitions(fuzz_${name} PRIVATE FUZZ_${reader})

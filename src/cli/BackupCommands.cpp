@@ -43,13 +43,9 @@ int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStre
         return UsageError;
     BaseState base;
     base.folder = line.positional().first();
-    if (const int refused = refuseUnopenable(base, err); refused != Success)
-        return refused;
-    if (const int refused = refuseBackupFolder(base.folder, err); refused != Success)
-        return refused;
     // A program with the base open would save over the restored files.
     BaseLock lock(base.folder);
-    if (const int refused = lockForWriting(lock, err); refused != Success)
+    if (const int refused = prepareForWriting(base, lock, err); refused != Success)
         return refused;
     const BackupRestore::Result result = BackupRestore::restore(base.folder, line.positional().at(1), *keeping);
     if (!result.ok) {

@@ -108,13 +108,9 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     }
     BaseState base;
     base.folder = line.positional().first();
-    if (const int refused = refuseUnopenable(base, err); refused != Success)
-        return refused;
-    if (const int refused = refuseBackupFolder(base.folder, err); refused != Success)
-        return refused;
     // Held from reading to writing, so no save of the program falls in between.
     BaseLock lock(base.folder);
-    if (const int refused = lockForWriting(lock, err); refused != Success)
+    if (const int refused = prepareForWriting(base, lock, err); refused != Success)
         return refused;
     const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
     if (opened.outcome != BaseLoader::OpenOutcome::Opened)

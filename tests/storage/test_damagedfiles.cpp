@@ -146,7 +146,7 @@ void TestDamagedFiles::shortFileIsNotDamaged()
     QCOMPARE(books.count(), 3);
 }
 
-// The case in small: a copies length changed in the middle of the
+// A damaged file in small: a copies length changed in the middle of the
 // file makes the rest unreadable. The base opens read-only, no save touches
 // the file, and check names the record and its byte.
 void TestDamagedFiles::damagedBaseIsReadOnlyAndNeverSavedOver()
