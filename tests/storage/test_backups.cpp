@@ -420,7 +420,12 @@ void TestBackups::thinningKeepsOnePerPeriod()
 void TestBackups::labelsTellWhenTheStateWasSaved()
 {
     LoansFile::Content loans;
-    loans.loans.append({0, u"Kniha"_s, u"Autor"_s, u"Jana Nováková"_s, QDate(2026, 11, 2), {}, {}, {}});
+    Loan loan;
+    loan.book = 0;
+    loan.key = RecordKey{0, {u"Kniha"_s, u"Autor"_s}};
+    loan.borrower = u"Jana Nováková"_s;
+    loan.lent = QDate(2026, 11, 2);
+    loans.loans.append(loan);
     TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, LoansFile::bytes(loans));
     // The state on disk was saved long before the save that replaces it.
     const QDateTime written(QDate(2026, 3, 4), QTime(5, 6, 7));
