@@ -350,7 +350,7 @@ bool frmSeznam::addBookAwaitingFilling(const QString &isbn)
 
 void frmSeznam::cmdDoplnitZIsbn()
 {
-    if (!m_shell.state().base.isOpen)
+    if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
         return;
     if (!m_isbnFill)
         m_isbnFill = new frmDoplnitIsbn(m_shell, this);
