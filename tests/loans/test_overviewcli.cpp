@@ -54,7 +54,7 @@ private Q_SLOTS:
     void loansLists_data();
     void loansLists();
     void damagedLoansFileFails();
-    void resaveMovesLoansWithTheirBooks();
+    void resaveKeepsLoansWithTheirBooks();
     void statsPrintsKeyValueLines();
     void usageErrors_data();
     void usageErrors();
@@ -117,13 +117,15 @@ void TestOverviewCli::damagedLoansFileFails()
     QCOMPARE(result.out, QString());
 }
 
-void TestOverviewCli::resaveMovesLoansWithTheirBooks()
+void TestOverviewCli::resaveKeepsLoansWithTheirBooks()
 {
-    // A book file written elsewhere that still holds a deleted record first.
-    BookRecord gone;
-    markDeleted(gone);
+    // A book file written elsewhere whose first book is titled as the
+    // deletion mark: the resave keeps that book under a marked title, so no
+    // position moves and the loan stays with its own book.
+    BookRecord titledAsMark;
+    markDeleted(titledAsMark);
     QByteArray books;
-    RecordCodec::appendBook(gone, books);
+    RecordCodec::appendBook(titledAsMark, books);
     books += TestSupport::readAll(m_folder + BaseFiles::BookFile);
     TestSupport::writeAll(m_folder + BaseFiles::BookFile, books);
     TestSupport::writeAll(m_folder + LoansFile::FileName,
@@ -132,7 +134,8 @@ void TestOverviewCli::resaveMovesLoansWithTheirBooks()
     const CliRunner::Run result = CliRunner::run({QStringLiteral("resave"), m_folder});
     QCOMPARE(result.code, 0);
     QCOMPARE(TestSupport::readAll(m_folder + LoansFile::FileName),
-             QByteArray("svazkovna-loans 2\nloan\t2\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\t\t\t\t\t1936\n"));
+             QByteArray("svazkovna-loans 2\nloan\t3\tVálka s mloky\tČapek Karel\tEva\t2026-11-20\t\t\t\t\t\t\t\t1936\n"));
+    QVERIFY(TestSupport::readAll(m_folder + BaseFiles::BookFile).contains("(##deleted##)"));
     QCOMPARE(CliRunner::run({QStringLiteral("loans"), m_folder}).out.count(QStringLiteral("Válka s mloky\tČapek Karel\tEva")), 1);
 }
 

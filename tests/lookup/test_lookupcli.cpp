@@ -46,15 +46,15 @@ private Q_SLOTS:
         const Run lookup = run({QStringLiteral("lookup"), QStringLiteral("80-204-0477-5")});
         QCOMPARE(lookup.code, 0);
         QCOMPARE(lookup.err, QString());
-        // Each item as the record would keep it: 50 characters of the title,
-        // a character outside cp1250 as "?".
+        // Each item as the book would keep it: text items whole (beyond
+        // their field and outside cp1250 too), as the base's texts file keeps them.
         QCOMPARE(lookup.out, QStringLiteral("zdroj: Místní\n"
                                             "Jméno knihy: %1\n"
                                             "Jméno autora: Němcová Božena\n"
-                                            "Vydavatelství: Albatros ? Praha\n"
+                                            "Vydavatelství: Albatros → Praha\n"
                                             "Rok vydání: 1990\n"
                                             "ISBN: 8020404775\n")
-                                 .arg(longTitle.left(50)));
+                                 .arg(longTitle));
         QCOMPARE(server.paths().size(), 1);
 
         // The disabled source is asked when it is named.

@@ -257,11 +257,15 @@ void TestBackups::replacedFilesAreLinkedTheRestCopied()
 void TestBackups::noGenerationSharesAFileWithTheBase()
 {
     TestSupport::writeAll(m_base.folder + BaseFiles::LoansFile, "svazkovna-loans 1\n");
-    // As an older version kept it: every file a hard link of the live one.
+    // As an older version kept it: every file a hard link of the live one
+    // (this base has no exact texts, so no texts file).
     const QString older = BackupGenerations(m_base.folder).folder() + QStringLiteral("2026-01-01_080000/");
     QVERIFY(QDir().mkpath(older));
-    for (const QString &name : BackupGenerations::keptFiles())
+    for (const QString &name : BackupGenerations::keptFiles()) {
+        if (!QFileInfo::exists(m_base.folder + name))
+            continue;
         QCOMPARE(::link(QFile::encodeName(m_base.folder + name).constData(), QFile::encodeName(older + name).constData()), 0);
+    }
     QVERIFY(!filesSharedWithTheBase(m_base.folder).isEmpty());
 
     // The older generation holds the base as it is, so the first save adds none.
