@@ -123,14 +123,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     require(reread == lists);
     require(reread.fileBytes() == written);
 #elif defined(FUZZ_LOANS)
-    // Whatever the loans file held, what was read writes and reads back alike.
+    // Whatever the loans file held, what was read writes in the newest
+    // format (an older file's loans gain empty fields), which then reads and
+    // writes back unchanged.
     const LoansFile::ReadResult read = LoansFile::read(buffer);
     if (read.ok) {
         QByteArray written = LoansFile::bytes(read.content);
-        QBuffer again(&written);
+        QByteArray copy = written;
+        QBuffer again(&copy);
         again.open(QIODevice::ReadOnly);
         const LoansFile::ReadResult reread = LoansFile::read(again);
-        require(reread.ok && reread.content == read.content);
+        require(reread.ok && LoansFile::bytes(reread.content) == written);
     }
 #elif defined(FUZZ_TEXTS)
     // Exact texts are attached only to books they fit; two ordinary books
@@ -139,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     books.append(BookRecord{});
     books.append(BookRecord{});
     (void)ExactTextsFile::attach(buffer, books);
+    require(books.upperBound() == 2);
 #endif
     return 0;
 }

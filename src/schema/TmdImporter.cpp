@@ -5,6 +5,7 @@
 #include "storage/DeletionMark.h"
 #include "storage/Numbers.h"
 #include "storage/RecordCodec.h"
+#include "storage/RecordPlausibility.h"
 
 #include <QFile>
 
@@ -79,6 +80,12 @@ BookRecord convertRecord(QByteArrayView record, QStringList *notes)
                               .arg(CleanFixed(book.title), written)
                               .arg(book.rating));
         }
+    }
+    // Bytes no text has (an older file garbled on the disk) would make the
+    // new base read as damaged; they are kept as "?" and the user is told.
+    if (const QStringList mended = RecordPlausibility::mendTexts(book); !mended.isEmpty() && notes) {
+        notes->append(QStringLiteral("Kniha „%1“: znaky, které žádný text nemá (položky %2), nahrazeny otazníkem.")
+                          .arg(CleanFixed(book.title), mended.join(QStringLiteral(", "))));
     }
     if (DeletionMark::keepBook(book) && notes)
         notes->append(DeletionMark::keptNote());

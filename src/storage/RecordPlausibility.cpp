@@ -106,6 +106,39 @@ std::optional<Flaw> bookFlaw(const BookRecord &book)
     return std::nullopt;
 }
 
+QStringList mendTexts(BookRecord &book)
+{
+    QStringList mended;
+    const QStringList &names = ItemNames();
+    for (int item = 0; item < Item::Copies; ++item) {
+        std::size_t width = 0;
+        char *field = fixedItemField(book, item, &width);
+        if (!field || !fixedFieldFlaw(QByteArrayView(field, qsizetype(width))))
+            continue;
+        // The padding is the run of NULs that ends the field; any earlier NUL is inside the text.
+        std::size_t textEnd = width;
+        while (textEnd > 0 && field[textEnd - 1] == '\0')
+            --textEnd;
+        for (std::size_t i = 0; i < textEnd; ++i) {
+            const auto byte = static_cast<unsigned char>(field[i]);
+            if (byte == 0)
+                field[i] = ' ';
+            else if (isForeignByte(byte))
+                field[i] = '?';
+        }
+        mended.append(names.value(item));
+    }
+    if (copiesHoldForeignBytes(book.copies)) {
+        for (char &c : book.copies) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte == 0 || isForeignByte(byte))
+                c = '?';
+        }
+        mended.append(names.value(Item::Copies));
+    }
+    return mended;
+}
+
 std::optional<Flaw> writerFlaw(const WriterRecord &writer)
 {
     if (const auto kind = fixedFieldFlaw(writer.name.view()))

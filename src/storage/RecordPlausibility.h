@@ -3,6 +3,7 @@
 #include "storage/Records.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,5 +42,12 @@ bool isAlignmentFlaw(const Flaw &flaw);
 // The fixed items and the copies text the record holds.
 std::optional<Flaw> bookFlaw(const BookRecord &book);
 std::optional<Flaw> writerFlaw(const WriterRecord &writer);
+
+// Makes the text items of a book taken from an outside file (an older base)
+// hold only what a text can: bytes no text has become "?", as for any
+// character the record cannot hold, and NULs inside a text become blanks.
+// Returns the names of the items it changed, so that the user can be told;
+// without it a base made from such a file would read as damaged.
+QStringList mendTexts(BookRecord &book);
 
 } // namespace RecordPlausibility

@@ -61,9 +61,17 @@ ReadResult read(QIODevice &device, const QString &name, int newestVersion, qint6
 {
     if (!device.isSequential() && device.size() > maxSize)
         return failure(0, QStringLiteral("soubor je nepřiměřeně velký"));
-    const QByteArray raw = device.read(maxSize + 1);
-    if (raw.size() > maxSize)
-        return failure(0, QStringLiteral("soubor je nepřiměřeně velký"));
+    // Read in blocks: asking for maxSize at once would reserve that much
+    // memory for every file, however small.
+    QByteArray raw;
+    for (;;) {
+        const QByteArray block = device.read(64 * 1024);
+        if (block.isEmpty())
+            break;
+        raw += block;
+        if (raw.size() > maxSize)
+            return failure(0, QStringLiteral("soubor je nepřiměřeně velký"));
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(raw);
     if (decoder.hasError())

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void ratings_data();
     void ratings();
     void deletionMarkTitleKeepsItsBook();
+    void garbledTextsAreMendedAndReported();
     void notesAreCapped();
     void shortLastRecord_data();
     void shortLastRecord();
@@ -146,11 +147,14 @@ void TestImport::signatures()
 void TestImport::recordConvertedByteForByte()
 {
     // Every byte of the record differs from its neighbours, so a field taken
-    // one byte off shows; NULs and trailing spaces must survive as they are.
+    // one byte off shows; every byte a text can hold and trailing spaces
+    // must survive as they are.
     QByteArray record(TmdImporter::RecordSize, '\0');
-    for (int i = 0; i < record.size(); ++i)
-        record[i] = char(1 + (i * 37) % 254);
-    record[3] = '\0';
+    for (int i = 0; i < record.size(); ++i) {
+        const int byte = 0x20 + (i * 37) % 0xE0;
+        const bool noText = byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+        record[i] = char(noText ? byte + 1 : byte);
+    }
     record.replace(45, 5, "     ");
     record.replace(93, 2, " 7");
     QByteArray bookFile;
@@ -248,6 +252,34 @@ void TestImport::deletionMarkTitleKeepsItsBook()
     QCOMPARE(again.books.count(), 3);
     QCOMPARE(CleanFixed(again.books[1].title), QStringLiteral("(##deleted##)"));
     QCOMPARE(CleanFixed(again.books[1].author), QStringLiteral("Autor"));
+}
+
+void TestImport::garbledTextsAreMendedAndReported()
+{
+    // Control bytes and a NUL inside a text, in two records one after the
+    // other: copied as they stood, the new base would read as damaged from
+    // the first of them on.
+    QByteArray garbled = titled(QStringLiteral("Kniha"));
+    garbled[2] = '\0';
+    garbled[100] = '\x05';
+    garbled[101] = '\x0b';
+    QByteArray bookFile;
+    const TmdImporter::Result result =
+        convertBytes(tmdHeader("TM112") + garbled + garbled + titled(QStringLiteral("Máj")), &bookFile);
+    QCOMPARE(result.outcome, Outcome::Imported);
+    QCOMPARE(result.records, 3);
+    QCOMPARE(result.noteCount, 2);
+    QVERIFY2(result.notes.first().contains(QStringLiteral("Jméno knihy, Poznámka")), qPrintable(result.notes.first()));
+
+    QByteArray bytes = bookFile;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RecordArray<BookRecord> books;
+    const RecordReadResult read = readBookFile(buffer, books);
+    QVERIFY(!read.damage);
+    QCOMPARE(books.count(), 3);
+    QCOMPARE(CleanFixed(books[0].title), QStringLiteral("Kn ha"));
+    QVERIFY(CleanFixed(books[1].note).startsWith(QStringLiteral("P??")));
 }
 
 void TestImport::notesAreCapped()
