@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/BaseGenerator.h"
+#include "core/storage/BaseGenerator.h"
 
 #include <QElapsedTimer>
 #include <QString>

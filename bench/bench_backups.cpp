@@ -6,8 +6,8 @@
 // times the plain save.
 #include "BenchSupport.h"
 
-#include "storage/BackupGenerations.h"
-#include "storage/BaseLoader.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseLoader.h"
 
 #include <QCoreApplication>
 

@@ -5,17 +5,17 @@
 #include "BenchSupport.h"
 
 #include "app/ProgramWindows.h"
-#include "books/AuthorIndex.h"
-#include "books/BookListModel.h"
-#include "books/BookSelection.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "shell/ScriptedDialogService.h"
-#include "shell/SettingsStore.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindows.h"
-#include "storage/AppState.h"
-#include "storage/BaseLoader.h"
+#include "core/books/AuthorIndex.h"
+#include "core/books/BookListModel.h"
+#include "core/books/BookSelection.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "core/settings/SettingsStore.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseLoader.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Imports a 100,000-record file of the older program and loads the base it
 // makes, side by side in one run; the import should take at most 1.5 times
 // as long as the load.
-#include "schema/BaseCreator.h"
-#include "schema/TmdImporter.h"
-#include "storage/BaseLoader.h"
-#include "storage/Cp1250.h"
+#include "core/schema/BaseCreator.h"
+#include "core/schema/TmdImporter.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/Cp1250.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,13 +2,13 @@
 // loading the same base in the same run.
 #include "BenchSupport.h"
 
-#include "export/HtmlExporter.h"
-#include "export/XlsExporter.h"
-#include "search/BookSearch.h"
-#include "search/FilterTableModel.h"
-#include "storage/AtomicFile.h"
-#include "storage/BaseLoader.h"
-#include "storage/ItemNames.h"
+#include "core/export/HtmlExporter.h"
+#include "core/export/XlsExporter.h"
+#include "core/search/BookSearch.h"
+#include "core/search/FilterTableModel.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/BaseLoader.h"
+#include "core/items/ItemNames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

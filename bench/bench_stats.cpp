@@ -2,8 +2,8 @@
 // numbers must come at a fifth of the load's time or less.
 #include "BenchSupport.h"
 
-#include "stats/BaseStatistics.h"
-#include "storage/BaseLoader.h"
+#include "core/stats/BaseStatistics.h"
+#include "core/storage/BaseLoader.h"
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 // bytes, and the memory a loaded base takes against its files.
 #include "BenchSupport.h"
 
-#include "storage/AtomicFile.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,16 +5,16 @@
 #include "BenchSupport.h"
 
 #include "app/ProgramWindows.h"
-#include "books/AuthorIndex.h"
-#include "books/frmSeznam.h"
-#include "shell/ScriptedDialogService.h"
-#include "shell/SettingsStore.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindows.h"
-#include "storage/AppState.h"
-#include "storage/BaseLoader.h"
-#include "writers/WriterOperations.h"
-#include "writers/frmAutor.h"
+#include "core/books/AuthorIndex.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "core/settings/SettingsStore.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseLoader.h"
+#include "core/writers/WriterOperations.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the import of the older program's base file and
 // to the template reader; the converted book file must read back as exactly
 // as many records as the import says it wrote.
-#include "schema/TemplateFile.h"
-#include "schema/TmdImporter.h"
-#include "storage/RecordCodec.h"
-#include "storage/RecordFiles.h"
+#include "core/schema/TemplateFile.h"
+#include "core/schema/TmdImporter.h"
+#include "core/storage/RecordCodec.h"
+#include "core/storage/RecordFiles.h"
 
 #include <QBuffer>
 

@@ -3,8 +3,8 @@
 // metafile renderer (WMF, placeable WMF, EMF), Qt's readers or the decoder of
 // bitmaps stored without a file header. The decoder's alpha and palette
 // modes, which only metafile records reach, are fed directly as well.
-#include "pictures/DibDecoder.h"
-#include "pictures/PictureLoader.h"
+#include "core/pictures/DibDecoder.h"
+#include "core/pictures/PictureLoader.h"
 
 #include <QGuiApplication>
 

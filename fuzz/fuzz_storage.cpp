@@ -3,11 +3,11 @@
 // Besides surviving any input, what a reader took in must write back
 // unchanged: byte for byte where the file was whole, and at least stable from
 // the second write on where the reader had to normalise it.
-#include "loans/LoansFile.h"
-#include "storage/BaseFolder.h"
-#include "storage/ExactTextsFile.h"
-#include "storage/RecordFiles.h"
-#include "storage/RememberedLists.h"
+#include "core/loans/LoansFile.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/ExactTextsFile.h"
+#include "core/storage/RecordFiles.h"
+#include "core/storage/RememberedLists.h"
 
 #include <QBuffer>
 

@@ -2,11 +2,11 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "shell/BackupContents.h"
-#include "storage/BackupGenerations.h"
-#include "storage/BackupRestore.h"
-#include "storage/BaseLock.h"
-#include "storage/CzechPlural.h"
+#include "core/base/BackupContents.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BackupRestore.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/CzechPlural.h"
 
 int BackupsCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {

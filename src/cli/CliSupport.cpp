@@ -2,12 +2,12 @@
 
 #include "cli/Command.h"
 #include "cli/CommandLine.h"
-#include "shell/BackupSettings.h"
-#include "shell/SettingsStore.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLock.h"
-#include "storage/GenerationFolder.h"
-#include "storage/StorageMessages.h"
+#include "core/settings/BackupSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/GenerationFolder.h"
+#include "core/storage/StorageMessages.h"
 
 int refuseUnopenable(const BaseState &base, QTextStream &err)
 {

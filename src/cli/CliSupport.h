@@ -1,9 +1,9 @@
 #pragma once
 
-#include "storage/AtomicFile.h"
-#include "storage/BackupGenerations.h"
-#include "storage/BaseLoader.h"
-#include "storage/BaseState.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/BaseState.h"
 
 #include <QTextStream>
 

@@ -1,16 +1,16 @@
 #include "cli/ExportCommands.h"
 
-#include "books/BookSelection.h"
+#include "core/books/BookSelection.h"
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "export/HtmlExporter.h"
-#include "export/XlsExporter.h"
-#include "search/BookSearch.h"
-#include "search/FilterTableModel.h"
-#include "search/FilterTexts.h"
-#include "search/ItemText.h"
-#include "storage/BaseLoader.h"
-#include "storage/ItemNames.h"
+#include "core/export/HtmlExporter.h"
+#include "core/export/XlsExporter.h"
+#include "core/search/BookSearch.h"
+#include "core/search/FilterTableModel.h"
+#include "core/search/FilterTexts.h"
+#include "core/items/ItemText.h"
+#include "core/storage/BaseLoader.h"
+#include "core/items/ItemNames.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "loans/LoanBook.h"
-#include "stats/BaseStatistics.h"
+#include "core/loans/LoanBook.h"
+#include "core/stats/BaseStatistics.h"
 
 #include <algorithm>
 

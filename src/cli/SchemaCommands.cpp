@@ -2,14 +2,14 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "schema/BaseCreator.h"
-#include "schema/RequiredItems.h"
-#include "schema/SampleBase.h"
-#include "schema/SchemaMessages.h"
-#include "schema/TmdImporter.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLock.h"
-#include "storage/StorageMessages.h"
+#include "core/schema/BaseCreator.h"
+#include "core/schema/RequiredItems.h"
+#include "core/schema/SampleBase.h"
+#include "core/schema/SchemaMessages.h"
+#include "core/schema/TmdImporter.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/StorageMessages.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "schema/TemplatesLocation.h"
-#include "shell/ProgramFiles.h"
+#include "core/schema/TemplatesLocation.h"
+#include "core/settings/ProgramFiles.h"
 
 #include <QDir>
 #include <QFile>

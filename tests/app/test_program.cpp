@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "shell/SettingsStore.h"
-#include "storage/BaseLock.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/BaseLock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -3,12 +3,12 @@
 #include "BookFixture.h"
 #include "ShellFixture.h"
 
-#include "books/BookListModel.h"
-#include "books/BookSelection.h"
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "shell/ToolWindows.h"
+#include "core/books/BookListModel.h"
+#include "core/books/BookSelection.h"
+#include "ui/books/frmAutorList.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QTreeView>
 

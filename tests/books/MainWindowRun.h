@@ -3,13 +3,13 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "books/BookListModel.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "shell/ToolWindows.h"
-#include "shell/frmMain.h"
-#include "storage/BaseFolder.h"
-#include "storage/RecordFiles.h"
+#include "core/books/BookListModel.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "BookFixture.h"
 
-#include "books/AuthorIndex.h"
-#include "books/BookSelection.h"
+#include "core/books/AuthorIndex.h"
+#include "core/books/BookSelection.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "books/NoteFile.h"
+#include "core/books/NoteFile.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "BookFixture.h"
 
-#include "books/BookListModel.h"
+#include "core/books/BookListModel.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>

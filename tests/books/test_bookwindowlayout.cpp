@@ -1,5 +1,5 @@
-#include "books/BookWindowLayout.h"
-#include "books/VisibleItemLists.h"
+#include "core/books/BookWindowLayout.h"
+#include "core/books/VisibleItemLists.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 #include "BookWindowsFixture.h"
 
 #include "TestSupport.h"
-#include "books/frmEditor.h"
-#include "pictures/PictureLoader.h"
-#include "books/frmObrazek.h"
-#include "shell/BaseOpener.h"
-#include "shell/ScriptedDialogService.h"
-#include "storage/AppState.h"
-#include "storage/ItemNames.h"
+#include "ui/books/frmEditor.h"
+#include "core/pictures/PictureLoader.h"
+#include "ui/books/frmObrazek.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "core/storage/AppState.h"
+#include "core/items/ItemNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "MainWindowRun.h"
 
-#include "books/frmEditor.h"
-#include "search/FilterTableModel.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
-#include "storage/AppState.h"
-#include "storage/ItemNames.h"
+#include "ui/books/frmEditor.h"
+#include "core/search/FilterTableModel.h"
+#include "ui/search/frmFiltr.h"
+#include "ui/search/frmHledat.h"
+#include "core/storage/AppState.h"
+#include "core/items/ItemNames.h"
 
 #include <QAction>
 #include <QApplication>

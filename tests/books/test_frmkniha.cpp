@@ -1,11 +1,11 @@
 #include "BookWindowsFixture.h"
 
-#include "books/BookWindowLayout.h"
-#include "books/ItemConversion.h"
-#include "shell/ScriptedDialogService.h"
-#include "storage/AppState.h"
-#include "storage/ItemNames.h"
-#include "writers/frmAutor.h"
+#include "core/books/BookWindowLayout.h"
+#include "core/items/ItemConversion.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "core/storage/AppState.h"
+#include "core/items/ItemNames.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "BookWindowsFixture.h"
 #include "../writers/Typing.h"
 
-#include "books/BookSelection.h"
-#include "shell/BaseOpener.h"
-#include "shell/ScriptedDialogService.h"
-#include "storage/AppState.h"
-#include "writers/frmAutor.h"
+#include "core/books/BookSelection.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "core/storage/AppState.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QAction>
 #include <QCheckBox>

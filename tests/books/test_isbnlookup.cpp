@@ -1,17 +1,17 @@
 #include "BookWindowsFixture.h"
 #include "LocalHttpServer.h"
 
-#include "books/BookLookupPanel.h"
-#include "books/frmDoplnitIsbn.h"
-#include "books/frmIsbnVysledky.h"
-#include "books/frmNovaZIsbn.h"
-#include "lookup/LookupService.h"
-#include "lookup/LookupSources.h"
-#include "shell/frmNastaveni.h"
-#include "shell/EditHistory.h"
-#include "shell/frmZdroje.h"
-#include "storage/BaseLoader.h"
-#include "storage/ItemNames.h"
+#include "ui/books/BookLookupPanel.h"
+#include "ui/books/frmDoplnitIsbn.h"
+#include "ui/books/frmIsbnVysledky.h"
+#include "ui/books/frmNovaZIsbn.h"
+#include "core/lookup/LookupService.h"
+#include "core/lookup/LookupSources.h"
+#include "ui/shell/frmNastaveni.h"
+#include "ui/shell/EditHistory.h"
+#include "ui/lookup/frmZdroje.h"
+#include "core/storage/BaseLoader.h"
+#include "core/items/ItemNames.h"
 
 #include <QAction>
 #include <QComboBox>

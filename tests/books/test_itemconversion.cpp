@@ -1,7 +1,7 @@
-#include "books/ItemConversion.h"
+#include "core/items/ItemConversion.h"
 
-#include "storage/ItemNames.h"
-#include "storage/PartNumber.h"
+#include "core/items/ItemNames.h"
+#include "core/storage/PartNumber.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "MainWindowRun.h"
 
-#include "storage/BaseFolder.h"
+#include "core/storage/BaseFolder.h"
 
 #include <QAction>
 #include <QLineEdit>

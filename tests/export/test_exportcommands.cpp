@@ -1,9 +1,9 @@
 #include "CliRun.h"
 #include "BookFixture.h"
 #include "XlsReadBack.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
-#include "storage/Cp1250.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/Cp1250.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "WindowFixture.h"
 
-#include "export/XlsExporter.h"
-#include "search/FilterTableModel.h"
-#include "shell/ProgressReporter.h"
-#include "shell/frmAkce.h"
-#include "storage/Cp1250.h"
+#include "core/export/XlsExporter.h"
+#include "core/search/FilterTableModel.h"
+#include "ui/shell/ProgressReporter.h"
+#include "ui/shell/frmAkce.h"
+#include "core/storage/Cp1250.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "BookFixture.h"
-#include "export/HtmlExporter.h"
-#include "storage/Cp1250.h"
+#include "core/export/HtmlExporter.h"
+#include "core/storage/Cp1250.h"
 
 #include <QDir>
 #include <QFile>

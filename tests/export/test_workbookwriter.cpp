@@ -1,5 +1,5 @@
-#include "export/CompoundFileWriter.h"
-#include "export/WorkbookWriter.h"
+#include "core/export/CompoundFileWriter.h"
+#include "core/export/WorkbookWriter.h"
 
 #include "FailingDevice.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "BookFixture.h"
 #include "XlsReadBack.h"
-#include "export/XlsExporter.h"
+#include "core/export/XlsExporter.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "loans/LoanBook.h"
-#include "loans/LoanSaving.h"
-#include "loans/LoansFile.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
-#include "storage/PartNumber.h"
-#include "storage/RecordChange.h"
+#include "core/loans/LoanBook.h"
+#include "core/base/LoanSaving.h"
+#include "core/loans/LoansFile.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/PartNumber.h"
+#include "core/storage/RecordChange.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "MainWindowRun.h"
 
-#include "loans/LoanBook.h"
-#include "loans/LoansFile.h"
+#include "core/loans/LoanBook.h"
+#include "core/loans/LoansFile.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "loans/frmVypujcky.h"
-#include "shell/SessionSettings.h"
-#include "shell/ToolWindows.h"
-#include "shell/frmMain.h"
+#include "ui/loans/frmVypujcky.h"
+#include "ui/shell/SessionSettings.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
 
 #include <QPushButton>
 #include <QToolButton>

@@ -1,12 +1,12 @@
 #include "MainWindowRun.h"
 
-#include "loans/LoanBook.h"
-#include "loans/LoanClock.h"
-#include "loans/LoanTableModel.h"
-#include "loans/LoansFile.h"
-#include "loans/frmPujcit.h"
-#include "loans/frmVratit.h"
-#include "loans/frmVypujcky.h"
+#include "core/loans/LoanBook.h"
+#include "core/loans/LoanClock.h"
+#include "ui/loans/LoanTableModel.h"
+#include "core/loans/LoansFile.h"
+#include "ui/loans/frmPujcit.h"
+#include "ui/loans/frmVratit.h"
+#include "ui/loans/frmVypujcky.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
-#include "loans/LoansFile.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
-#include "storage/RecordCodec.h"
+#include "core/loans/LoansFile.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/RecordCodec.h"
 
 #include "CliRun.h"
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
-#include "lookup/LookupSources.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
+#include "core/lookup/LookupSources.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
 
 #include "CliRun.h"
 #include "LocalHttpServer.h"

@@ -1,5 +1,5 @@
-#include "lookup/LookupService.h"
-#include "lookup/Z3950Search.h"
+#include "core/lookup/LookupService.h"
+#include "core/lookup/Z3950Search.h"
 
 #include "LocalHttpServer.h"
 #include "ZtestServer.h"

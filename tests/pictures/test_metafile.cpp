@@ -1,5 +1,5 @@
-#include "pictures/DibDecoder.h"
-#include "pictures/MetafileReader.h"
+#include "core/pictures/DibDecoder.h"
+#include "core/pictures/MetafileReader.h"
 
 #include "test_metafile_builders.h"
 

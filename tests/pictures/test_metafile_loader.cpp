@@ -1,4 +1,4 @@
-#include "pictures/PictureLoader.h"
+#include "core/pictures/PictureLoader.h"
 
 #include "TestSupport.h"
 #include "test_metafile_builders.h"

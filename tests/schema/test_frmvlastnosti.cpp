@@ -1,15 +1,15 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "schema/ItemPicker.h"
-#include "schema/frmVlastnosti.h"
-#include "shell/BaseOpener.h"
-#include "shell/ToolWindows.h"
-#include "storage/BaseFolder.h"
-#include "storage/FixedText.h"
-#include "storage/RememberedLists.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/schema/ItemPicker.h"
+#include "ui/schema/frmVlastnosti.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/ToolWindows.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/FixedText.h"
+#include "core/storage/RememberedLists.h"
 
 #include <QComboBox>
 #include <QDir>

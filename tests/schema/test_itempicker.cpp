@@ -1,5 +1,5 @@
-#include "schema/ItemPicker.h"
-#include "storage/ItemNames.h"
+#include "ui/schema/ItemPicker.h"
+#include "core/items/ItemNames.h"
 
 #include <QDropEvent>
 #include <QListWidget>

@@ -1,7 +1,7 @@
-#include "schema/BaseCreator.h"
-#include "schema/TemplateStore.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
+#include "core/schema/BaseCreator.h"
+#include "core/schema/TemplateStore.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
 
 #include "TestSupport.h"
 

@@ -1,9 +1,9 @@
-#include "schema/BaseCreator.h"
-#include "schema/RequiredItems.h"
-#include "schema/SchemaMessages.h"
-#include "schema/TemplateFile.h"
-#include "schema/TemplateStore.h"
-#include "schema/TemplatesLocation.h"
+#include "core/schema/BaseCreator.h"
+#include "core/schema/RequiredItems.h"
+#include "core/schema/SchemaMessages.h"
+#include "core/schema/TemplateFile.h"
+#include "core/schema/TemplateStore.h"
+#include "core/schema/TemplatesLocation.h"
 
 #include "TestSupport.h"
 

@@ -3,8 +3,8 @@
 #include "BookFixture.h"
 
 #include "ShellFixture.h"
-#include "books/VisibleItemLists.h"
-#include "storage/AppState.h"
+#include "core/books/VisibleItemLists.h"
+#include "core/storage/AppState.h"
 
 #include <QTemporaryDir>
 #include <QTest>

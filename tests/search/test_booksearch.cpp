@@ -1,5 +1,5 @@
 #include "BookFixture.h"
-#include "search/BookSearch.h"
+#include "core/search/BookSearch.h"
 
 #include <QTest>
 

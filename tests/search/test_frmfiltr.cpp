@@ -1,15 +1,15 @@
 #include "WindowFixture.h"
 
 #include "TestSupport.h"
-#include "books/BookListModel.h"
-#include "books/frmSeznam.h"
-#include "shell/BaseOpener.h"
-#include "shell/ScreenMetrics.h"
-#include "shell/ToolWindows.h"
-#include "storage/BaseFolder.h"
-#include "storage/RecordFiles.h"
-#include "search/FilterTableModel.h"
-#include "writers/frmAutor.h"
+#include "core/books/BookListModel.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/ScreenMetrics.h"
+#include "ui/shell/ToolWindows.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
+#include "core/search/FilterTableModel.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QAction>
 #include <QComboBox>

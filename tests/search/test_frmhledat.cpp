@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 
-#include "search/BookSearch.h"
-#include "search/ItemPictures.h"
+#include "core/search/BookSearch.h"
+#include "ui/search/ItemPictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>

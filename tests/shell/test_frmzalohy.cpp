@@ -1,15 +1,15 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "books/frmSeznam.h"
-#include "shell/BackupSettings.h"
-#include "shell/ToolWindows.h"
-#include "shell/frmMain.h"
-#include "shell/frmNastaveni.h"
-#include "shell/frmZalohy.h"
-#include "storage/BackupGenerations.h"
-#include "storage/BaseFolder.h"
-#include "storage/FixedText.h"
+#include "ui/books/frmSeznam.h"
+#include "core/settings/BackupSettings.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
+#include "ui/shell/frmNastaveni.h"
+#include "ui/shell/frmZalohy.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/FixedText.h"
 
 #include <QAction>
 #include <QLabel>

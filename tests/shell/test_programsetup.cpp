@@ -1,10 +1,10 @@
 #include "ShellFixture.h"
 
-#include "shell/AppVersion.h"
-#include "shell/ProgramSetup.h"
-#include "shell/ToolWindow.h"
-#include "shell/ToolWindows.h"
-#include "shell/frmMain.h"
+#include "ui/shell/AppVersion.h"
+#include "ui/shell/ProgramSetup.h"
+#include "ui/shell/ToolWindow.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "books/frmKniha.h"
-#include "shell/BaseOpener.h"
-#include "shell/frmMain.h"
-#include "storage/BackupGenerations.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLock.h"
-#include "storage/RecordCodec.h"
+#include "ui/books/frmKniha.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/frmMain.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/RecordCodec.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "shell/SessionSettings.h"
-#include "shell/ToolWindows.h"
-#include "shell/frmNastaveni.h"
-#include "writers/frmAutor.h"
+#include "ui/books/frmAutorList.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/SessionSettings.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmNastaveni.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
-#include "shell/ToolWindow.h"
-#include "shell/ToolWindows.h"
-#include "writers/frmAutor.h"
+#include "ui/books/frmAutorList.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/search/frmFiltr.h"
+#include "ui/search/frmHledat.h"
+#include "ui/shell/ToolWindow.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "shell/WindowTiling.h"
+#include "core/shell/WindowTiling.h"
 
 #include <QtTest>
 

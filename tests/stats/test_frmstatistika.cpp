@@ -1,7 +1,7 @@
 #include "MainWindowRun.h"
 
-#include "stats/StatisticsView.h"
-#include "stats/frmStatistika.h"
+#include "core/stats/StatisticsView.h"
+#include "ui/stats/frmStatistika.h"
 
 #include <QAbstractBarSeries>
 #include <QAction>

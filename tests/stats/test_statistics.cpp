@@ -1,4 +1,4 @@
-#include "stats/BaseStatistics.h"
+#include "core/stats/BaseStatistics.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "stats/StatisticsView.h"
+#include "core/stats/StatisticsView.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "storage/BaseFolder.h"
+#include "core/storage/BaseFolder.h"
 
 #include "TestSupport.h"
 

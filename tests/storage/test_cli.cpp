@@ -1,8 +1,8 @@
 #include "CliRun.h"
-#include "storage/BaseFolder.h"
-#include "storage/BaseLock.h"
-#include "storage/Cp1250.h"
-#include "storage/RecordCodec.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/RecordCodec.h"
 
 #include "TestSupport.h"
 

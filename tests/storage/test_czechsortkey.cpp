@@ -1,7 +1,7 @@
-#include "storage/Cp1250.h"
-#include "storage/CzechCollator.h"
-#include "storage/CzechSortKey.h"
-#include "storage/FixedText.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/CzechCollator.h"
+#include "core/storage/CzechSortKey.h"
+#include "core/storage/FixedText.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "storage/Cp1250.h"
-#include "storage/RememberedLists.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/RememberedLists.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "storage/PictureFolder.h"
+#include "core/storage/PictureFolder.h"
 
 #include "TestSupport.h"
 

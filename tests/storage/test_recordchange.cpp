@@ -1,8 +1,8 @@
 #include "BookFixture.h"
 
-#include "storage/BookTexts.h"
-#include "storage/ItemNames.h"
-#include "storage/RecordChange.h"
+#include "core/storage/BookTexts.h"
+#include "core/items/ItemNames.h"
+#include "core/storage/RecordChange.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
-#include "storage/Cp1250.h"
-#include "storage/RecordCodec.h"
-#include "storage/RecordFiles.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/RecordCodec.h"
+#include "core/storage/RecordFiles.h"
 
 #include "FailingDevice.h"
 #include "TestSupport.h"

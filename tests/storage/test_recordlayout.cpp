@@ -1,8 +1,8 @@
-#include "storage/BaseFolder.h"
-#include "storage/BaseLoader.h"
-#include "storage/Cp1250.h"
-#include "storage/FixedText.h"
-#include "storage/RecordFiles.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/FixedText.h"
+#include "core/storage/RecordFiles.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "storage/BaseFolder.h"
-#include "storage/BaseGenerator.h"
-#include "storage/BaseLoader.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseGenerator.h"
+#include "core/storage/BaseLoader.h"
 
 #include "FaultyFile.h"
 #include "TestSupport.h"

@@ -1,12 +1,12 @@
-#include "storage/Cp1250.h"
-#include "storage/CzechPlural.h"
-#include "storage/FixedText.h"
-#include "storage/ItemNames.h"
-#include "storage/NoteText.h"
-#include "storage/Numbers.h"
-#include "storage/PartNumber.h"
-#include "storage/RecordArray.h"
-#include "storage/Records.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/CzechPlural.h"
+#include "core/storage/FixedText.h"
+#include "core/items/ItemNames.h"
+#include "core/storage/NoteText.h"
+#include "core/storage/Numbers.h"
+#include "core/storage/PartNumber.h"
+#include "core/storage/RecordArray.h"
+#include "core/storage/Records.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "storage/BaseState.h"
-#include "storage/Cp1250.h"
-#include "storage/ItemNames.h"
-#include "storage/Numbers.h"
+#include "core/storage/BaseState.h"
+#include "core/storage/Cp1250.h"
+#include "core/items/ItemNames.h"
+#include "core/storage/Numbers.h"
 
 #include <QList>
 #include <QString>

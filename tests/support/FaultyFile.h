@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/AtomicFile.h"
+#include "core/storage/AtomicFile.h"
 
 #include "FailingDevice.h"
 

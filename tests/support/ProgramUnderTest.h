@@ -1,16 +1,16 @@
 #pragma once
 
 #include "app/ProgramWindows.h"
-#include "books/frmAutorList.h"
-#include "books/frmKniha.h"
-#include "books/frmSeznam.h"
-#include "export/frmExport.h"
-#include "search/frmFiltr.h"
-#include "search/frmHledat.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindow.h"
-#include "shell/ToolWindows.h"
-#include "writers/frmAutor.h"
+#include "ui/books/frmAutorList.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/export/frmExport.h"
+#include "ui/search/frmFiltr.h"
+#include "ui/search/frmHledat.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindow.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/writers/frmAutor.h"
 
 class QAbstractButton;
 class QWidget;

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "storage/BaseFolder.h"
-#include "storage/RecordFiles.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/BaseState.h"
-#include "storage/Records.h"
+#include "core/storage/BaseState.h"
+#include "core/storage/Records.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,14 +2,14 @@
 
 #include "TestSupport.h"
 #include "Typing.h"
-#include "storage/RecordListModel.h"
-#include "shell/EditHistory.h"
-#include "shell/ToolWindows.h"
+#include "core/storage/RecordListModel.h"
+#include "ui/shell/EditHistory.h"
+#include "ui/shell/ToolWindows.h"
 #include <QUndoStack>
-#include "shell/frmMain.h"
-#include "storage/BaseFolder.h"
-#include "storage/RecordFiles.h"
-#include "writers/frmAutor.h"
+#include "ui/shell/frmMain.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
+#include "ui/writers/frmAutor.h"
 
 #include <QAction>
 #include <QApplication>

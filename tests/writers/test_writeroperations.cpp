@@ -1,10 +1,10 @@
 #include "WriterFixture.h"
 
-#include "books/AuthorIndex.h"
-#include "storage/BaseGenerator.h"
-#include "storage/CzechCollator.h"
-#include "writers/AuthorBookGroups.h"
-#include "writers/WriterOperations.h"
+#include "core/books/AuthorIndex.h"
+#include "core/storage/BaseGenerator.h"
+#include "core/storage/CzechCollator.h"
+#include "core/writers/AuthorBookGroups.h"
+#include "core/writers/WriterOperations.h"
 
 #include <QTest>
 

@@ -1,0 +1,85 @@
+#include "core/storage/StorageMessages.h"
+
+#include "core/storage/BaseFolder.h"
+#include "core/storage/FixedText.h"
+
+#include <QDir>
+
+namespace StorageMessages {
+
+QString damagedBase()
+{
+    return QStringLiteral("Databáze je pravděpodobně poškozená. Nelze ji otevřít. "
+                          "Pokud potřebujete data z ní zachránit, napište na adresu %1.\r\n\r\n"
+                          "Program bude nyní ukončen")
+        .arg(SupportAddress);
+}
+
+QString versionRefused()
+{
+    return QStringLiteral("Tato databáze byla vytvořena starší verzí programu.\r\n"
+                          "Tato verze umožňuje otevřít databázi vytvořenou minimálně ve verzi %1\r\n\r\n"
+                          "Pošlete-li databázi na adresu %2, rádi vám ji převedeme.")
+        .arg(AcceptedVersionText, SupportAddress);
+}
+
+QString saveWriteProtected()
+{
+    return QStringLiteral("Nastala chyba při ukládání databáze. Soubory jsou chráněné proti zápisu? "
+                          "(může nastat, pokud jste zkopíroval bázi z CD.)\r\n\r\nZkusit akci znova?");
+}
+
+QString saveFailed(int number, const QString &description)
+{
+    return QStringLiteral("Nastala chyba při ukládání souboru!\r\n\r\n(%1 / %2)").arg(number).arg(description);
+}
+
+QString saveFailure(const WriteFailure &failure)
+{
+    if (failure.kind == WriteFailure::Kind::WriteProtected)
+        return saveWriteProtected();
+    return saveFailed(failure.number, failure.description);
+}
+
+QString notABase()
+{
+    return QStringLiteral("Vybraná složka neobsahuje databázi programu 'Svazkovna', nebo je báze poškozená...");
+}
+
+QString folderHoldsBase(const QString &folder, const QStringList &found)
+{
+    QString name;
+    BaseHeader header;
+    if (found.contains(BaseFiles::HeaderFile)
+        && readHeaderFile(withTrailingSeparator(folder) + BaseFiles::HeaderFile, &header))
+        name = CleanFixed(header.name);
+    QString what;
+    if (!name.isEmpty())
+        what = QStringLiteral("je databáze '%1'").arg(name);
+    else if (found.size() == 1)
+        what = QStringLiteral("je soubor databáze %1").arg(found.first());
+    else
+        what = QStringLiteral("jsou soubory databáze (%1)").arg(found.join(QStringLiteral(", ")));
+    return QStringLiteral("Ve složce %1 již %2.\r\n\r\n"
+                          "Aby se stávající databáze nepřepsala, nelze do této složky založit novou ani do ní "
+                          "importovat. Vyberte prosím jinou, prázdnou složku.")
+        .arg(QDir::toNativeSeparators(folder), what);
+}
+
+QString truncatedLastRecord(const QString &fileName)
+{
+    return QStringLiteral("Poslední záznam souboru %1 je neúplný: soubor končí uprostřed něj. "
+                          "Záznam byl ponechán, jeho chybějící část je prázdná; "
+                          "při příštím uložení bude zapsán celý.")
+        .arg(fileName);
+}
+
+QString fileNotWritten(const QString &fileName, const WriteFailure &failure)
+{
+    const QString reason = failure.kind == WriteFailure::Kind::WriteProtected
+        ? QStringLiteral("Soubor je chráněný proti zápisu.")
+        : QStringLiteral("(%1 / %2)").arg(failure.number).arg(failure.description);
+    return QStringLiteral("Soubor %1 se nepodařilo zapsat, změna nebyla uložena.\r\n\r\n%2").arg(fileName, reason);
+}
+
+} // namespace StorageMessages

@@ -1,0 +1,143 @@
+#include "ui/books/BookLookupPanel.h"
+
+#include "ui/books/frmIsbnVysledky.h"
+#include "core/lookup/Isbn.h"
+#include "core/lookup/LookupService.h"
+#include "core/lookup/LookupSources.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/EditHistory.h"
+#include "core/settings/SettingsStore.h"
+#include "ui/shell/Shell.h"
+#include "core/storage/AppState.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
+
+QString BookLookupPanel::invalidMarkText()
+{
+    return QStringLiteral("Neplatné ISBN – kontrolní číslice nesouhlasí");
+}
+
+BookLookupPanel::BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isbnBox, QPushButton *button)
+    : QObject(window.window), m_shell(shell), m_window(std::move(window)), m_isbnBox(isbnBox), m_button(button),
+      m_service(new LookupService(this))
+{
+    m_button->setToolTip(QStringLiteral("Vyhledat podle ISBN (F3): vyhledá knihu v zapnutých zdrojích a doplní "
+                                        "její údaje; potřebuje připojení k síti"));
+    connect(m_button, &QPushButton::clicked, this, &BookLookupPanel::lookUp);
+    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F3), m_window.window);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, &BookLookupPanel::lookUp);
+    m_mark = new QAction(m_window.window->style()->standardIcon(QStyle::SP_MessageBoxWarning), invalidMarkText(), this);
+    m_mark->setObjectName(QStringLiteral("actNeplatneIsbn"));
+    connect(m_isbnBox, &QLineEdit::textChanged, this, &BookLookupPanel::updateMark);
+    connect(m_service, &LookupService::finished, this, &BookLookupPanel::answered);
+}
+
+BookLookupPanel::~BookLookupPanel() = default;
+
+void BookLookupPanel::updateMark()
+{
+    const QString text = m_isbnBox->text();
+    const bool marked = !Isbn::isBlank(text) && !Isbn::isValid(text);
+    if (marked == m_marked)
+        return;
+    m_marked = marked;
+    // The number stays as typed: the mark only says it cannot be right.
+    if (marked) {
+        m_isbnBox->addAction(m_mark, QLineEdit::TrailingPosition);
+        m_isbnBox->setToolTip(invalidMarkText());
+    } else {
+        m_isbnBox->removeAction(m_mark);
+        m_isbnBox->setToolTip(QString());
+    }
+}
+
+frmIsbnVysledky *BookLookupPanel::resultsWindow()
+{
+    if (!m_results) {
+        m_results = new frmIsbnVysledky(m_window.window);
+        connect(m_results, &frmIsbnVysledky::picked, this, &BookLookupPanel::picked);
+        connect(m_results, &frmIsbnVysledky::dismissed, m_service, &LookupService::cancel);
+    }
+    return m_results;
+}
+
+void BookLookupPanel::lookUp()
+{
+    if (m_window.shownRecord() < 0 || !m_shell.state().EditingEnabled)
+        return;
+    const QString isbn = m_isbnBox->text();
+    if (Isbn::isBlank(isbn)) {
+        m_shell.dialogs().message(QStringLiteral("Nejprve zadejte ISBN knihy."), QStringLiteral("Vyhledat podle ISBN"),
+                                  DialogService::Icon::Information);
+        return;
+    }
+    m_lookupRecord = m_window.shownRecord();
+    frmIsbnVysledky *results = resultsWindow();
+    results->showSearching(Isbn::compact(isbn));
+    results->show();
+    results->raise();
+    m_service->start(isbn, LookupSources::chosen(LookupSources::load(m_shell.settings().settings())));
+}
+
+void BookLookupPanel::answered(const LookupResult &result)
+{
+    resultsWindow()->showResult(result, frmIsbnVysledky::Purpose::FillShown);
+}
+
+void BookLookupPanel::picked(const FoundBook &found, bool overwrite)
+{
+    // The result belongs to the book it was looked up for.
+    if (m_window.shownRecord() != m_lookupRecord) {
+        m_shell.dialogs().message(QStringLiteral("Kniha, pro kterou se hledalo, už není zobrazena. Údaje nebyly "
+                                                 "vyplněny."),
+                                  QStringLiteral("Vyhledat podle ISBN"), DialogService::Icon::Information);
+        return;
+    }
+    BookFill::Mode mode = BookFill::Mode::EmptyOnly;
+    if (overwrite) {
+        const DialogService::Answer answer = m_shell.dialogs().message(
+            QStringLiteral("Přepsat všechny položky knihy, o kterých zdroj „%1“ něco ví, i ty již vyplněné?")
+                .arg(found.source),
+            QStringLiteral("Přepsat vše"), DialogService::Icon::Question, DialogService::Buttons::YesNo);
+        if (answer != DialogService::Answer::Yes)
+            return;
+        mode = BookFill::Mode::All;
+    }
+    const QStringList notes = fill(found, mode);
+    if (!notes.isEmpty())
+        m_shell.dialogs().message(QStringLiteral("Kniha byla doplněna, ale ne všechno se vešlo:\r\n") + notes.join(QStringLiteral("\r\n")),
+                                  QStringLiteral("Vyhledat podle ISBN"), DialogService::Icon::Information);
+}
+
+QStringList BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
+{
+    AppState &state = m_shell.state();
+    const int record = m_window.shownRecord();
+    if (!state.EditingEnabled || !state.base.books.isValidIndex(record))
+        return {};
+    // Each item through its box: the box's change stores it, cut to the
+    // field, and marks the base modified, exactly as typing would.
+    QStringList notes;
+    const QList<BookFill::Change> changes = BookFill::changes(state.base.books[record], found, mode, &notes);
+    // The whole fill is one step of the history, undone at once.
+    EditHistory &history = m_shell.history();
+    history.beginStep(QStringLiteral("Doplnění knihy „%1“ podle ISBN").arg(CleanFixed(state.base.books[record].title)));
+    for (const BookFill::Change &change : changes) {
+        QWidget *control = m_window.itemControl(change.item);
+        if (auto *line = qobject_cast<QLineEdit *>(control))
+            line->setText(change.text);
+        else if (auto *combo = qobject_cast<QComboBox *>(control))
+            combo->setEditText(change.text);
+    }
+    history.endStep();
+    if (!changes.isEmpty())
+        m_window.finishProgramEdits();
+    return notes;
+}

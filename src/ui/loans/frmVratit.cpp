@@ -1,0 +1,66 @@
+#include "ui/loans/frmVratit.h"
+
+#include "core/loans/LoanBook.h"
+#include "core/loans/LoanClock.h"
+#include "core/loans/LoanMessages.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
+#include "core/storage/AppState.h"
+
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmVratit::frmVratit(Shell &shell, int loan, QWidget *parent) : QDialog(parent), m_shell(shell), m_loan(loan)
+{
+    setObjectName(QStringLiteral("frmVratit"));
+    setWindowTitle(QStringLiteral("Vrátit knihu"));
+    const LoanBook &loans = shell.loans();
+
+    auto *about = new QLabel(this);
+    about->setObjectName(QStringLiteral("lblVypujcka"));
+    about->setWordWrap(true);
+    if (loan >= 0 && loan < loans.loans().size()) {
+        const Loan &shown = loans.loans()[loan];
+        about->setText(QStringLiteral("%1\n%2").arg(LoanBook::shownTitle(shown, shell.state().base),
+                                                    LoanMessages::lentLine(shown)));
+    }
+
+    m_returned = new QDateEdit(LoanClock::today(), this);
+    m_returned->setObjectName(QStringLiteral("dtVraceno"));
+    m_returned->setDisplayFormat(QStringLiteral("d. M. yyyy"));
+    m_returned->setCalendarPopup(true);
+
+    auto *form = new QFormLayout;
+    form->addRow(about);
+    form->addRow(QStringLiteral("Vráceno dne:"), m_returned);
+
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Vrátit"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdVratit"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdStorno"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+}
+
+frmVratit::~frmVratit() = default;
+
+void frmVratit::accept()
+{
+    QString error;
+    if (!m_shell.loans().returnLoan(m_loan, m_returned->date(), &error)) {
+        m_shell.dialogs().message(error, QStringLiteral("Vrátit knihu"), DialogService::Icon::Error,
+                                  DialogService::Buttons::Ok);
+        return;
+    }
+    Q_EMIT returned();
+    QDialog::accept();
+}

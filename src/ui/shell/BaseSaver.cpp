@@ -1,0 +1,47 @@
+#include "ui/shell/BaseSaver.h"
+
+#include "core/base/LoanSaving.h"
+#include "core/settings/BackupSettings.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/EditHistory.h"
+#include "ui/shell/ProgressReporter.h"
+#include "ui/shell/ShellServices.h"
+#include "core/storage/AppState.h"
+#include "core/storage/StorageMessages.h"
+
+BaseSaver::BaseSaver(ShellServices &shell) : m_shell(shell) {}
+
+bool BaseSaver::SaveBase(const QString &spared)
+{
+    AppState &state = m_shell.state();
+    // A read-only base offers no save; nothing is written into its folder.
+    if (!state.base.isOpen || state.base.isReadOnly())
+        return false;
+    ProgressReporter &progress = m_shell.progress();
+    for (;;) {
+        WriteFailure failure;
+        {
+            ProgressReporter::Scope shown(progress, QStringLiteral("Ukládám databázi..."));
+            // The loans file goes with the record files, so every loan keeps its book.
+            failure = LoanSaving::saveBaseWithLoans(state.base, m_shell.loans(), progress.progressFn(),
+                                                    progress.progressFn(), m_factory,
+                                                    BackupSettings::read(m_shell.settings()),
+                                                    spared.isEmpty() ? QStringList() : QStringList{spared});
+        }
+        if (!failure.failed()) {
+            state.BaseModified = false;
+            // Undoing back to here leaves the base unchanged again.
+            m_shell.history().markSaved();
+            return true;
+        }
+        // Both old files are still whole, so Retry starts the whole save again.
+        const bool protectedFiles = failure.kind == WriteFailure::Kind::WriteProtected;
+        const DialogService::Answer answer = m_shell.dialogs().message(
+            StorageMessages::saveFailure(failure),
+            protectedFiles ? StorageMessages::SaveWriteProtectedTitle : QStringLiteral("Chyba"),
+            protectedFiles ? DialogService::Icon::Information : DialogService::Icon::Error,
+            DialogService::Buttons::RetryCancel);
+        if (answer != DialogService::Answer::Retry)
+            return false;
+    }
+}
