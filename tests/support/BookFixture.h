@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/items/ItemNames.h"
 #include "core/storage/BaseState.h"
 #include "core/storage/Cp1250.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/Numbers.h"
 
 #include <QList>

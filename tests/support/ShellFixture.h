@@ -2,10 +2,10 @@
 
 #include "ProgramUnderTest.h"
 
-#include "ui/shell/ScreenMetrics.h"
-#include "ui/shell/ScriptedDialogService.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
+#include "ui/shell/ScreenMetrics.h"
+#include "ui/shell/ScriptedDialogService.h"
 
 #include <QByteArray>
 #include <QMap>

@@ -4,12 +4,12 @@
 
 #include "TestSupport.h"
 #include "core/books/BookListModel.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/RecordFiles.h"
 
 #include <QDir>
 #include <QFile>
