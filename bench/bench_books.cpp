@@ -8,14 +8,14 @@
 #include "core/books/AuthorIndex.h"
 #include "core/books/BookListModel.h"
 #include "core/books/BookSelection.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseLoader.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/ScriptedDialogService.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BaseLoader.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,15 +4,15 @@
 #include "BenchSupport.h"
 
 #include "app/ProgramWindows.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseLoader.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ScriptedDialogService.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BaseLoader.h"
 
 #include <QApplication>
 #include <QSettings>

@@ -4,11 +4,11 @@
 
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
+#include "core/items/ItemNames.h"
 #include "core/search/BookSearch.h"
 #include "core/search/FilterTableModel.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/BaseLoader.h"
-#include "core/items/ItemNames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -4,12 +4,12 @@
 #include "BenchSupport.h"
 
 #include "app/ProgramWindows.h"
-#include "ui/shell/ScriptedDialogService.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/shell/Shell.h"
-#include "ui/shell/frmMain.h"
 #include "core/storage/AppState.h"
 #include "core/storage/BaseLoader.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/frmMain.h"
 
 #include <QApplication>
 #include <QSettings>

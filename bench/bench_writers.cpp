@@ -6,14 +6,14 @@
 
 #include "app/ProgramWindows.h"
 #include "core/books/AuthorIndex.h"
-#include "ui/books/frmSeznam.h"
-#include "ui/shell/ScriptedDialogService.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/shell/Shell.h"
-#include "ui/shell/ToolWindows.h"
 #include "core/storage/AppState.h"
 #include "core/storage/BaseLoader.h"
 #include "core/writers/WriterOperations.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/ProgramWindows.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/ProgramSetup.h"
 #include "ui/shell/QtDialogService.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/frmMain.h"
-#include "core/storage/AppState.h"
 
 #include <QApplication>
 

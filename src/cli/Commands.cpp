@@ -2,8 +2,8 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/ExportCommands.h"
-#include "cli/OverviewCommands.h"
 #include "cli/LookupCommands.h"
+#include "cli/OverviewCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 

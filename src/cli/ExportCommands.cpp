@@ -1,16 +1,16 @@
 #include "cli/ExportCommands.h"
 
-#include "core/books/BookSelection.h"
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "core/books/BookSelection.h"
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
+#include "core/items/ItemNames.h"
+#include "core/items/ItemText.h"
 #include "core/search/BookSearch.h"
 #include "core/search/FilterTableModel.h"
 #include "core/search/FilterTexts.h"
-#include "core/items/ItemText.h"
 #include "core/storage/BaseLoader.h"
-#include "core/items/ItemNames.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 #include "cli/LookupCommands.h"
 
-#include "core/items/ItemConversion.h"
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/loans/LoanBook.h"
 #include "core/base/LoanSaving.h"
+#include "core/items/ItemConversion.h"
+#include "core/items/ItemNames.h"
+#include "core/loans/LoanBook.h"
 #include "core/lookup/BookFill.h"
 #include "core/lookup/IsbnFillRun.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/BaseLock.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/Records.h"
 
 #include <QEventLoop>

@@ -2,17 +2,17 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/storage/BackupGenerations.h"
-#include "core/loans/LoanBook.h"
 #include "core/base/LoanSaving.h"
+#include "core/items/ItemNames.h"
+#include "core/loans/LoanBook.h"
 #include "core/lookup/IsbnWarnings.h"
+#include "core/storage/BackupGenerations.h"
 #include "core/storage/BaseChecker.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseGenerator.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/BaseLock.h"
 #include "core/storage/CzechPlural.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/Numbers.h"
 
 #include <QDir>

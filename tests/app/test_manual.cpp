@@ -1,13 +1,13 @@
 #include "ProgramUnderTest.h"
 
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ScriptedDialogService.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
-#include "core/storage/AppState.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "BookWindowsFixture.h"
 
 #include "TestSupport.h"
-#include "ui/books/frmEditor.h"
+#include "core/items/ItemNames.h"
 #include "core/pictures/PictureLoader.h"
+#include "core/storage/AppState.h"
+#include "ui/books/frmEditor.h"
 #include "ui/books/frmObrazek.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ScriptedDialogService.h"
-#include "core/storage/AppState.h"
-#include "core/items/ItemNames.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "core/books/BookWindowLayout.h"
 #include "core/items/ItemConversion.h"
-#include "ui/shell/ScriptedDialogService.h"
-#include "core/storage/AppState.h"
 #include "core/items/ItemNames.h"
+#include "core/storage/AppState.h"
+#include "ui/shell/ScriptedDialogService.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QClipboard>

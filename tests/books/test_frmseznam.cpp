@@ -1,10 +1,10 @@
 #include "BookWindowsFixture.h"
-#include "../writers/Typing.h"
+#include "Typing.h"
 
 #include "core/books/BookSelection.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ScriptedDialogService.h"
-#include "core/storage/AppState.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QAction>

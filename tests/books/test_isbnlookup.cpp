@@ -1,17 +1,17 @@
 #include "BookWindowsFixture.h"
 #include "LocalHttpServer.h"
 
+#include "core/items/ItemNames.h"
+#include "core/lookup/LookupService.h"
+#include "core/lookup/LookupSources.h"
+#include "core/storage/BaseLoader.h"
 #include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmDoplnitIsbn.h"
 #include "ui/books/frmIsbnVysledky.h"
 #include "ui/books/frmNovaZIsbn.h"
-#include "core/lookup/LookupService.h"
-#include "core/lookup/LookupSources.h"
-#include "ui/shell/frmNastaveni.h"
-#include "ui/shell/EditHistory.h"
 #include "ui/lookup/frmZdroje.h"
-#include "core/storage/BaseLoader.h"
-#include "core/items/ItemNames.h"
+#include "ui/shell/EditHistory.h"
+#include "ui/shell/frmNastaveni.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "MainWindowRun.h"
 
-#include "ui/books/frmEditor.h"
 #include "core/lookup/FoundBook.h"
 #include "core/search/FilterTableModel.h"
+#include "core/storage/AppState.h"
+#include "ui/books/frmEditor.h"
 #include "ui/search/frmFiltr.h"
 #include "ui/shell/EditHistory.h"
-#include "core/storage/AppState.h"
 
 #include <QAction>
 #include <QApplication>

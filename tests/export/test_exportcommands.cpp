@@ -1,5 +1,5 @@
-#include "CliRun.h"
 #include "BookFixture.h"
+#include "CliRun.h"
 #include "XlsReadBack.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"

@@ -2,9 +2,9 @@
 
 #include "core/export/XlsExporter.h"
 #include "core/search/FilterTableModel.h"
+#include "core/storage/Cp1250.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/frmAkce.h"
-#include "core/storage/Cp1250.h"
 
 #include "TestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "core/loans/LoanBook.h"
 #include "core/base/LoanSaving.h"
+#include "core/loans/LoanBook.h"
 #include "core/loans/LoansFile.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"

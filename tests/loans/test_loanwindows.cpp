@@ -2,8 +2,8 @@
 
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
-#include "ui/loans/LoanTableModel.h"
 #include "core/loans/LoansFile.h"
+#include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
 #include "ui/loans/frmVratit.h"
 #include "ui/loans/frmVypujcky.h"

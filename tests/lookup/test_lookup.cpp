@@ -1,3 +1,4 @@
+#include "core/items/ItemNames.h"
 #include "core/lookup/BookFill.h"
 #include "core/lookup/Isbn.h"
 #include "core/lookup/LookupSources.h"
@@ -5,7 +6,6 @@
 #include "core/lookup/MarcRecord.h"
 #include "core/lookup/OpenLibraryAnswer.h"
 #include "core/storage/DeletionMark.h"
-#include "core/items/ItemNames.h"
 
 #include "MarcBuilder.h"
 

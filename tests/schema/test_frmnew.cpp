@@ -1,15 +1,15 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "ui/schema/ItemPicker.h"
 #include "core/schema/TmdImporter.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/Cp1250.h"
+#include "core/storage/FixedText.h"
+#include "ui/schema/ItemPicker.h"
 #include "ui/schema/frmNew.h"
 #include "ui/schema/frmNovaSablona.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ProgressReporter.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/Cp1250.h"
-#include "core/storage/FixedText.h"
 
 #include <QCheckBox>
 #include <QDir>

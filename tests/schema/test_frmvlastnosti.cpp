@@ -1,15 +1,15 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/FixedText.h"
+#include "core/storage/RememberedLists.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/schema/ItemPicker.h"
 #include "ui/schema/frmVlastnosti.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ToolWindows.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/FixedText.h"
-#include "core/storage/RememberedLists.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "ui/schema/ItemPicker.h"
 #include "core/items/ItemNames.h"
+#include "ui/schema/ItemPicker.h"
 
 #include <QDropEvent>
 #include <QListWidget>

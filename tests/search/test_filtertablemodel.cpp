@@ -1,8 +1,8 @@
 #include "BookFixture.h"
+#include "core/items/ItemText.h"
 #include "core/search/BookSearch.h"
 #include "core/search/FilterTableModel.h"
 #include "core/search/FilterTexts.h"
-#include "core/items/ItemText.h"
 
 #include <QPersistentModelIndex>
 #include <QSignalSpy>

@@ -2,13 +2,13 @@
 
 #include "TestSupport.h"
 #include "core/books/BookListModel.h"
+#include "core/search/FilterTableModel.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/RecordFiles.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ToolWindows.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/RecordFiles.h"
-#include "core/search/FilterTableModel.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QAction>

@@ -1,12 +1,13 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
+#include "core/storage/BaseFolder.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/AppVersion.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/DialogService.h"
-#include "ui/shell/QtDialogService.h"
 #include "ui/shell/ProgressReporter.h"
+#include "ui/shell/QtDialogService.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmAbout.h"
 #include "ui/shell/frmAkce.h"
@@ -14,7 +15,6 @@
 #include "ui/shell/frmNastaveni.h"
 #include "ui/shell/frmSelectFolder.h"
 #include "ui/shell/frmSplash.h"
-#include "core/storage/BaseFolder.h"
 
 #include <QAbstractButton>
 #include <QApplication>

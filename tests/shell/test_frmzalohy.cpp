@@ -1,15 +1,15 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "ui/books/frmSeznam.h"
 #include "core/settings/BackupSettings.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/FixedText.h"
+#include "ui/books/frmSeznam.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
 #include "ui/shell/frmNastaveni.h"
 #include "ui/shell/frmZalohy.h"
-#include "core/storage/BackupGenerations.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/FixedText.h"
 
 #include <QAction>
 #include <QLabel>

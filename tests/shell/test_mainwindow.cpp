@@ -1,6 +1,10 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLock.h"
+#include "core/storage/RecordCodec.h"
+#include "core/storage/StorageMessages.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/schema/frmNew.h"
 #include "ui/schema/frmVlastnosti.h"
@@ -14,10 +18,6 @@
 #include "ui/shell/frmMain.h"
 #include "ui/shell/frmNapoveda.h"
 #include "ui/shell/frmSplash.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/BaseLock.h"
-#include "core/storage/RecordCodec.h"
-#include "core/storage/StorageMessages.h"
 
 #include <QAction>
 #include <QLabel>

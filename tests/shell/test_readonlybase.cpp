@@ -1,13 +1,13 @@
 #include "ShellFixture.h"
 
 #include "TestSupport.h"
-#include "ui/books/frmKniha.h"
-#include "ui/shell/BaseOpener.h"
-#include "ui/shell/frmMain.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLock.h"
 #include "core/storage/RecordCodec.h"
+#include "ui/books/frmKniha.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/frmMain.h"
 
 #include <QAction>
 #include <QDir>

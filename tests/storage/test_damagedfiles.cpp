@@ -1,7 +1,7 @@
+#include "core/items/ItemNames.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/BaseRepair.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/RecordCodec.h"
 #include "core/storage/RecordFiles.h"
 

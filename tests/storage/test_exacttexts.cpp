@@ -1,13 +1,13 @@
-#include "core/loans/LoanBook.h"
 #include "core/base/LoanSaving.h"
-#include "core/search/BookSearch.h"
+#include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
+#include "core/loans/LoanBook.h"
+#include "core/search/BookSearch.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/BookTexts.h"
 #include "core/storage/Cp1250.h"
 #include "core/storage/ExactTextsFile.h"
-#include "core/items/ItemNames.h"
 
 #include "TestSupport.h"
 

@@ -1,7 +1,7 @@
 #include "BookFixture.h"
 
-#include "core/storage/BookTexts.h"
 #include "core/items/ItemNames.h"
+#include "core/storage/BookTexts.h"
 #include "core/storage/RecordChange.h"
 
 #include <QTest>

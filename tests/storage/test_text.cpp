@@ -1,7 +1,7 @@
+#include "core/items/ItemNames.h"
 #include "core/storage/Cp1250.h"
 #include "core/storage/CzechPlural.h"
 #include "core/storage/FixedText.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/NoteText.h"
 #include "core/storage/Numbers.h"
 #include "core/storage/PartNumber.h"

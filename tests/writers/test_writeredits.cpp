@@ -6,9 +6,9 @@
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/ToolWindows.h"
 #include <QUndoStack>
-#include "ui/shell/frmMain.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/RecordFiles.h"
+#include "ui/shell/frmMain.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QAction>

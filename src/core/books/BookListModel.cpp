@@ -1,8 +1,8 @@
 #include "core/books/BookListModel.h"
 
+#include "core/items/ItemNames.h"
 #include "core/storage/BookTexts.h"
 #include "core/storage/CzechCollator.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/CzechSortKey.h"
 
 #include <algorithm>

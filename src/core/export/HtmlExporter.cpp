@@ -1,9 +1,9 @@
 #include "core/export/HtmlExporter.h"
 
-#include "core/storage/BookTexts.h"
-#include "core/items/ItemText.h"
-#include "core/storage/Cp1250.h"
 #include "core/items/ItemNames.h"
+#include "core/items/ItemText.h"
+#include "core/storage/BookTexts.h"
+#include "core/storage/Cp1250.h"
 #include "core/storage/Numbers.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "core/items/ItemConversion.h"
 
-#include "core/storage/BookTexts.h"
 #include "core/items/ItemNames.h"
+#include "core/storage/BookTexts.h"
 #include "core/storage/Numbers.h"
 #include "core/storage/PartNumber.h"
 

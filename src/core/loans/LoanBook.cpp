@@ -1,8 +1,8 @@
 #include "core/loans/LoanBook.h"
 
+#include "core/items/ItemNames.h"
 #include "core/storage/BookTexts.h"
 #include "core/storage/CzechCollator.h"
-#include "core/items/ItemNames.h"
 
 #include <QDir>
 #include <QFile>

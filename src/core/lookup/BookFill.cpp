@@ -1,9 +1,9 @@
 #include "core/lookup/BookFill.h"
 
 #include "core/items/ItemConversion.h"
+#include "core/items/ItemNames.h"
 #include "core/lookup/Isbn.h"
 #include "core/storage/DeletionMark.h"
-#include "core/items/ItemNames.h"
 
 #include <limits>
 

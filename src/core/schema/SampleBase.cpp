@@ -1,5 +1,6 @@
 #include "core/schema/SampleBase.h"
 
+#include "core/items/ItemNames.h"
 #include "core/schema/BaseCreator.h"
 #include "core/schema/RequiredItems.h"
 #include "core/storage/BaseFolder.h"
@@ -7,7 +8,6 @@
 #include "core/storage/BaseLock.h"
 #include "core/storage/Cp1250.h"
 #include "core/storage/CzechPlural.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/PartNumber.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "core/search/BookSearch.h"
 
+#include "core/items/ItemNames.h"
 #include "core/storage/BookTexts.h"
 #include "core/storage/Cp1250.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/Numbers.h"
 
 #include <string_view>

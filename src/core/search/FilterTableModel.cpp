@@ -3,9 +3,9 @@
 #include "core/storage/BookTexts.h"
 #include "core/storage/Cp1250.h"
 
-#include "core/storage/CzechSortKey.h"
-#include "core/items/ItemText.h"
 #include "core/items/ItemNames.h"
+#include "core/items/ItemText.h"
+#include "core/storage/CzechSortKey.h"
 
 #include <QHash>
 #include <QSet>

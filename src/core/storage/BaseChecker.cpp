@@ -1,13 +1,13 @@
 #include "core/storage/BaseChecker.h"
 
+#include "core/items/ItemNames.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"
-#include "core/storage/RecordFiles.h"
 #include "core/storage/Cp1250.h"
 #include "core/storage/CzechPlural.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/Numbers.h"
 #include "core/storage/RecordCodec.h"
+#include "core/storage/RecordFiles.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "core/storage/BaseFolder.h"
 
-#include "core/storage/Cp1250.h"
 #include "core/items/ItemNames.h"
+#include "core/storage/Cp1250.h"
 #include "core/storage/Numbers.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "core/storage/BaseGenerator.h"
 
-#include "core/storage/AtomicFile.h"
-#include "core/storage/BaseLoader.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/Cp1250.h"
 #include "core/items/ItemNames.h"
+#include "core/storage/AtomicFile.h"
+#include "core/storage/BaseFolder.h"
+#include "core/storage/BaseLoader.h"
+#include "core/storage/Cp1250.h"
 #include "core/storage/Numbers.h"
 #include "core/storage/PartNumber.h"
 

@@ -1,9 +1,9 @@
 #include "core/storage/RememberedLists.h"
 
+#include "core/items/ItemNames.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/Cp1250.h"
-#include "core/items/ItemNames.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
 #include "ui/books/frmAutorList.h"
 
+#include "core/storage/AppState.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
 
 #include <QLineEdit>
 #include <QListView>

@@ -3,12 +3,12 @@
 #include "core/lookup/BookFill.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "ui/books/frmEditor.h"
 
-#include "core/storage/NoteText.h"
 #include "core/books/NoteFile.h"
+#include "core/storage/NoteText.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"

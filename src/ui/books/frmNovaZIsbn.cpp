@@ -1,14 +1,14 @@
 #include "ui/books/frmNovaZIsbn.h"
 
-#include "ui/books/frmIsbnVysledky.h"
 #include "core/lookup/BookFill.h"
 #include "core/lookup/Isbn.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
-#include "ui/shell/DialogService.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/shell/Shell.h"
 #include "core/storage/AppState.h"
+#include "ui/books/frmIsbnVysledky.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "ui/books/frmObrazek.h"
 
 #include "core/pictures/PictureLoader.h"
-#include "ui/shell/DialogService.h"
 #include "ui/shell/BaseOpener.h"
+#include "ui/shell/DialogService.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 

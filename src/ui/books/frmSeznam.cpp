@@ -2,20 +2,20 @@
 
 #include "core/books/AuthorIndex.h"
 #include "core/books/BookListModel.h"
-#include "ui/books/BookLookupPanel.h"
 #include "core/books/BookSelection.h"
-#include "ui/books/frmDoplnitIsbn.h"
-#include "ui/books/frmNovaZIsbn.h"
-#include "core/lookup/Isbn.h"
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanMessages.h"
+#include "core/lookup/Isbn.h"
+#include "core/storage/AppState.h"
+#include "core/storage/RecordChange.h"
+#include "ui/books/BookLookupPanel.h"
+#include "ui/books/frmDoplnitIsbn.h"
+#include "ui/books/frmNovaZIsbn.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
-#include "core/storage/RecordChange.h"
 
 #include <QAction>
 #include <QCheckBox>

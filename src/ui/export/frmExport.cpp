@@ -2,13 +2,13 @@
 
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
+#include "core/items/ItemNames.h"
 #include "core/search/FilterTableModel.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
-#include "core/storage/AppState.h"
-#include "core/items/ItemNames.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>

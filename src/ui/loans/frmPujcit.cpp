@@ -2,10 +2,10 @@
 
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
-#include "ui/shell/DialogService.h"
-#include "ui/shell/Shell.h"
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

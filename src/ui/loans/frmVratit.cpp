@@ -3,9 +3,9 @@
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
+#include "core/storage/AppState.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
-#include "core/storage/AppState.h"
 
 #include <QDateEdit>
 #include <QDialogButtonBox>

@@ -3,6 +3,7 @@
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
+#include "core/storage/AppState.h"
 #include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
 #include "ui/loans/frmVratit.h"
@@ -10,7 +11,6 @@
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

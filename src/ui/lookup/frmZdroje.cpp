@@ -1,8 +1,8 @@
 #include "ui/lookup/frmZdroje.h"
 
 #include "core/lookup/LookupSources.h"
-#include "ui/shell/DialogService.h"
 #include "core/settings/SettingsStore.h"
+#include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
 
 #include <QComboBox>

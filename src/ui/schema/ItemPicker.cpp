@@ -1,7 +1,7 @@
 #include "ui/schema/ItemPicker.h"
 
-#include "core/schema/RequiredItems.h"
 #include "core/items/ItemNames.h"
+#include "core/schema/RequiredItems.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,8 +1,8 @@
 #include "ui/schema/OlderBaseImport.h"
 
-#include "ui/schema/SchemaMessageBox.h"
 #include "core/schema/SchemaMessages.h"
 #include "core/schema/TmdImporter.h"
+#include "ui/schema/SchemaMessageBox.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"

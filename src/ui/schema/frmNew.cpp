@@ -1,17 +1,17 @@
 #include "ui/schema/frmNew.h"
 
+#include "core/items/ItemNames.h"
 #include "core/schema/BaseCreator.h"
-#include "ui/schema/OlderBaseImport.h"
-#include "ui/schema/SchemaMessageBox.h"
 #include "core/schema/SchemaMessages.h"
-#include "ui/schema/frmNovaSablona.h"
-#include "ui/shell/DialogService.h"
 #include "core/settings/SettingsStore.h"
-#include "ui/shell/Shell.h"
 #include "core/storage/AppState.h"
 #include "core/storage/BaseFolder.h"
-#include "core/items/ItemNames.h"
 #include "core/storage/StorageMessages.h"
+#include "ui/schema/OlderBaseImport.h"
+#include "ui/schema/SchemaMessageBox.h"
+#include "ui/schema/frmNovaSablona.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
 
 #include <QCheckBox>
 #include <QFile>

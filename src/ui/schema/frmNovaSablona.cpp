@@ -1,11 +1,11 @@
 #include "ui/schema/frmNovaSablona.h"
 
-#include "ui/schema/ItemPicker.h"
-#include "ui/schema/SchemaMessageBox.h"
 #include "core/schema/SchemaMessages.h"
 #include "core/schema/TemplateStore.h"
-#include "ui/shell/Shell.h"
 #include "core/storage/AppState.h"
+#include "ui/schema/ItemPicker.h"
+#include "ui/schema/SchemaMessageBox.h"
+#include "ui/shell/Shell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,19 +1,19 @@
 #include "ui/schema/frmVlastnosti.h"
 
 #include "core/schema/BaseCreator.h"
-#include "ui/schema/ItemPicker.h"
-#include "ui/schema/SchemaMessageBox.h"
 #include "core/schema/SchemaMessages.h"
-#include "ui/shell/BaseOpener.h"
-#include "ui/shell/DialogService.h"
-#include "ui/shell/Shell.h"
-#include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 #include "core/storage/AppState.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/StorageMessages.h"
+#include "ui/schema/ItemPicker.h"
+#include "ui/schema/SchemaMessageBox.h"
+#include "ui/shell/BaseOpener.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/WindowOperations.h"
 
 #include <QFile>
 #include <QGridLayout>

@@ -4,15 +4,15 @@
 #include "core/loans/LoanMessages.h"
 #include "core/search/FilterTableModel.h"
 #include "core/search/FilterTexts.h"
+#include "core/storage/AppState.h"
+#include "core/storage/FixedText.h"
+#include "core/storage/RecordChange.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
-#include "core/storage/FixedText.h"
-#include "core/storage/RecordChange.h"
 
 #include <QAction>
 #include <QHeaderView>

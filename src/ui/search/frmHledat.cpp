@@ -1,10 +1,10 @@
 #include "ui/search/frmHledat.h"
 
 #include "core/search/BookSearch.h"
+#include "core/storage/AppState.h"
 #include "ui/search/ItemPictures.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
 
 #include <QGroupBox>
 #include <QHeaderView>

@@ -2,12 +2,12 @@
 
 #include "core/base/LoanSaving.h"
 #include "core/settings/BackupSettings.h"
+#include "core/storage/AppState.h"
+#include "core/storage/StorageMessages.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ShellServices.h"
-#include "core/storage/AppState.h"
-#include "core/storage/StorageMessages.h"
 
 BaseSaver::BaseSaver(ShellServices &shell) : m_shell(shell) {}
 

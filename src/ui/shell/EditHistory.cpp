@@ -1,8 +1,8 @@
 #include "ui/shell/EditHistory.h"
 
-#include "ui/shell/WindowOperations.h"
 #include "core/storage/AppState.h"
 #include "core/storage/RecordChange.h"
+#include "ui/shell/WindowOperations.h"
 
 #include <QKeyEvent>
 #include <QUndoCommand>

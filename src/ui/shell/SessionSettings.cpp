@@ -1,11 +1,11 @@
 #include "ui/shell/SessionSettings.h"
 
-#include "ui/shell/ScreenMetrics.h"
 #include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
+#include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ShellServices.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
-#include "core/storage/AppState.h"
 
 #include <cmath>
 

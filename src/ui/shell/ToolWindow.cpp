@@ -1,7 +1,7 @@
 #include "ui/shell/ToolWindow.h"
 
-#include "ui/shell/ScreenMetrics.h"
 #include "core/shell/WindowTiling.h"
+#include "ui/shell/ScreenMetrics.h"
 
 #include <QCloseEvent>
 #include <QIcon>

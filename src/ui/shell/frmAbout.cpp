@@ -1,9 +1,9 @@
 #include "ui/shell/frmAbout.h"
 
+#include "core/storage/StorageMessages.h"
 #include "ui/shell/AppVersion.h"
 #include "ui/shell/DialogFit.h"
 #include "ui/shell/ScreenMetrics.h"
-#include "core/storage/StorageMessages.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,12 +1,12 @@
 #include "ui/shell/frmDebug.h"
 
+#include "core/storage/AppState.h"
+#include "core/storage/BaseFolder.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BaseFolder.h"
 
 #include <QFileInfo>
 #include <QFormLayout>

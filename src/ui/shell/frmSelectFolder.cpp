@@ -1,10 +1,10 @@
 #include "ui/shell/frmSelectFolder.h"
 
+#include "core/storage/BaseFolder.h"
+#include "core/storage/Cp1250.h"
 #include "ui/shell/DialogFit.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ScreenMetrics.h"
-#include "core/storage/BaseFolder.h"
-#include "core/storage/Cp1250.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

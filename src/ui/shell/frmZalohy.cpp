@@ -2,15 +2,15 @@
 
 #include "core/base/BackupContents.h"
 #include "core/settings/BackupSettings.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BackupRestore.h"
+#include "core/storage/FixedText.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/BaseSaver.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BackupGenerations.h"
-#include "core/storage/BackupRestore.h"
-#include "core/storage/FixedText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,14 +1,14 @@
 #include "ui/stats/frmStatistika.h"
 
+#include "core/stats/StatisticsView.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseFolder.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/WindowOperations.h"
-#include "core/stats/StatisticsView.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BaseFolder.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
