@@ -1,7 +1,9 @@
 #include "app/ProgramWindows.h"
 
-#include "core/books/BookWindowLayout.h"
 #include "core/books/AuthorIndex.h"
+#include "core/books/BookWindowLayout.h"
+#include "core/search/FilterTableModel.h"
+#include "core/storage/AppState.h"
 #include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmAutorList.h"
 #include "ui/books/frmKniha.h"
@@ -9,9 +11,9 @@
 #include "ui/books/frmSeznam.h"
 #include "ui/export/frmExport.h"
 #include "ui/loans/frmVypujcky.h"
+#include "ui/lookup/frmZdroje.h"
 #include "ui/schema/frmNew.h"
 #include "ui/schema/frmVlastnosti.h"
-#include "core/search/FilterTableModel.h"
 #include "ui/search/frmFiltr.h"
 #include "ui/search/frmHledat.h"
 #include "ui/shell/BaseOpener.h"
@@ -19,7 +21,6 @@
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/stats/frmStatistika.h"
-#include "core/storage/AppState.h"
 #include "ui/writers/frmAutor.h"
 
 #include <QComboBox>
@@ -408,6 +409,13 @@ void ProgramWindows::showBaseProperties()
     m_properties->show();
     m_properties->raise();
     m_properties->activateWindow();
+}
+
+void ProgramWindows::showLookupSources(QWidget *parent)
+{
+    auto *editor = new frmZdroje(m_shell, parent);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->open();
 }
 
 void ProgramWindows::showStatistics()

@@ -82,6 +82,7 @@ public:
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
+    void showLookupSources(QWidget *parent) override;
     void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
                             bool titlesChanged) override;
     void lendOrReturnBook(int record) override;

@@ -8,6 +8,7 @@
 #include <optional>
 
 class QImage;
+class QWidget;
 struct FoundBook;
 
 // The named operations by which one window reaches another. A window knows
@@ -107,6 +108,8 @@ public:
     // The statistics window of the open base, shown and raised (made on
     // first use); nothing without an open base.
     virtual void showStatistics() = 0;
+    // The lookup's sources, edited in a dialog over `parent`.
+    virtual void showLookupSources(QWidget *parent) = 0;
 
     // --- Undo and redo ------------------------------------------------------
     // Records were written back under the windows (an undo or a redo): every

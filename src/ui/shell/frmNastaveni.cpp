@@ -1,15 +1,14 @@
 #include "ui/shell/frmNastaveni.h"
-#include "ui/lookup/frmZdroje.h"
 
-#include "ui/shell/DialogFit.h"
 #include "core/settings/BackupSettings.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
+#include "core/storage/BaseFolder.h"
+#include "ui/shell/DialogFit.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/SessionSettings.h"
-#include "core/settings/SettingsStore.h"
 #include "ui/shell/Shell.h"
-#include "core/storage/AppState.h"
-#include "core/storage/BaseFolder.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -118,11 +117,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *sources = new QPushButton(QStringLiteral("Zdroje &ISBN…"), this);
     sources->setObjectName(QStringLiteral("cmdZdrojeIsbn"));
     sources->setAutoDefault(false);
-    connect(sources, &QPushButton::clicked, this, [this] {
-        auto *editor = new frmZdroje(m_shell, this);
-        editor->setAttribute(Qt::WA_DeleteOnClose);
-        editor->open();
-    });
+    connect(sources, &QPushButton::clicked, this, [this] { m_shell.operations().showLookupSources(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sources);
     buttons->addStretch(1);
