@@ -2,7 +2,7 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/base/LoanSaving.h"
+#include "core/base/WholeBaseSave.h"
 #include "core/items/ItemNames.h"
 #include "core/loans/LoanBook.h"
 #include "core/lookup/IsbnWarnings.h"

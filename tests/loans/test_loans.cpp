@@ -1,4 +1,4 @@
-#include "core/base/LoanSaving.h"
+#include "core/base/WholeBaseSave.h"
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoansFile.h"
 #include "core/storage/BaseFolder.h"

@@ -1,4 +1,4 @@
-#include "core/base/LoanSaving.h"
+#include "core/base/WholeBaseSave.h"
 #include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
 #include "core/loans/LoanBook.h"

@@ -1,6 +1,6 @@
 #include "ui/shell/BaseSaver.h"
 
-#include "core/base/LoanSaving.h"
+#include "core/base/WholeBaseSave.h"
 #include "core/settings/BackupSettings.h"
 #include "core/storage/AppState.h"
 #include "core/storage/StorageMessages.h"

@@ -1,4 +1,4 @@
-#include "core/base/LoanSaving.h"
+#include "core/base/WholeBaseSave.h"
 
 #include "core/loans/LoanBook.h"
 #include "core/storage/ExactTextsFile.h"
