@@ -175,7 +175,7 @@ void TestLoans::open()
 
 void TestLoans::save()
 {
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(m_base, m_loans);
+    const WriteFailure failure = WholeBaseSave(m_base, m_loans).save();
     QVERIFY2(!failure.failed(), qPrintable(failure.description));
 }
 
@@ -511,7 +511,7 @@ void TestLoans::recordFilesIdenticalWithAndWithoutLoans()
     // A base that never lent anything gets no loans file.
     LoanBook none;
     QCOMPARE(none.open(other), QString());
-    QVERIFY(!LoanSaving::saveBaseWithLoans(other, none).failed());
+    QVERIFY(!WholeBaseSave(other, none).save().failed());
     QVERIFY(!QFile::exists(plain + LoansFile::FileName));
 }
 
@@ -538,8 +538,9 @@ void TestLoans::failedSaveKeepsOldLoansWithOldRecords()
     markDeleted(m_base.books[0]);
     lendTitle(QStringLiteral("Máj"), lending(QStringLiteral("Eva")));
 
-    const WriteFailure failure =
-        LoanSaving::saveBaseWithLoans(m_base, m_loans, {}, {}, refusing(failingFile));
+    WholeBaseSave refused(m_base, m_loans);
+    refused.setFileFactory(refusing(failingFile));
+    const WriteFailure failure = refused.save();
     QCOMPARE(failure.kind, WriteFailure::Kind::WriteProtected);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList(before.keys()));
     for (auto file = before.begin(); file != before.end(); ++file)

@@ -116,7 +116,7 @@ void TestExactTexts::open()
 
 void TestExactTexts::save()
 {
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(m_base, m_loans);
+    const WriteFailure failure = WholeBaseSave(m_base, m_loans).save();
     QVERIFY2(!failure.failed(), qPrintable(failure.description));
 }
 

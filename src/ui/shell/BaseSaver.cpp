@@ -18,15 +18,19 @@ bool BaseSaver::SaveBase(const QString &spared)
     if (!state.base.isOpen || state.base.isReadOnly())
         return false;
     ProgressReporter &progress = m_shell.progress();
+    // The loans and texts files go with the record files, so every loan and
+    // text keeps its book.
+    WholeBaseSave save(state.base, m_shell.loans());
+    save.keepGenerations(BackupSettings::read(m_shell.settings()));
+    if (!spared.isEmpty())
+        save.spareGeneration(spared);
+    save.reportProgress(progress.progressFn(), progress.progressFn());
+    save.setFileFactory(m_factory);
     for (;;) {
         WriteFailure failure;
         {
             ProgressReporter::Scope shown(progress, QStringLiteral("Ukládám databázi..."));
-            // The loans file goes with the record files, so every loan keeps its book.
-            failure = LoanSaving::saveBaseWithLoans(state.base, m_shell.loans(), progress.progressFn(),
-                                                    progress.progressFn(), m_factory,
-                                                    BackupSettings::read(m_shell.settings()),
-                                                    spared.isEmpty() ? QStringList() : QStringList{spared});
+            failure = save.save();
         }
         if (!failure.failed()) {
             state.BaseModified = false;

@@ -6,8 +6,9 @@
 
 class ShellServices;
 
-// Saving the open base's book and writer files with progress, asking Retry
-// or Cancel when a write fails.
+// The window half of saving the open base: the progress window, and Retry
+// or Cancel when a write fails. The files are written by the core's
+// WholeBaseSave, as the command line writes them.
 class BaseSaver {
 public:
     explicit BaseSaver(ShellServices &shell);
