@@ -2,10 +2,10 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
+#include "cli/WritableBase.h"
 #include "core/base/BackupContents.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/BackupRestore.h"
-#include "core/storage/BaseLock.h"
 #include "core/storage/CzechPlural.h"
 
 int BackupsCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
@@ -41,13 +41,12 @@ int RestoreCommand::execute(const QStringList &args, QTextStream &out, QTextStre
     const std::optional<BackupKeeping> keeping = backupKeeping(*this, line, err);
     if (!keeping)
         return UsageError;
-    BaseState base;
-    base.folder = line.positional().first();
     // A program with the base open would save over the restored files.
-    BaseLock lock(base.folder);
-    if (const int refused = prepareForWriting(base, lock, err); refused != Success)
+    WritableBase target(line.positional().first());
+    if (const int refused = target.lock(err); refused != Success)
         return refused;
-    const BackupRestore::Result result = BackupRestore::restore(base.folder, line.positional().at(1), *keeping);
+    const BackupRestore::Result result =
+        BackupRestore::restore(target.base().folder, line.positional().at(1), *keeping);
     if (!result.ok) {
         err << result.error << Qt::endl;
         return Failure;

@@ -80,15 +80,6 @@ int lockForWriting(BaseLock &lock, QTextStream &err)
     return Command::Failure;
 }
 
-int prepareForWriting(const BaseState &base, BaseLock &lock, QTextStream &err)
-{
-    if (const int refused = refuseUnopenable(base, err); refused != Command::Success)
-        return refused;
-    if (const int refused = refuseBackupFolder(base.folder, err); refused != Command::Success)
-        return refused;
-    return lockForWriting(lock, err);
-}
-
 int refuseExistingBase(const QString &folder, QTextStream &err, const QString &hint)
 {
     const QStringList existing = baseFilesIn(folder);

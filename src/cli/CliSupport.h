@@ -41,7 +41,7 @@ int refuseDamaged(const BaseLoader::OpenResult &opened, bool force, QTextStream 
 // Refuses a folder a command must not write into: a backup generation inside
 // "Zálohy/" (nothing, not even a lock file, is written there).
 int refuseBackupFolder(const QString &folder, QTextStream &err);
-// After a successful open by a command that saves: refuses a damaged base,
+// After a successful open by a command that saves (WritableBase): refuses a damaged base,
 // whose save would drop every record behind the damage.
 int refuseDamagedForWriting(const BaseLoader::OpenResult &opened, QTextStream &err);
 
@@ -50,10 +50,6 @@ int refuseDamagedForWriting(const BaseLoader::OpenResult &opened, QTextStream &e
 // file (then nothing can be written there either, and the write says so).
 // A lock held by a running program is refused with its message.
 int lockForWriting(BaseLock &lock, QTextStream &err);
-// The preamble of every command that writes into an existing base: it holds
-// a base, it is not a backup generation, and `lock` (made for its folder) is
-// taken. Success when the command may read and then write it.
-int prepareForWriting(const BaseState &base, BaseLock &lock, QTextStream &err);
 
 // Refuses a folder that already holds files of a base (a new base would mix
 // with it); Command::Success when it holds none.

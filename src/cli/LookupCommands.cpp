@@ -2,16 +2,14 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/base/WholeBaseSave.h"
+#include "cli/WritableBase.h"
 #include "core/items/ItemConversion.h"
 #include "core/items/ItemNames.h"
-#include "core/loans/LoanBook.h"
 #include "core/lookup/BookFill.h"
 #include "core/lookup/IsbnFillRun.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
 #include "core/storage/BaseLoader.h"
-#include "core/storage/BaseLock.h"
 #include "core/storage/Records.h"
 
 #include <QEventLoop>
@@ -106,17 +104,10 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
         err << LookupService::noSourceText() << Qt::endl;
         return Failure;
     }
-    BaseState base;
-    base.folder = line.positional().first();
-    // Held from reading to writing, so no save of the program falls in between.
-    BaseLock lock(base.folder);
-    if (const int refused = prepareForWriting(base, lock, err); refused != Success)
+    WritableBase target(line.positional().first());
+    if (const int refused = target.open(err); refused != Success)
         return refused;
-    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
-    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
-        return reportOpenFailure(opened, err);
-    if (const int refused = refuseDamagedForWriting(opened, err); refused != Success)
-        return refused;
+    BaseState &base = target.base();
     const QList<int> waiting = BookFill::booksAwaitingFilling(base.books);
     if (waiting.isEmpty()) {
         out << "Žádná kniha nečeká na doplnění podle ISBN." << Qt::endl;
@@ -140,15 +131,5 @@ int FillCommand::execute(const QStringList &args, QTextStream &out, QTextStream 
     if (summary.filled == 0)
         return summary.failed.isEmpty() ? Success : Failure;
 
-    // The loans follow their books; a damaged loans file is left as it is.
-    LoanBook loans;
-    if (const QString problem = loans.open(base); !problem.isEmpty())
-        err << problem << Qt::endl;
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, *keeping);
-    if (failure.failed()) {
-        err << saveFailureMessage(failure) << Qt::endl;
-        return Failure;
-    }
-    out << "Uloženo." << Qt::endl;
-    return Success;
+    return target.save(*keeping, out, err);
 }

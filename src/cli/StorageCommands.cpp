@@ -2,9 +2,8 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/base/WholeBaseSave.h"
+#include "cli/WritableBase.h"
 #include "core/items/ItemNames.h"
-#include "core/loans/LoanBook.h"
 #include "core/lookup/IsbnWarnings.h"
 #include "core/storage/BackupGenerations.h"
 #include "core/storage/BaseChecker.h"
@@ -127,26 +126,8 @@ int ResaveCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
     const std::optional<BackupKeeping> keeping = backupKeeping(*this, line, err);
     if (!keeping)
         return UsageError;
-    BaseState base;
-    base.folder = line.positional().first();
-    // Held from reading to writing, so no save of the program falls in between.
-    BaseLock lock(base.folder);
-    if (const int refused = prepareForWriting(base, lock, err); refused != Success)
+    WritableBase target(line.positional().first());
+    if (const int refused = target.open(err); refused != Success)
         return refused;
-    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
-    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
-        return reportOpenFailure(opened, err);
-    if (const int refused = refuseDamagedForWriting(opened, err); refused != Success)
-        return refused;
-    // The loans follow their books; a damaged loans file is left as it is.
-    LoanBook loans;
-    if (const QString problem = loans.open(base); !problem.isEmpty())
-        err << problem << Qt::endl;
-    const WriteFailure failure = LoanSaving::saveBaseWithLoans(base, loans, {}, {}, {}, *keeping);
-    if (failure.failed()) {
-        err << saveFailureMessage(failure) << Qt::endl;
-        return Failure;
-    }
-    out << "Uloženo." << Qt::endl;
-    return Success;
+    return target.save(*keeping, out, err);
 }
