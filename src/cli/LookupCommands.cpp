@@ -9,19 +9,19 @@
 #include "core/lookup/IsbnFillRun.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
+#include "core/settings/SettingsStore.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/Records.h"
 
 #include <QEventLoop>
-#include <QSettings>
 
 namespace {
 
-// The settings store of the desktop program, where its options window
+// The settings store of the desktop program, where its sources window
 // keeps the sources.
 QList<LookupSource> storedSources()
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Svzk"), QStringLiteral("Svzk"));
+    const SettingsStore settings(SettingsStore::openUserStore());
     return LookupSources::load(settings);
 }
 

@@ -83,7 +83,7 @@ class TestIsbnLookup final : public QObject {
     // port where nothing answers (a machine without network).
     void useSource(quint16 port)
     {
-        LookupSources::save(run().fx.settings->settings(),
+        LookupSources::save(*run().fx.settings,
                             {{QStringLiteral("Místní"), LookupSource::Kind::OpenLibrary, QStringLiteral("127.0.0.1"),
                               int(port), QString(), true}});
     }
@@ -127,7 +127,7 @@ private Q_SLOTS:
         m_server->setBody("{}");
         m_server->setBodyFor("8020404775", Babicka);
         m_server->setBodyFor("9788072031238", Krakatit);
-        LookupSources::save(run().fx.settings->settings(),
+        LookupSources::save(*run().fx.settings,
                             {{QStringLiteral("Místní"), LookupSource::Kind::OpenLibrary, QStringLiteral("127.0.0.1"),
                               int(m_server->port()), QString(), true}});
     }
@@ -451,7 +451,7 @@ private Q_SLOTS:
 
     void sourcesAreEditedFromTheOptions()
     {
-        QSettings &settings = run().fx.settings->settings();
+        SettingsStore &settings = *run().fx.settings;
         LookupSources::save(settings, LookupSources::defaults());
         frmNastaveni options(*run().fx.shell);
         options.show();

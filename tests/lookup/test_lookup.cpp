@@ -5,9 +5,11 @@
 #include "core/lookup/Marc21Mapping.h"
 #include "core/lookup/MarcRecord.h"
 #include "core/lookup/OpenLibraryAnswer.h"
+#include "core/settings/SettingsStore.h"
 #include "core/storage/DeletionMark.h"
 
 #include "MarcBuilder.h"
+#include "TestSupport.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -73,7 +75,7 @@ private Q_SLOTS:
     void sourcesSeededSavedAndDamaged()
     {
         QTemporaryDir dir;
-        QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
+        SettingsStore settings(std::make_unique<QSettings>(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat));
         const QList<LookupSource> seeded = LookupSources::load(settings);
         QCOMPARE(seeded.size(), 3);
         QCOMPARE(seeded.at(0).host, QStringLiteral("aleph.nkp.cz"));
@@ -95,11 +97,55 @@ private Q_SLOTS:
         QVERIFY(LookupSources::load(settings).isEmpty());
         LookupSources::save(settings, seeded);
         // (The entries of a settings array count from 1.)
-        settings.setValue(QStringLiteral("Lookup/Sources/1/Kind"), QStringLiteral("gopher"));
-        settings.setValue(QStringLiteral("Lookup/Sources/3/Host"), QStringLiteral("evil/../path"));
+        settings.settings().setValue(QStringLiteral("Lookup/Sources/1/Kind"), QStringLiteral("gopher"));
+        settings.settings().setValue(QStringLiteral("Lookup/Sources/3/Host"), QStringLiteral("evil/../path"));
         const QList<LookupSource> kept = LookupSources::load(settings);
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept.first().database, QStringLiteral("NKC-UTF"));
+    }
+
+    // The sources as the program has always written them into the settings
+    // file: a user's stored list reads, and a save writes the same text.
+    void sourcesKeepTheirWrittenForm()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("s.ini"));
+        const QByteArray written = "[Lookup]\n"
+                                   "Seeded=true\n"
+                                   "Sources\\1\\Database=\n"
+                                   "Sources\\1\\Enabled=false\n"
+                                   "Sources\\1\\Host=openlibrary.org\n"
+                                   "Sources\\1\\Kind=openlibrary\n"
+                                   "Sources\\1\\Name=Open Library\n"
+                                   "Sources\\1\\Port=443\n"
+                                   "Sources\\2\\Database=SKC-UTF\n"
+                                   "Sources\\2\\Enabled=true\n"
+                                   "Sources\\2\\Host=aleph.nkp.cz\n"
+                                   "Sources\\2\\Kind=z3950\n"
+                                   "Sources\\2\\Name=Katalog\n"
+                                   "Sources\\2\\Port=9991\n"
+                                   "Sources\\size=2\n";
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(written);
+        }
+        const QList<LookupSource> expected = {
+            {QStringLiteral("Open Library"), LookupSource::Kind::OpenLibrary, QStringLiteral("openlibrary.org"), 443,
+             QString(), false},
+            {QStringLiteral("Katalog"), LookupSource::Kind::Z3950, QStringLiteral("aleph.nkp.cz"), 9991,
+             QStringLiteral("SKC-UTF"), true},
+        };
+        {
+            const SettingsStore settings(std::make_unique<QSettings>(file, QSettings::IniFormat));
+            QCOMPARE(LookupSources::load(settings), expected);
+        }
+        QFile::remove(file);
+        {
+            SettingsStore settings(std::make_unique<QSettings>(file, QSettings::IniFormat));
+            LookupSources::save(settings, expected);
+        }
+        QCOMPARE(TestSupport::readAll(file), written);
     }
 
     void marcMapsEveryTag()

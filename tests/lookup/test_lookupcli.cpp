@@ -1,4 +1,5 @@
 #include "core/lookup/LookupSources.h"
+#include "core/settings/SettingsStore.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"
 
@@ -6,7 +7,6 @@
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -18,11 +18,11 @@ class TestLookupCli : public QObject {
 private:
     using Run = CliRunner::Run;
     static Run run(const QStringList &args) { return CliRunner::run(args); }
-    // The sources as the program's options window keeps them.
+    // The sources as the program's sources window keeps them, in the
+    // user's own store.
     static void storeSources(const QList<LookupSource> &sources)
     {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Svzk"),
-                           QStringLiteral("Svzk"));
+        SettingsStore settings(SettingsStore::openUserStore());
         LookupSources::save(settings, sources);
     }
     static LookupSource web(const QString &name, quint16 port, bool enabled = true)

@@ -1,6 +1,6 @@
 #include "core/lookup/LookupSources.h"
 
-#include <QSettings>
+#include "core/settings/SettingsStore.h"
 
 QString LookupSource::kindText(Kind kind)
 {
@@ -23,12 +23,7 @@ bool LookupSource::kindFromText(const QString &text, Kind *kind)
 
 namespace LookupSources {
 
-namespace {
-
-const QString Group = QStringLiteral("Lookup");
-const QString Array = QStringLiteral("Sources");
-
-} // namespace
+using Key = SettingsStore::Key;
 
 QList<LookupSource> defaults()
 {
@@ -42,50 +37,41 @@ QList<LookupSource> defaults()
     };
 }
 
-QList<LookupSource> load(QSettings &settings)
+QList<LookupSource> load(const SettingsStore &settings)
 {
-    settings.beginGroup(Group);
-    const bool seeded = settings.contains(QStringLiteral("Seeded"));
+    // A list the user emptied stays empty; only a store that never held one
+    // gets the seeded sources.
+    if (!settings.stored(Key::LookupSeeded))
+        return defaults();
     QList<LookupSource> sources;
-    const int count = settings.beginReadArray(Array);
-    for (int i = 0; i < count; ++i) {
-        settings.setArrayIndex(i);
+    for (const SettingsStore::Row &row : settings.rows(Key::LookupSources)) {
         LookupSource source;
-        source.name = settings.value(QStringLiteral("Name")).toString();
-        source.host = settings.value(QStringLiteral("Host")).toString();
-        source.database = settings.value(QStringLiteral("Database")).toString();
+        source.name = row.value(QStringLiteral("Name")).toString();
+        source.host = row.value(QStringLiteral("Host")).toString();
+        source.database = row.value(QStringLiteral("Database")).toString();
         bool portOk = false;
-        source.port = settings.value(QStringLiteral("Port")).toInt(&portOk);
-        source.enabled = settings.value(QStringLiteral("Enabled"), true).toBool();
-        const bool kindOk = LookupSource::kindFromText(settings.value(QStringLiteral("Kind")).toString(), &source.kind);
+        source.port = row.value(QStringLiteral("Port")).toInt(&portOk);
+        source.enabled = row.value(QStringLiteral("Enabled"), true).toBool();
+        const bool kindOk = LookupSource::kindFromText(row.value(QStringLiteral("Kind")).toString(), &source.kind);
         if (kindOk && portOk && problem(source).isEmpty())
             sources.append(source);
     }
-    settings.endArray();
-    settings.endGroup();
-    // A list the user emptied stays empty; only a store that never held one
-    // gets the seeded sources.
-    return seeded ? sources : defaults();
+    return sources;
 }
 
-void save(QSettings &settings, const QList<LookupSource> &sources)
+void save(SettingsStore &settings, const QList<LookupSource> &sources)
 {
-    settings.beginGroup(Group);
-    settings.remove(Array);
-    settings.setValue(QStringLiteral("Seeded"), true);
-    settings.beginWriteArray(Array, int(sources.size()));
-    for (int i = 0; i < sources.size(); ++i) {
-        const LookupSource &source = sources.at(i);
-        settings.setArrayIndex(i);
-        settings.setValue(QStringLiteral("Name"), source.name);
-        settings.setValue(QStringLiteral("Kind"), LookupSource::kindText(source.kind));
-        settings.setValue(QStringLiteral("Host"), source.host);
-        settings.setValue(QStringLiteral("Port"), source.port);
-        settings.setValue(QStringLiteral("Database"), source.database);
-        settings.setValue(QStringLiteral("Enabled"), source.enabled);
+    QList<SettingsStore::Row> rows;
+    for (const LookupSource &source : sources) {
+        rows.append({{QStringLiteral("Name"), source.name},
+                     {QStringLiteral("Kind"), LookupSource::kindText(source.kind)},
+                     {QStringLiteral("Host"), source.host},
+                     {QStringLiteral("Port"), source.port},
+                     {QStringLiteral("Database"), source.database},
+                     {QStringLiteral("Enabled"), source.enabled}});
     }
-    settings.endArray();
-    settings.endGroup();
+    settings.setText(Key::LookupSeeded, QStringLiteral("true"));
+    settings.setRows(Key::LookupSources, rows);
 }
 
 QList<LookupSource> chosen(const QList<LookupSource> &sources, const QString &name)

@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-class QSettings;
+class SettingsStore;
 
 // The list of lookup sources kept in the settings store, in the order they
 // are asked. A store that never held the list gives the three seeded
@@ -13,8 +13,8 @@ class QSettings;
 namespace LookupSources {
 
 QList<LookupSource> defaults();
-QList<LookupSource> load(QSettings &settings);
-void save(QSettings &settings, const QList<LookupSource> &sources);
+QList<LookupSource> load(const SettingsStore &settings);
+void save(SettingsStore &settings, const QList<LookupSource> &sources);
 // The enabled sources in order, or the one named (enabled or not; the name
 // compared without regard to case); empty when no source has that name.
 QList<LookupSource> chosen(const QList<LookupSource> &sources, const QString &name = {});

@@ -80,6 +80,11 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         {K::BackupDaily,   u"General", u"BackupDaily",   F::Integer, u"7"},
         {K::BackupWeekly,  u"General", u"BackupWeekly",  F::Integer, u"4"},
         {K::BackupMonthly, u"General", u"BackupMonthly", F::Integer, u"12"},
+        // The ISBN lookup sources in the order they are asked. "Seeded" is
+        // written ("true") with the first saved list, so a list the user
+        // emptied stays empty instead of getting the seeded sources again.
+        {K::LookupSeeded,  u"Lookup", u"Seeded",  F::Text, u""},
+        {K::LookupSources, u"Lookup", u"Sources", F::Rows, nullptr},
     }};
     return table;
 }
@@ -173,6 +178,43 @@ void SettingsStore::setNumber(Key key, double value)
 void SettingsStore::setFlag(Key key, bool value)
 {
     write(key, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+QList<SettingsStore::Row> SettingsStore::rows(Key key) const
+{
+    const Entry &e = entry(key);
+    Q_ASSERT(e.form == Form::Rows);
+    QList<Row> rows;
+    m_settings->beginGroup(QString::fromUtf16(e.section));
+    const int count = m_settings->beginReadArray(QString::fromUtf16(e.name));
+    for (int i = 0; i < count; ++i) {
+        m_settings->setArrayIndex(i);
+        Row row;
+        for (const QString &name : m_settings->childKeys())
+            row.insert(name, m_settings->value(name));
+        rows.append(row);
+    }
+    m_settings->endArray();
+    m_settings->endGroup();
+    return rows;
+}
+
+void SettingsStore::setRows(Key key, const QList<Row> &rows)
+{
+    const Entry &e = entry(key);
+    Q_ASSERT(e.form == Form::Rows);
+    const QString name = QString::fromUtf16(e.name);
+    m_settings->beginGroup(QString::fromUtf16(e.section));
+    // Rows beyond the new count must not outlive a shorter list.
+    m_settings->remove(name);
+    m_settings->beginWriteArray(name, int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        m_settings->setArrayIndex(i);
+        for (auto value = rows.at(i).cbegin(); value != rows.at(i).cend(); ++value)
+            m_settings->setValue(value.key(), value.value());
+    }
+    m_settings->endArray();
+    m_settings->endGroup();
 }
 
 void SettingsStore::sync()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSettings>
+#include <QList>
 #include <QString>
+#include <QVariantMap>
 #include <QStringView>
 
 #include <array>
@@ -46,10 +48,15 @@ public:
         BackupDaily,
         BackupWeekly,
         BackupMonthly,
+        LookupSeeded,
+        LookupSources,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
-    // single-precision number; Flag: "True" or "False".
-    enum class Form { Text, Integer, Number, Flag };
+    // single-precision number; Flag: "True" or "False"; Rows: numbered
+    // rows of named values under the key.
+    enum class Form { Text, Integer, Number, Flag, Rows };
+    // One row of a Rows key: its values by name.
+    using Row = QVariantMap;
 
     struct Entry {
         Key key;
@@ -60,7 +67,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 30;
+    static constexpr int KeyCount = 32;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 
@@ -84,9 +91,16 @@ public:
     void setNumber(Key key, double value);
     void setFlag(Key key, bool value);
 
+    // The rows of a Rows key in order; none when it was never written.
+    QList<Row> rows(Key key) const;
+    // Replaces every row of a Rows key.
+    void setRows(Key key, const QList<Row> &rows);
+
     // The stored text, or nothing when the key is absent.
     std::optional<QString> stored(Key key) const;
     void sync();
+    // The store underneath, for tests that leave values as a damaged or
+    // hand-edited store holds them.
     QSettings &settings() { return *m_settings; }
 
 private:

@@ -83,7 +83,7 @@ void BookLookupPanel::lookUp()
     results->showSearching(Isbn::compact(isbn));
     results->show();
     results->raise();
-    m_service->start(isbn, LookupSources::chosen(LookupSources::load(m_shell.settings().settings())));
+    m_service->start(isbn, LookupSources::chosen(LookupSources::load(m_shell.settings())));
 }
 
 void BookLookupPanel::answered(const LookupResult &result)

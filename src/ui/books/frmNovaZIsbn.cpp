@@ -162,7 +162,7 @@ void frmNovaZIsbn::next()
         }
         m_busy = true;
         m_state->setText(QStringLiteral("Hledám ISBN %1…").arg(m_current));
-        m_service->start(m_current, LookupSources::chosen(LookupSources::load(m_shell.settings().settings())));
+        m_service->start(m_current, LookupSources::chosen(LookupSources::load(m_shell.settings())));
     }
     if (!m_busy)
         m_state->clear();

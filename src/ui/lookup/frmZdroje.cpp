@@ -77,7 +77,7 @@ frmZdroje::frmZdroje(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     connect(ok, &QPushButton::clicked, this, &frmZdroje::cmdOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setSources(LookupSources::load(m_shell.settings().settings()));
+    setSources(LookupSources::load(m_shell.settings()));
 }
 
 frmZdroje::~frmZdroje() = default;
@@ -180,7 +180,7 @@ void frmZdroje::cmdOk()
             return;
         }
     }
-    LookupSources::save(m_shell.settings().settings(), list);
+    LookupSources::save(m_shell.settings(), list);
     m_shell.settings().sync();
     accept();
 }
