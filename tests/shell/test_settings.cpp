@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "ToolWindowsFixture.h"
 
 #include "TestSupport.h"
 #include "ui/books/frmAutorList.h"
@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 // The settings store, LoadSettings / SaveSettings and the options dialog.
@@ -23,34 +25,17 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ShellFixture> m_fx;
-    std::array<QPushButton *, 3> m_toggles{};
+    using Fixture = ToolWindowsFixture<3>;
+    std::unique_ptr<Fixture> m_fx;
     static constexpr int H = ToolWindows::DefaultMainHeightTwips;
     TestWindows windows() { return m_fx->shell->windows(); }
     bool shown(int which) { return windows().exists(which) && windows().window(which)->isVisible(); }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fx = std::make_unique<ShellFixture>(QSize(1200, 900), 96);
-        for (int i = 0; i < 3; ++i) {
-            m_toggles[std::size_t(i)] = new QPushButton;
-            m_toggles[std::size_t(i)]->setCheckable(true);
-            windows().attachToggle(i, m_toggles[std::size_t(i)]);
-        }
-    }
+    void init() { m_fx = std::make_unique<Fixture>(); }
 
-    void cleanup()
-    {
-        // Every scripted answer was asked for: none is left for a dialog that never came.
-        const qsizetype unused = m_fx->dialogs.pendingAnswers();
-        m_fx.reset();
-        for (QPushButton *&toggle : m_toggles) {
-            delete toggle;
-            toggle = nullptr;
-        }
-        QCOMPARE(unused, qsizetype(0));
-    }
+    // Every scripted answer was asked for: none is left for a dialog that never came.
+    void cleanup() { QCOMPARE(Fixture::close(m_fx), qsizetype(0)); }
 
     void keysAreDeclaredOnceInOrder()
     {
@@ -84,10 +69,12 @@ private Q_SLOTS:
         QFETCH(int, expected);
         if (!stored.isEmpty())
             m_fx->store(key, stored);
-        for (const SettingsStore::Entry &entry : SettingsStore::entries()) {
-            if (QString::fromUtf16(entry.section) + u'/' + QString::fromUtf16(entry.name) == key)
-                QCOMPARE(int(m_fx->settings->integer(entry.key)), expected);
-        }
+        const auto &entries = SettingsStore::entries();
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&key](const SettingsStore::Entry &e) {
+            return QString::fromUtf16(e.section) + u'/' + QString::fromUtf16(e.name) == key;
+        });
+        QVERIFY2(entry != entries.end(), qPrintable(u"The table has no key "_s + key));
+        QCOMPARE(int(m_fx->settings->integer(entry->key)), expected);
     }
 
     void flagsAndNumbers_data()
@@ -147,7 +134,7 @@ private Q_SLOTS:
         const int order[3] = {ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer};
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(shown(order[i]), shownAfter[i]);
-            QCOMPARE(m_toggles[std::size_t(order[i])]->isChecked(), shownAfter[i]);
+            QCOMPARE(m_fx->toggle(order[i])->isChecked(), shownAfter[i]);
         }
     }
 

@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "ToolWindowsFixture.h"
 
 #include "ui/books/frmAutorList.h"
 #include "ui/books/frmKniha.h"
@@ -25,8 +25,8 @@ class TestToolWindows : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<ShellFixture> m_fx;
-    std::array<QPushButton *, 6> m_toggles{};
+    using Fixture = ToolWindowsFixture<6>;
+    std::unique_ptr<Fixture> m_fx;
     TestWindows windows() { return m_fx->shell->windows(); }
     static constexpr int H = ToolWindows::DefaultMainHeightTwips;
     static constexpr int SW = 18000;
@@ -39,27 +39,10 @@ private:
     }
 
 private Q_SLOTS:
-    void init()
-    {
-        m_fx = std::make_unique<ShellFixture>(QSize(1200, 900), 96);
-        for (int i = 0; i < 6; ++i) {
-            m_toggles[std::size_t(i)] = new QPushButton;
-            m_toggles[std::size_t(i)]->setCheckable(true);
-            windows().attachToggle(i, m_toggles[std::size_t(i)]);
-        }
-    }
+    void init() { m_fx = std::make_unique<Fixture>(); }
 
-    void cleanup()
-    {
-        // Every scripted answer was asked for: none is left for a dialog that never came.
-        const qsizetype unused = m_fx->dialogs.pendingAnswers();
-        m_fx.reset();
-        for (QPushButton *&toggle : m_toggles) {
-            delete toggle;
-            toggle = nullptr;
-        }
-        QCOMPARE(unused, qsizetype(0));
-    }
+    // Every scripted answer was asked for: none is left for a dialog that never came.
+    void cleanup() { QCOMPARE(Fixture::close(m_fx), qsizetype(0)); }
 
     void framesAndInitialSizes_data()
     {
@@ -118,7 +101,7 @@ private Q_SLOTS:
     {
         QFETCH(int, which);
         QFETCH(bool, byIcon);
-        QPushButton *toggle = m_toggles[std::size_t(which)];
+        QPushButton *toggle = m_fx->toggle(which);
         toggle->click();
         ToolWindow *w = windows().window(which);
         QVERIFY(w->isVisible());
@@ -148,8 +131,8 @@ private Q_SLOTS:
         index->show();
         index->closeButton()->click();
         QVERIFY(!index->isVisible());
-        for (QPushButton *toggle : m_toggles)
-            QVERIFY(!toggle->isChecked());
+        for (int i = 0; i < Fixture::toggleCount(); ++i)
+            QVERIFY(!m_fx->toggle(i)->isChecked());
     }
 
     void dragMovesOnlyWithLeftButton_data()
@@ -210,7 +193,7 @@ private Q_SLOTS:
             windows().kniha()->setHeightTwips(bookHeightTwips);
         QList<ToolWindow *> shown;
         for (int i = 0; i < ToolWindows::ToggledCount; ++i) {
-            m_toggles[std::size_t(i)]->click();
+            m_fx->toggle(i)->click();
             shown.append(windows().window(i));
             QVERIFY(shown.last()->isVisible());
         }
@@ -239,8 +222,8 @@ private Q_SLOTS:
         QWidget bar;
         bar.setGeometry(0, 0, 1200, 109);
         windows().setMainBar(&bar);
-        m_toggles[ToolWindows::BookList]->click();
-        m_toggles[ToolWindows::Search]->click();
+        m_fx->toggle(ToolWindows::BookList)->click();
+        m_fx->toggle(ToolWindows::Search)->click();
         QCOMPARE(windows().seznam()->y(), bar.frameGeometry().bottom() + 1);
         windows().hledat()->move(500, 500);
 
@@ -319,7 +302,7 @@ private Q_SLOTS:
         QFETCH(QPoint, dragTo);
         const QRect screen(0, 0, 1200, 900);
         frmHledat *w = windows().hledat();
-        m_toggles[ToolWindows::Search]->click();
+        m_fx->toggle(ToolWindows::Search)->click();
         QLabel *strip = w->titleStrip();
         const QPoint grip(40, 5);
         sendMouse(strip, QEvent::MouseButtonPress, grip, Qt::LeftButton, Qt::LeftButton);
@@ -332,9 +315,9 @@ private Q_SLOTS:
         QApplication::sendEvent(strip, &release);
         QVERIFY(screen.contains(w->geometry()));
 
-        m_toggles[ToolWindows::Search]->click();
+        m_fx->toggle(ToolWindows::Search)->click();
         w->moveTwips(dragTo.x() * 15, dragTo.y() * 15);
-        m_toggles[ToolWindows::Search]->click();
+        m_fx->toggle(ToolWindows::Search)->click();
         QVERIFY(w->isVisible());
         QVERIFY(screen.contains(w->geometry()));
     }
@@ -384,9 +367,9 @@ private Q_SLOTS:
         QVERIFY(windows().filtr()->isVisible());
         QVERIFY(!windows().kniha()->isVisible());
         // The toggles were not touched.
-        QVERIFY(m_toggles[0]->isChecked());
-        QVERIFY(m_toggles[4]->isChecked());
-        QVERIFY(!m_toggles[1]->isChecked());
+        QVERIFY(m_fx->toggle(0)->isChecked());
+        QVERIFY(m_fx->toggle(4)->isChecked());
+        QVERIFY(!m_fx->toggle(1)->isChecked());
     }
 };
 
