@@ -1,9 +1,13 @@
+#include "CliRun.h"
 #include "MainWindowRun.h"
 
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoansFile.h"
+#include "core/storage/BackupGenerations.h"
+#include "core/storage/BaseLock.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QMenu>
 #include <QtTest>
 
@@ -26,6 +30,25 @@ const QByteArray LoansText = "svazkovna-loans 1\n"
                              "loan\t2\tGama\tAutor\tEva\t2026-11-01\t\t\t\n"
                              "loan\t3\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\n";
 
+// Every file of a base folder by its path inside it. A backup generation
+// is named by the time of its save, and its own note says that time: both
+// are left out, so two saves of the same base compare equal.
+QMap<QString, QByteArray> savedFiles(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        QStringList parts = QDir(folder).relativeFilePath(file).split(u'/');
+        if (parts.last() == BaseLock::FileName || parts.last() == BackupGenerations::InfoFile)
+            continue;
+        if (parts.first() == BackupGenerations::FolderName && parts.size() > 2)
+            parts[1] = QStringLiteral("<generation>");
+        files.insert(parts.join(u'/'), TestSupport::readAll(file));
+    }
+    return files;
+}
+
 } // namespace
 
 // Loans survive what a person does in the program: deleting a book before
@@ -46,6 +69,7 @@ private Q_SLOTS:
     void deletingABookBeforeALentOneKeepsTheLoan();
     void damagedLoansFileIsToldAndKept();
     void loanFollowsItsBookThroughDeleteSaveUndo();
+    void programAndCommandLineSaveTheSameFiles();
 
 private:
     std::unique_ptr<MainWindowRun> m_run;
@@ -170,6 +194,37 @@ void TestLoansProgram::loanFollowsItsBookThroughDeleteSaveUndo()
     run.start();
     QCOMPARE(run.shell().loans().loans()[run.shell().loans().openLoanOf(2)].borrower, QStringLiteral("Eva"));
     run.close({});
+}
+
+// The program's Ctrl+S and "svazkovna-cli resave" are one save: the same
+// base with an older loans file comes out as the same files, the loans
+// file rewritten and the replaced files kept as a backup generation.
+void TestLoansProgram::programAndCommandLineSaveTheSameFiles()
+{
+    MainWindowRun &run = *m_run;
+    run.writeBase(fourBooks());
+    TestSupport::writeAll(run.folder() + LoansFile::FileName, LoansText);
+    const QString copy = run.outside(QStringLiteral("kopie")) + u'/';
+    QVERIFY(QDir().mkpath(copy));
+    for (const QString &name : QDir(run.folder()).entryList(QDir::Files))
+        QVERIFY(QFile::copy(run.folder() + name, copy + name));
+
+    run.start();
+    run.main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.main()));
+    run.main()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), run.main());
+    QTest::keyClick(run.main(), Qt::Key_S, Qt::ControlModifier);
+    run.close({});
+
+    const CliRunner::Run resaved = CliRunner::run({QStringLiteral("resave"), copy});
+    QCOMPARE(resaved.code, 0);
+    QCOMPARE(resaved.out, QStringLiteral("Uloženo.\n"));
+
+    const QMap<QString, QByteArray> program = savedFiles(run.folder());
+    QVERIFY(program.value(LoansFile::FileName).startsWith("svazkovna-loans 2\n"));
+    QVERIFY(program.contains(BackupGenerations::FolderName + QStringLiteral("/<generation>/") + LoansFile::FileName));
+    QCOMPARE(program, savedFiles(copy));
 }
 
 QTEST_MAIN(TestLoansProgram)
