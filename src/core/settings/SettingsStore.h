@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QSettings>
 #include <QList>
+#include <QSettings>
 #include <QString>
-#include <QVariantMap>
 #include <QStringView>
+#include <QVariantMap>
 
 #include <array>
 #include <memory>
