@@ -30,9 +30,10 @@ const QByteArray LoansText = "svazkovna-loans 1\n"
                              "loan\t2\tGama\tAutor\tEva\t2026-11-01\t\t\t\n"
                              "loan\t3\tDelta\tAutor\tEva\t2026-01-01\t\t2026-02-01\t\n";
 
-// Every file of a base folder by its path inside it. A backup generation
-// is named by the time of its save, and its own note says that time: both
-// are left out, so two saves of the same base compare equal.
+// Every file of a base folder by its path inside it, as a save leaves it. A
+// backup generation is named by the time of its save, and its own note says
+// that time: both are left out, so two saves of the same base compare
+// equal; so is the notes file, which the program makes when it opens a base.
 QMap<QString, QByteArray> savedFiles(const QString &folder)
 {
     QMap<QString, QByteArray> files;
@@ -40,7 +41,8 @@ QMap<QString, QByteArray> savedFiles(const QString &folder)
     while (it.hasNext()) {
         const QString file = it.next();
         QStringList parts = QDir(folder).relativeFilePath(file).split(u'/');
-        if (parts.last() == BaseLock::FileName || parts.last() == BackupGenerations::InfoFile)
+        if (parts.last() == BaseLock::FileName || parts.last() == BackupGenerations::InfoFile
+            || parts.last() == BaseFiles::MemoFile)
             continue;
         if (parts.first() == BackupGenerations::FolderName && parts.size() > 2)
             parts[1] = QStringLiteral("<generation>");
@@ -224,7 +226,10 @@ void TestLoansProgram::programAndCommandLineSaveTheSameFiles()
     const QMap<QString, QByteArray> program = savedFiles(run.folder());
     QVERIFY(program.value(LoansFile::FileName).startsWith("svazkovna-loans 2\n"));
     QVERIFY(program.contains(BackupGenerations::FolderName + QStringLiteral("/<generation>/") + LoansFile::FileName));
-    QCOMPARE(program, savedFiles(copy));
+    const QMap<QString, QByteArray> commandLine = savedFiles(copy);
+    QCOMPARE(program.keys(), commandLine.keys());
+    for (auto file = program.cbegin(); file != program.cend(); ++file)
+        QVERIFY2(file.value() == commandLine.value(file.key()), qPrintable(file.key()));
 }
 
 QTEST_MAIN(TestLoansProgram)
