@@ -8,24 +8,24 @@
 // never change it.
 
 #include "app/ProgramWindows.h"
-#include "loans/LoanBook.h"
-#include "loans/LoanClock.h"
-#include "schema/frmNew.h"
-#include "schema/frmVlastnosti.h"
-#include "shell/BaseSaver.h"
-#include "shell/ScreenMetrics.h"
-#include "shell/ScriptedDialogService.h"
-#include "shell/SettingsStore.h"
-#include "shell/Shell.h"
-#include "shell/ToolWindow.h"
-#include "shell/ToolWindows.h"
-#include "shell/WindowOperations.h"
-#include "shell/frmMain.h"
-#include "shell/frmNastaveni.h"
-#include "shell/frmZalohy.h"
-#include "stats/frmStatistika.h"
-#include "storage/AppState.h"
-#include "storage/Records.h"
+#include "core/loans/LoanBook.h"
+#include "core/loans/LoanClock.h"
+#include "core/settings/SettingsStore.h"
+#include "core/storage/AppState.h"
+#include "core/storage/Records.h"
+#include "ui/schema/frmNew.h"
+#include "ui/schema/frmVlastnosti.h"
+#include "ui/shell/BaseSaver.h"
+#include "ui/shell/FrameOperations.h"
+#include "ui/shell/ScreenMetrics.h"
+#include "ui/shell/ScriptedDialogService.h"
+#include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindow.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
+#include "ui/shell/frmNastaveni.h"
+#include "ui/shell/frmZalohy.h"
+#include "ui/stats/frmStatistika.h"
 
 #include <QAction>
 #include <QApplication>
@@ -179,7 +179,7 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         LoanClock::setSource([] { return QDate(2026, 12, 10); });
         shell.loans().lend(state.base, 0, {QStringLiteral("Jana Nováková"), {2026, 11, 2}, {2026, 12, 2}, {}}, nullptr);
         shell.loans().lend(state.base, 2, {QStringLiteral("Petr Svoboda"), {2026, 12, 1}, {2027, 1, 5}, {}}, nullptr);
-        shell.operations().loansChanged();
+        shell.frame().loansChanged();
         windows.setToggle(ToolWindows::Loans, true);
         windows.window(ToolWindows::Loans)->resizeTwips(9600, 4500); // every column in view
         ok &= save(windows.window(ToolWindows::Loans), outDir, QStringLiteral("vypujcky"));
