@@ -43,30 +43,22 @@ void ShellServices::endProgram()
         m_endHandler();
 }
 
+namespace {
+
 // Every window is made by the program's windows, which set these first.
-BookListOperations &ShellServices::bookList()
+template <typename Operations>
+Operations &required(Operations *operations)
 {
-    Q_ASSERT(m_bookList);
-    return *m_bookList;
+    Q_ASSERT(operations);
+    return *operations;
 }
 
-BookWindowOperations &ShellServices::bookWindow()
-{
-    Q_ASSERT(m_bookWindow);
-    return *m_bookWindow;
-}
+} // namespace
 
-WriterWindowOperations &ShellServices::writerWindow()
-{
-    Q_ASSERT(m_writerWindow);
-    return *m_writerWindow;
-}
-
-FrameOperations &ShellServices::frame()
-{
-    Q_ASSERT(m_frame);
-    return *m_frame;
-}
+BookListOperations &ShellServices::bookList() { return required(m_bookList); }
+BookWindowOperations &ShellServices::bookWindow() { return required(m_bookWindow); }
+WriterWindowOperations &ShellServices::writerWindow() { return required(m_writerWindow); }
+FrameOperations &ShellServices::frame() { return required(m_frame); }
 
 void ShellServices::setOperations(BookListOperations *bookList, BookWindowOperations *bookWindow,
                                   WriterWindowOperations *writerWindow, FrameOperations *frame)
