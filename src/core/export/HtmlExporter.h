@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/export/ExportOptions.h"
-#include "core/items/ItemText.h"
+#include "core/items/PartTextCache.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/BaseState.h"
 #include "core/storage/RecordFiles.h"

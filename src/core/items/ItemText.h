@@ -5,11 +5,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QHash>
 #include <QString>
 
 #include <array>
-#include <cstring>
 
 // The book items, one unit in three parts: ItemNames says which items there
 // are and what they are called; ItemText (here) reads an item of a record as
@@ -41,27 +39,6 @@ inline bool itemIsNumber(int item)
 // into `digits` without an allocation; passes over whole bases use it per cell.
 using NumberDigits = std::array<char, 8>;
 QByteArrayView numberDigits(const BookRecord &book, int item, NumberDigits &digits);
-
-// The part number's text, made once per distinct part field: a base holds
-// few of them, so a pass over every book converts each only once. `Text` is
-// the form the caller keeps; `make` turns itemText()'s part text into it.
-template <typename Text>
-class PartTextCache {
-public:
-    template <typename Make>
-    const Text &text(const BookRecord &book, Make make)
-    {
-        quint32 key = 0;
-        std::memcpy(&key, book.part.bytes.data(), sizeof key);
-        auto found = m_texts.constFind(key);
-        if (found == m_texts.constEnd())
-            found = m_texts.insert(key, make(itemText(book, Item::Part)));
-        return found.value();
-    }
-
-private:
-    QHash<quint32, Text> m_texts;
-};
 
 // The bytes CleanFixed keeps of a field, without copying them: a view into
 // the field, unless a NUL stands inside the value; then a cleaned copy is

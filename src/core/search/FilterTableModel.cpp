@@ -5,6 +5,7 @@
 
 #include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
+#include "core/items/PartTextCache.h"
 #include "core/storage/CzechSortKey.h"
 
 #include <QHash>
