@@ -16,12 +16,12 @@
 #include "ui/schema/frmNew.h"
 #include "ui/schema/frmVlastnosti.h"
 #include "ui/shell/BaseSaver.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ScriptedDialogService.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 #include "ui/shell/frmMain.h"
 #include "ui/shell/frmNastaveni.h"
 #include "ui/shell/frmZalohy.h"
@@ -179,7 +179,7 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         LoanClock::setSource([] { return QDate(2026, 12, 10); });
         shell.loans().lend(state.base, 0, {QStringLiteral("Jana Nováková"), {2026, 11, 2}, {2026, 12, 2}, {}}, nullptr);
         shell.loans().lend(state.base, 2, {QStringLiteral("Petr Svoboda"), {2026, 12, 1}, {2027, 1, 5}, {}}, nullptr);
-        shell.operations().loansChanged();
+        shell.frame().loansChanged();
         windows.setToggle(ToolWindows::Loans, true);
         windows.window(ToolWindows::Loans)->resizeTwips(9600, 4500); // every column in view
         ok &= save(windows.window(ToolWindows::Loans), outDir, QStringLiteral("vypujcky"));

@@ -44,7 +44,7 @@ QVector<int> allRecords(int count)
 
 ProgramWindows::ProgramWindows(Shell &shell) : m_shell(shell)
 {
-    m_shell.setOperations(this);
+    m_shell.setOperations(this, this, this, this);
     registerFactories();
 }
 
@@ -57,7 +57,7 @@ ProgramWindows::~ProgramWindows()
     delete m_statistics.data();
     for (int which = 0; which < ToolWindows::Count; ++which)
         m_shell.windows().setFactory(which, {});
-    m_shell.setOperations(nullptr);
+    m_shell.setOperations(nullptr, nullptr, nullptr, nullptr);
 }
 
 void ProgramWindows::registerFactories()
@@ -195,7 +195,7 @@ void ProgramWindows::shareItemLists(const frmKniha &book)
         m_export->setAvailableItems(lists.exportItems);
 }
 
-void ProgramWindows::ShowDropLists()
+void ProgramWindows::showDropLists()
 {
     if (exists(ToolWindows::Book))
         kniha()->ShowDropLists();
@@ -228,7 +228,7 @@ void ProgramWindows::followBookList()
     kniha()->followBookList();
 }
 
-WindowOperations::TypedBookTexts ProgramWindows::typedBookTexts()
+BookWindowOperations::TypedBookTexts ProgramWindows::typedBookTexts()
 {
     const frmKniha *book = kniha();
     return {book->authorBox()->currentText(), book->genreBox()->currentText(), book->languageBox()->currentText()};

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
+#include "ui/shell/FrameOperations.h"
+#include "ui/shell/WriterWindowOperations.h"
 
 #include <QObject>
 #include <QPointer>
@@ -25,7 +28,11 @@ class frmVypujcky;
 // by which the windows reach each other, forwarding to each window's own
 // code in the order the program has always used. Operations that fan out
 // over several windows live here, each in one function.
-class ProgramWindows final : public QObject, public WindowOperations {
+class ProgramWindows final : public QObject,
+                             public BookListOperations,
+                             public BookWindowOperations,
+                             public WriterWindowOperations,
+                             public FrameOperations {
     Q_OBJECT
 
 public:
@@ -47,17 +54,8 @@ public:
     // The statistics window once it was opened.
     frmStatistika *statistics() const;
 
-    // WindowOperations
-    bool ReadBaseFiles(const std::function<bool()> &readRecordFiles) override;
-    void showFirstRecords() override;
-    void ApplyVisibleItems() override;
-    void ShowDropLists() override;
+    // BookListOperations
     void MakeAuthorIndex() override;
-    void ShowBook() override;
-    void followBookList() override;
-    TypedBookTexts typedBookTexts() override;
-    void showPicture(const QImage &picture, const QString &title) override;
-    void fillShownBook(const FoundBook &found) override;
     int selectedBook() override;
     void revealSelectedBook() override;
     QVector<int> listedBooks() override;
@@ -75,19 +73,34 @@ public:
     void placeBook(int record) override;
     void addAuthorName(const QString &name) override;
     void showAuthorIndex(int leftTwips, int topTwips) override;
+
+    // BookWindowOperations
+    void ShowBook() override;
+    void followBookList() override;
+    TypedBookTexts typedBookTexts() override;
+    bool showBookRecord(int record) override;
+    void fillShownBook(const FoundBook &found) override;
+    void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
+                            bool titlesChanged) override;
+
+    // WriterWindowOperations
     int writerCount() override;
     bool showOrOfferWriter(const QString &author, NoWriters whenEmpty = NoWriters::Announce) override;
+
+    // FrameOperations
+    bool ReadBaseFiles(const std::function<bool()> &readRecordFiles) override;
+    void showFirstRecords() override;
+    void ApplyVisibleItems() override;
+    void showDropLists() override;
     void dropDeletedFromFilter() override;
     void showExportWizard() override;
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
     void showLookupSources(QWidget *parent) override;
-    void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                            bool titlesChanged) override;
+    void showPicture(const QImage &picture, const QString &title) override;
     void lendOrReturnBook(int record) override;
     void loansChanged() override;
-    bool showBookRecord(int record) override;
 
 private:
     void registerFactories();

@@ -1,5 +1,7 @@
 #include "cli/CommandLine.h"
 
+#include "core/items/ItemNames.h"
+
 #include <QHash>
 
 CommandLine::CommandLine(const QStringList &args, const QStringList &valueOptions, const QStringList &flags)
@@ -56,7 +58,7 @@ QList<int> CommandLine::itemList(const QString &option, bool *ok) const
     for (const QString &part : parts) {
         bool numberOk = false;
         const int item = part.trimmed().toInt(&numberOk);
-        if (!numberOk || item < 0 || item > 25) {
+        if (!numberOk || !Item::isValid(item)) {
             *ok = false;
             return {};
         }

@@ -79,6 +79,7 @@ private Q_SLOTS:
 
     void lendInTheBookWindowReturnInTheLoansWindow();
     void refusedEntryKeepsTheDialog();
+    void returnKeyTakesEachDialogsOwnButton();
     void overdueLoansAtStartUp();
     void sortsNamesInCzechAndDatesAsDates();
     void doubleClickShowsTheBook();
@@ -245,6 +246,38 @@ void TestLoanWindows::refusedEntryKeepsTheDialog()
     clickButton(loansWindow()->lendDialog()->findChild<QPushButton *>(u"cmdStorno"_s));
     QTRY_VERIFY(!loansWindow()->lendDialog());
     QCOMPARE(loans.openLoans().size(), 1);
+    run().close(false);
+}
+
+// Return in a box of either dialog presses its own button, the default one:
+// the book is lent, then given back, without a click.
+void TestLoanWindows::returnKeyTakesEachDialogsOwnButton()
+{
+    run().writeBase(books(FourTitles));
+    run().start();
+    showBook(u"Delta"_s);
+    frmKniha *book = run().book();
+
+    clickButton(book->loanButton());
+    frmPujcit *lend = loansWindow()->lendDialog();
+    QTRY_VERIFY(lend && lend->isVisible());
+    QCOMPARE(lend->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"Storno"_s);
+    typeText(lend->borrowerBox(), u"Jana"_s);
+    lend->noteBox()->setFocus();
+    QTest::keyClick(lend->noteBox(), Qt::Key_Return);
+    QTRY_VERIFY(!loansWindow()->lendDialog());
+    QCOMPARE(run().shell().loans().openLoans().size(), 1);
+    QCOMPARE(book->loanButton()->text(), u"Vrátit"_s);
+
+    clickButton(book->loanButton());
+    frmVratit *giveBack = loansWindow()->returnDialog();
+    QTRY_VERIFY(giveBack && giveBack->isVisible());
+    QCOMPARE(giveBack->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"Storno"_s);
+    giveBack->returnedBox()->setFocus();
+    QTest::keyClick(giveBack->returnedBox(), Qt::Key_Return);
+    QTRY_VERIFY(!loansWindow()->returnDialog());
+    QCOMPARE(run().shell().loans().openLoans().size(), 0);
+    QCOMPARE(book->loanButton()->text(), u"Půjčit…"_s);
     run().close(false);
 }
 

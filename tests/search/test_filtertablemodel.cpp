@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace BookFixture;
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,8 @@ private Q_SLOTS:
     void emptyBookListChangesNothing();
     void sortsInCzechOrder();
     void headerClicksFlipTheOrder();
+    void sortsNumberItemsByTheirTexts_data();
+    void sortsNumberItemsByTheirTexts();
     void hidingCountsRows();
     void deletingMarksBooksOnce();
     void rowsOfBooksDeletedElsewhereLeave();
@@ -229,6 +233,43 @@ void TestFilterTableModel::headerClicksFlipTheOrder()
     // A new fill keeps the chosen column and order.
     model.addRecords({2});
     QCOMPARE(column(model, 1), (QStringList{u"Adam"_s, u"Čapek"_s, u"Zeman"_s, u"Zeman"_s}));
+}
+
+// The part, the rating and the pages sort by the texts the column shows;
+// books sharing a part field and books with other ones are told apart.
+void TestFilterTableModel::sortsNumberItemsByTheirTexts_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("sorted");
+
+    QTest::newRow("part") << int(Item::Part) << QStringList{u"2 3 "_s, u"1220"_s, u"2 3 "_s, u"0101"_s}
+                          << QStringList{u"1 z 1"_s, u"12 z 20"_s, u"2 z 3"_s, u"2 z 3"_s};
+    QTest::newRow("pages") << int(Item::Pages) << QStringList{u"321"_s, u"40"_s, u"-2"_s, u"40"_s}
+                           << QStringList{u"-2"_s, u"321"_s, u"40"_s, u"40"_s};
+    QTest::newRow("rating") << int(Item::Rating) << QStringList{u"7"_s, u"0"_s, u"-2"_s, u"10"_s}
+                            << QStringList{u"-2"_s, u"0"_s, u"10"_s, u"7"_s};
+}
+
+void TestFilterTableModel::sortsNumberItemsByTheirTexts()
+{
+    QFETCH(int, item);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, sorted);
+    QList<BookRecord> books;
+    for (const QString &field : std::as_const(fields))
+        books.append(book({{Item::Title, u"Kniha"_s}, {item, field}}));
+    BaseState base;
+    fill(base, books, {Item::Title, item});
+    FilterTableModel model(base);
+    model.applyVisibleItems();
+    model.newList(allRecords(base));
+
+    model.sort(1, Qt::AscendingOrder);
+    QCOMPARE(column(model, 1), sorted);
+    model.sort(1, Qt::DescendingOrder);
+    std::reverse(sorted.begin(), sorted.end());
+    QCOMPARE(column(model, 1), sorted);
 }
 
 void TestFilterTableModel::hidingCountsRows()

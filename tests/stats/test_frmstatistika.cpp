@@ -1,6 +1,7 @@
 #include "MainWindowRun.h"
 
 #include "core/stats/StatisticsView.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/stats/frmStatistika.h"
 
 #include <QAbstractBarSeries>
@@ -235,7 +236,7 @@ void TestFrmStatistika::barClickNarrowsBookList()
     QVERIFY(selector);
     QTest::keyClick(selector, Qt::Key_Down);
     QTRY_COMPARE(selector->currentText(), u"Čapek Karel"_s);
-    QTRY_COMPARE(m_run->shell().operations().listedBooks().size(), 3);
+    QTRY_COMPARE(m_run->shell().bookList().listedBooks().size(), 3);
 
     frmStatistika *window = openFromMenu();
     QVERIFY(window);
@@ -245,12 +246,12 @@ void TestFrmStatistika::barClickNarrowsBookList()
     clickBar(window, index);
 
     QTRY_VERIFY(m_run->windows().isShown(ToolWindows::BookList));
-    Records listed = m_run->shell().operations().listedBooks();
+    Records listed = m_run->shell().bookList().listedBooks();
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, books);
     QCOMPARE(selector->currentText(), caption);
     // The book window shows a book of the list.
-    QVERIFY(books.contains(m_run->shell().operations().selectedBook()));
+    QVERIFY(books.contains(m_run->shell().bookList().selectedBook()));
 }
 
 void TestFrmStatistika::followsAnEditInTheBookWindow()
@@ -298,7 +299,7 @@ void TestFrmStatistika::followsRevertAndSave()
     QTRY_COMPARE(window->figureText(u"knihy"_s), u"5"_s);
     clickTab(window, 4);
     clickBar(window, barOf(window, u"Čapek Karel"_s));
-    Records listed = m_run->shell().operations().listedBooks();
+    Records listed = m_run->shell().bookList().listedBooks();
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, (Records{0, 1, 5}));
 }

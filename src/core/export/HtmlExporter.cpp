@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <charconv>
 #include <cstring>
 
 namespace {
@@ -23,7 +22,7 @@ constexpr QByteArrayView LinkOpen = "<a href=\"memo\\";
 constexpr QByteArrayView LinkTargetNew = "\" target=\"_blank\">";
 constexpr QByteArrayView LinkTargetSame = "\" >";
 constexpr QByteArrayView LinkClose = "</a>  ";
-// The most digits std::to_chars gives for a 16-bit number: "-32768".
+// The most digits numberDigits gives for a 16-bit number: "-32768".
 constexpr qsizetype ShortNumberMost = 6;
 
 QByteArray notePageName(int notePage)
@@ -257,7 +256,7 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     line("<TABLE BORDER=" + htmlText(NumberText(LeadingNumber(m_options.borderText))) + '>');
     line("   <TR>");
     for (int item : std::as_const(m_options.items)) {
-        const QString name = Item::isValid(item) ? ItemNames().at(item) : QString();
+        const QString name = ItemNames().value(item);
         line("  <TH>" + htmlText(name) + "</TH>");
     }
     line("   </TR>");
@@ -293,13 +292,7 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
 
 const QByteArray &HtmlExporter::partText(const BookRecord &book)
 {
-    // A base holds few distinct part fields; each becomes text once.
-    quint32 key = 0;
-    std::memcpy(&key, book.part.bytes.data(), sizeof key);
-    auto found = m_partTexts.constFind(key);
-    if (found == m_partTexts.constEnd())
-        found = m_partTexts.insert(key, htmlText(itemText(book, Item::Part)));
-    return found.value();
+    return m_partTexts.text(book, [](const QString &text) { return htmlText(text); });
 }
 
 void HtmlExporter::putNumber(const BookRecord &book, int item)
@@ -308,10 +301,8 @@ void HtmlExporter::putNumber(const BookRecord &book, int item)
         put(partText(book));
         return;
     }
-    char digits[8];
-    const int value = item == Item::Rating ? book.rating : book.pages;
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, value);
-    put(QByteArrayView(digits, written.ptr - digits));
+    NumberDigits digits;
+    put(numberDigits(book, item, digits));
 }
 
 // The most a row can take, counted from the same pieces writeRow puts: a text
@@ -356,7 +347,7 @@ void HtmlExporter::writeRow(const BookRecord *book, int &notePage)
         put(CellOpen);
         if (!book) {
             put(m_missing);
-        } else if (item == Item::Rating || item == Item::Pages || item == Item::Part) {
+        } else if (itemIsNumber(item)) {
             putNumber(*book, item);
         } else if (!book->exact.isEmpty() && BookTexts::hasExactText(*book, item)
                    && (item != Item::Note || !m_options.notePages)) {

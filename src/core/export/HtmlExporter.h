@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/export/ExportOptions.h"
+#include "core/items/PartTextCache.h"
 #include "core/storage/AtomicFile.h"
 #include "core/storage/BaseState.h"
 #include "core/storage/RecordFiles.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -76,7 +76,7 @@ private:
     qsizetype m_capacity = 0;
     qsizetype m_used = 0;
     QByteArray m_scratch;   // a field's visible bytes when it holds NULs
-    QHash<quint32, QByteArray> m_partTexts;
+    PartTextCache<QByteArray> m_partTexts;
     // Note pages that could not be written; the page links them all the same.
     QStringList m_failedNotes;
     bool m_noteFolderMade = true;

@@ -5,6 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+// The book items, one unit in three parts: ItemNames says which items there
+// are and what they are called; ItemText reads an item of a record as text
+// for the filter table, the search and the exports, one way only;
+// ItemConversion (here) carries a text both ways between a record and the
+// book window's boxes, and with it a lookup's answer into a record.
+
 // How each book item goes from its record field into its control of the book
 // window (shown) and back (stored). Texts go through storage/BookTexts, which
 // keeps the exact text beside a field that cannot hold it; rating, part

@@ -3,6 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+// The book items, one unit in three parts: ItemNames (here) says which items
+// there are and what they are called; ItemText reads an item of a record as
+// text for the filter table, the search and the exports, one way only;
+// ItemConversion carries a text both ways between a record and the book
+// window's boxes, and with it a lookup's answer into a record.
+
 // The 26 book items: number, display name and kind. The number of an item is
 // its index here, its place in a book record and the value kept in the items
 // file.

@@ -4,6 +4,7 @@
 #include "core/storage/Cp1250.h"
 #include "core/storage/Numbers.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -55,6 +56,13 @@ QByteArrayView visibleBytes(QByteArrayView field, QByteArray &scratch)
         return QByteArrayView(data, end);
     scratch = CleanFixedBytes(QByteArrayView(data, end));
     return scratch;
+}
+
+QByteArrayView numberDigits(const BookRecord &book, int item, NumberDigits &digits)
+{
+    const int value = item == Item::Rating ? book.rating : book.pages;
+    const std::to_chars_result written = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    return QByteArrayView(digits.data(), written.ptr - digits.data());
 }
 
 QString itemText(const BookRecord &book, int item)

@@ -5,14 +5,13 @@
 
 #include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
+#include "core/items/PartTextCache.h"
 #include "core/storage/CzechSortKey.h"
 
 #include <QHash>
 #include <QSet>
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 
 FilterTableModel::FilterTableModel(BaseState &base, QObject *parent)
     : QAbstractTableModel(parent), m_base(base)
@@ -162,8 +161,8 @@ void FilterTableModel::sortRows()
     std::vector<Entry> entries(static_cast<std::size_t>(n));
     QByteArray owned;
     QByteArray scratch;
-    QHash<quint32, QByteArray> partTexts; // few distinct part fields exist
-    const bool textItem = item != Item::Rating && item != Item::Pages && item != Item::Part;
+    PartTextCache<QByteArray> partTexts;
+    const bool textItem = !itemIsNumber(item);
     for (int row = 0; row < n; ++row) {
         Entry &entry = entries[std::size_t(row)];
         const int record = recordAt(row);
@@ -181,16 +180,10 @@ void FilterTableModel::sortRows()
         } else if (!textItem) {
             entry.owned = owned.size();
             if (item == Item::Part) {
-                quint32 part = 0;
-                std::memcpy(&part, book.part.bytes.data(), sizeof part);
-                auto found = partTexts.constFind(part);
-                if (found == partTexts.constEnd())
-                    found = partTexts.insert(part, itemText(book, item).toLatin1());
-                owned.append(found.value());
+                owned.append(partTexts.text(book, [](const QString &text) { return text.toLatin1(); }));
             } else {
-                char digits[8];
-                const int value = item == Item::Rating ? book.rating : book.pages;
-                owned.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+                NumberDigits digits;
+                owned.append(numberDigits(book, item, digits));
             }
             entry.size = owned.size() - entry.owned;
         } else if (text.data() == scratch.constData()) {

@@ -1,9 +1,10 @@
 #include "ui/books/frmAutorList.h"
 
 #include "core/storage/AppState.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/WriterWindowOperations.h"
 
 #include <QLineEdit>
 #include <QListView>
@@ -55,7 +56,7 @@ frmAutorList::frmAutorList(Shell &shell, QWidget *parent) : ToolWindow(frame(), 
     m_list->setModel(m_model);
 
     connect(m_search, &QLineEdit::textChanged, this, &frmAutorList::findAuthor);
-    connect(m_refresh, &QPushButton::clicked, this, [this] { m_shell.operations().MakeAuthorIndex(); });
+    connect(m_refresh, &QPushButton::clicked, this, [this] { m_shell.bookList().MakeAuthorIndex(); });
     connect(m_show, &QPushButton::clicked, this, &frmAutorList::cmdShowAutor);
     connect(m_list, &QListView::doubleClicked, this, &frmAutorList::listAuthorBooks);
     layoutContent();
@@ -120,7 +121,7 @@ void frmAutorList::listAuthorBooks()
         return;
     // The index and the selector share one order: author k of the index is
     // entry k of the selector, entry 0 being all authors.
-    m_shell.operations().selectAuthorPosition(row + 1);
+    m_shell.bookList().selectAuthorPosition(row + 1);
     if (m_shell.state().options.AutoClose == 1)
         hide();
 }
@@ -131,5 +132,5 @@ void frmAutorList::cmdShowAutor()
     if (m_model->rowCount() == 0 || row < 0)
         return;
     m_list->scrollTo(m_model->index(row));
-    m_shell.operations().showOrOfferWriter(m_model->stringList().at(row), WindowOperations::NoWriters::Offer);
+    m_shell.writerWindow().showOrOfferWriter(m_model->stringList().at(row), WriterWindowOperations::NoWriters::Offer);
 }

@@ -5,10 +5,10 @@
 #include "core/lookup/LookupSources.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -105,7 +105,7 @@ void frmDoplnitIsbn::finished(const IsbnFillRun::Summary &summary)
     if (!change.isEmpty()) {
         const QVector<int> books = change.books();
         m_shell.history().record(std::move(change));
-        m_shell.operations().showChangedRecords(books, {}, false, true);
+        m_shell.bookWindow().showChangedRecords(books, {}, false, true);
     }
     m_state->setText(summary.cancelled ? QStringLiteral("Doplňování přerušeno.") : QStringLiteral("Hotovo."));
     m_summary->setPlainText(IsbnFillRun::summaryText(summary));

@@ -19,13 +19,15 @@
 #include "ui/books/OlderProgramMark.h"
 #include "ui/books/frmEditor.h"
 #include "ui/books/frmObrazek.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/NoteEdit.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/WriterWindowOperations.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -504,14 +506,14 @@ void frmKniha::ShowBook()
 {
     AppState &state = m_shell.state();
     state.EditingEnabled = false;
-    WindowOperations &windows = m_shell.operations();
-    const int record = windows.selectedBook();
+    BookListOperations &list = m_shell.bookList();
+    const int record = list.selectedBook();
     if (record < 0 || !state.base.books.isValidIndex(record)) {
         // No row is highlighted, so no book is shown either.
         clearShown();
         return;
     }
-    windows.revealSelectedBook();
+    list.revealSelectedBook();
     // From here on the window shows this book, even where a step below
     // stops the showing; nothing of the book shown before stays in the
     // cover panel.
@@ -577,7 +579,7 @@ void frmKniha::buildLoanStrip()
     m_loanButton->setFocusPolicy(Qt::NoFocus);
     connect(m_loanButton, &QPushButton::clicked, this, [this] {
         if (m_shownRecord >= 0)
-            m_shell.operations().lendOrReturnBook(m_shownRecord);
+            m_shell.frame().lendOrReturnBook(m_shownRecord);
     });
     auto *row = new QHBoxLayout(m_loanStrip);
     row->setContentsMargins(px(60), 0, px(60), px(30));
@@ -597,7 +599,7 @@ void frmKniha::showLoan()
 
 void frmKniha::followBookList()
 {
-    const int record = m_shell.operations().selectedBook();
+    const int record = m_shell.bookList().selectedBook();
     if (record >= 0 && record == m_shownRecord)
         return;
     ShowBook();
@@ -709,7 +711,7 @@ void frmKniha::store(int item, const QString &text)
     // Typing in one box is one step until the box loses the focus.
     m_shell.history().record(std::move(change), item);
     if (item == Item::Title)
-        m_shell.operations().showBookTitle(m_shownRecord, ItemConversion::cleanText(text));
+        m_shell.bookList().showBookTitle(m_shownRecord, ItemConversion::cleanText(text));
 }
 
 void frmKniha::storePart()
@@ -768,7 +770,7 @@ void frmKniha::finishTitle()
     m_titleBeforeTyping = m_titleBox->text();
     // While the windows are discarded no list is made anew for this.
     if (targetBook())
-        m_shell.operations().placeBook(m_shownRecord);
+        m_shell.bookList().placeBook(m_shownRecord);
 }
 
 void frmKniha::refuseDeletionMarkTitle()
@@ -794,7 +796,7 @@ void frmKniha::finishAuthor()
 {
     const BookRecord *book = targetBook();
     if (book)
-        m_shell.operations().addAuthorName(CleanFixed(book->author));
+        m_shell.bookList().addAuthorName(CleanFixed(book->author));
 }
 
 void frmKniha::SaveItemMemory(QComboBox *control)
@@ -855,7 +857,7 @@ void frmKniha::UkazAutora()
 {
     if (m_shownRecord < 0)
         return;
-    m_shell.operations().showOrOfferWriter(m_authorBox->currentText(), WindowOperations::NoWriters::Announce);
+    m_shell.writerWindow().showOrOfferWriter(m_authorBox->currentText(), WriterWindowOperations::NoWriters::Announce);
 }
 
 void frmKniha::TestTitle()

@@ -11,11 +11,13 @@
 #include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmDoplnitIsbn.h"
 #include "ui/books/frmNovaZIsbn.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -160,12 +162,12 @@ frmSeznam::~frmSeznam()
 
 void frmSeznam::showBook()
 {
-    m_shell.operations().ShowBook();
+    m_shell.bookWindow().ShowBook();
 }
 
 void frmSeznam::followSelection()
 {
-    m_shell.operations().followBookList();
+    m_shell.bookWindow().followBookList();
 }
 
 void frmSeznam::layoutContent()
@@ -291,7 +293,7 @@ void frmSeznam::cmdPridat()
     SetFixed(book.title, u"Nový záznam");
     SetFixed(book.part, u"0101");
     if (m_multiAdd->isChecked()) {
-        const WindowOperations::TypedBookTexts typed = m_shell.operations().typedBookTexts();
+        const BookWindowOperations::TypedBookTexts typed = m_shell.bookWindow().typedBookTexts();
         SetFixed(book.author, typed.author);
         SetFixed(book.genre, typed.genre);
         SetFixed(book.language, typed.language);
@@ -319,7 +321,7 @@ void frmSeznam::cmdNovaZIsbn()
             return true;
         };
         operations.fillShownBook = [this](const FoundBook &found) {
-            m_shell.operations().fillShownBook(found);
+            m_shell.bookWindow().fillShownBook(found);
         };
         operations.addBookAwaitingFilling = [this](const QString &isbn) { return addBookAwaitingFilling(isbn); };
         m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
@@ -385,7 +387,7 @@ void frmSeznam::cmdSmazat()
     m_shell.history().record(std::move(change));
     m_model->removeRecordRow(row);
     // The filter table lists no deleted book.
-    m_shell.operations().dropDeletedFromFilter();
+    m_shell.frame().dropDeletedFromFilter();
     MakeAuthorIndex();
     FillBookList();
     showBook();
@@ -393,7 +395,7 @@ void frmSeznam::cmdSmazat()
 
 void frmSeznam::MakeAuthorIndex()
 {
-    m_shell.operations().MakeAuthorIndex();
+    m_shell.bookList().MakeAuthorIndex();
 }
 
 void frmSeznam::setAuthorNames(const QStringList &names)
@@ -427,8 +429,8 @@ void frmSeznam::listAllAuthors()
 void frmSeznam::cmdListuj()
 {
     const QPoint button = m_browse->mapTo(this, QPoint(0, 0));
-    m_shell.operations().showAuthorIndex(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
-                                         topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
+    m_shell.bookList().showAuthorIndex(leftTwips() + ScreenMetrics::toTwips(button.x()) + 500,
+                                       topTwips() + ScreenMetrics::toTwips(button.y()) - 100);
 }
 
 // --- rows --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "core/loans/LoanClock.h"
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
+#include "ui/loans/LoanDialogParts.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
 
@@ -14,22 +15,12 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
 // A loan of a month unless agreed otherwise: what the due box offers once ticked.
 constexpr int UsualLoanDays = 30;
-
-QDateEdit *dateBox(const QString &name, const QDate &date, QWidget *parent)
-{
-    auto *box = new QDateEdit(date, parent);
-    box->setObjectName(name);
-    box->setDisplayFormat(QStringLiteral("d. M. yyyy"));
-    box->setCalendarPopup(true);
-    return box;
-}
 
 } // namespace
 
@@ -55,10 +46,10 @@ frmPujcit::frmPujcit(Shell &shell, int book, QWidget *parent) : QDialog(parent),
     m_borrower->setEditText(QString());
     m_borrower->setMinimumWidth(240);
 
-    m_lent = dateBox(QStringLiteral("dtPujceno"), today, this);
+    m_lent = LoanDialogParts::dateBox(QStringLiteral("dtPujceno"), today, this);
     m_hasDue = new QCheckBox(QStringLiteral("Vrátit do:"), this);
     m_hasDue->setObjectName(QStringLiteral("chkTermin"));
-    m_due = dateBox(QStringLiteral("dtTermin"), today.addDays(UsualLoanDays), this);
+    m_due = LoanDialogParts::dateBox(QStringLiteral("dtTermin"), today.addDays(UsualLoanDays), this);
     m_due->setEnabled(false);
     connect(m_hasDue, &QCheckBox::toggled, m_due, &QWidget::setEnabled);
     m_note = new QLineEdit(this);
@@ -71,13 +62,8 @@ frmPujcit::frmPujcit(Shell &shell, int book, QWidget *parent) : QDialog(parent),
     form->addRow(m_hasDue, m_due);
     form->addRow(QStringLiteral("Poznámka:"), m_note);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Půjčit"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdPujcit"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdStorno"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons =
+        LoanDialogParts::buttonRow(*this, QStringLiteral("Půjčit"), QStringLiteral("cmdPujcit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

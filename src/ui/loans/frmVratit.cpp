@@ -4,6 +4,7 @@
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
 #include "core/storage/AppState.h"
+#include "ui/loans/LoanDialogParts.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
 
@@ -11,7 +12,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 frmVratit::frmVratit(Shell &shell, int loan, QWidget *parent) : QDialog(parent), m_shell(shell), m_loan(loan)
@@ -29,22 +29,14 @@ frmVratit::frmVratit(Shell &shell, int loan, QWidget *parent) : QDialog(parent),
                                                     LoanMessages::lentLine(shown)));
     }
 
-    m_returned = new QDateEdit(LoanClock::today(), this);
-    m_returned->setObjectName(QStringLiteral("dtVraceno"));
-    m_returned->setDisplayFormat(QStringLiteral("d. M. yyyy"));
-    m_returned->setCalendarPopup(true);
+    m_returned = LoanDialogParts::dateBox(QStringLiteral("dtVraceno"), LoanClock::today(), this);
 
     auto *form = new QFormLayout;
     form->addRow(about);
     form->addRow(QStringLiteral("Vráceno dne:"), m_returned);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Vrátit"));
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("cmdVratit"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdStorno"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons =
+        LoanDialogParts::buttonRow(*this, QStringLiteral("Vrátit"), QStringLiteral("cmdVratit"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);

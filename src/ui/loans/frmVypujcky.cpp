@@ -7,10 +7,12 @@
 #include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
 #include "ui/loans/frmVratit.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -164,7 +166,7 @@ void frmVypujcky::lendOrReturn(int book)
 
 void frmVypujcky::cmdNova()
 {
-    const int book = m_shell.operations().selectedBook();
+    const int book = m_shell.bookList().selectedBook();
     if (book < 0) {
         m_shell.dialogs().message(QStringLiteral("Vyberte v seznamu knih knihu, kterou chcete půjčit."), Title,
                                   DialogService::Icon::Information, DialogService::Buttons::Ok);
@@ -194,7 +196,7 @@ void frmVypujcky::showBookOf(const QModelIndex &index)
     if (loan < 0)
         return;
     const Loan &shown = m_shell.loans().loans()[loan];
-    if (!LoanBook::bookOf(shown, m_shell.state().base) || !m_shell.operations().showBookRecord(shown.book))
+    if (!LoanBook::bookOf(shown, m_shell.state().base) || !m_shell.bookWindow().showBookRecord(shown.book))
         m_shell.dialogs().message(QStringLiteral("Kniha této výpůjčky v databázi není."), Title,
                                   DialogService::Icon::Information, DialogService::Buttons::Ok);
 }
@@ -229,5 +231,5 @@ void frmVypujcky::loansChanged()
     // Loans are saved with the base but are not steps of the edit history:
     // an undo back to the saved records must not hide them.
     m_shell.history().noteChangeOutsideHistory();
-    m_shell.operations().loansChanged();
+    m_shell.frame().loansChanged();
 }

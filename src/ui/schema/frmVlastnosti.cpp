@@ -11,9 +11,9 @@
 #include "ui/schema/SchemaMessageBox.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/DialogService.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -136,7 +136,7 @@ void frmVlastnosti::cmdOk()
             for (qint32 item : read)
                 base.VisibleItems.append(item);
         }
-        m_shell.operations().ApplyVisibleItems();
+        m_shell.frame().ApplyVisibleItems();
         opener.LoadDropLists();
         windows.arrangeAll();
         m_changed = false;
@@ -179,6 +179,6 @@ void frmVlastnosti::cmdSmazatSeznamy()
         return;
     }
     state.dropLists.clearAll();
-    m_shell.operations().ShowDropLists();
+    m_shell.frame().showDropLists();
     SchemaMessageBox::show(m_shell.dialogs(), SchemaMessages::dropListsCleared());
 }

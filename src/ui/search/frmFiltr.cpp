@@ -7,12 +7,15 @@
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/RecordChange.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/WriterWindowOperations.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -286,7 +289,7 @@ void frmFiltr::FillFilter(bool skipListed)
 
 void frmFiltr::fill(FillMode mode)
 {
-    const QVector<int> records = m_shell.operations().listedBooks();
+    const QVector<int> records = m_shell.bookList().listedBooks();
     if (records.isEmpty()) {
         if (mode == FillMode::New)
             m_model->newList({});
@@ -411,10 +414,10 @@ void frmFiltr::mnuDelete()
         if (model && undone)
             model->restoreRows(marked, false);
     });
-    WindowOperations &windows = m_shell.operations();
-    windows.MakeAuthorIndex();
-    windows.FillBookList();
-    windows.ShowBook();
+    BookListOperations &list = m_shell.bookList();
+    list.MakeAuthorIndex();
+    list.FillBookList();
+    m_shell.bookWindow().ShowBook();
 }
 
 void frmFiltr::mnuShowMemo()
@@ -428,8 +431,8 @@ void frmFiltr::mnuShowMemo()
 
 void frmFiltr::mnuShowAutor()
 {
-    WindowOperations &windows = m_shell.operations();
-    const int writers = windows.writerCount();
+    WriterWindowOperations &writerWindow = m_shell.writerWindow();
+    const int writers = writerWindow.writerCount();
     const int row = commandRow();
     if (row < 0) {
         if (writers == 0)
@@ -441,7 +444,7 @@ void frmFiltr::mnuShowAutor()
     const int record = m_model->recordAt(row);
     if (record < 0)
         return;
-    windows.showOrOfferWriter(CleanFixed(m_shell.state().base.books[record].author));
+    writerWindow.showOrOfferWriter(CleanFixed(m_shell.state().base.books[record].author));
 }
 
 void frmFiltr::mnuSelectAll()
@@ -476,7 +479,7 @@ void frmFiltr::cmdExport()
         m_shell.dialogs().message(FilterTexts::NothingToExport, FilterTexts::NothingToAddTitle);
         return;
     }
-    m_shell.operations().showExportWizard();
+    m_shell.frame().showExportWizard();
 }
 
 QString frmFiltr::statusText(int panel) const

@@ -3,8 +3,8 @@
 #include "core/search/BookSearch.h"
 #include "core/storage/AppState.h"
 #include "ui/search/ItemPictures.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -116,7 +116,7 @@ void frmHledat::SearchBookList()
     // stays keeps its selection, and the book window the book it shows. The
     // selector shows a caption only: the list is not refilled by it.
     const BaseState &base = m_shell.state().base;
-    m_shell.operations().narrowBookList(SearchResultsCaption, [&](int record) {
+    m_shell.bookList().narrowBookList(SearchResultsCaption, [&](int record) {
         return base.books.isValidIndex(record) && search.matches(base.books[record]);
     });
 }

@@ -15,11 +15,12 @@
 #include "core/storage/Numbers.h"
 #include "core/storage/StorageMessages.h"
 #include "ui/shell/BaseSaver.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ShellServices.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QDir>
 
@@ -80,10 +81,9 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
         damaged(source);
         return Outcome::Damaged;
     }
-    WindowOperations &windows = m_shell.operations();
-    windows.ApplyVisibleItems();
+    m_shell.frame().ApplyVisibleItems();
     LoadDropLists();
-    windows.MakeAuthorIndex();
+    m_shell.bookList().MakeAuthorIndex();
     // Read after the records, whose titles and authors prove each loan's book.
     const QString loansProblem = m_shell.loans().open(base);
 
@@ -220,7 +220,7 @@ bool BaseOpener::ReadBaseFiles()
     ProgressReporter &progress = m_shell.progress();
 
     ProgressReporter::Scope shown(progress, QStringLiteral("Načítám databázi..."));
-    return m_shell.operations().ReadBaseFiles([&] {
+    return m_shell.frame().ReadBaseFiles([&] {
         const BaseLoader::LoadResult loaded =
             BaseLoader::loadRecordFiles(base, progress.progressFn(), progress.progressFn());
         m_truncatedFiles.clear();
@@ -242,7 +242,7 @@ void BaseOpener::refuse()
     state.base.isOpen = false;
     releaseLock();
     // The lists keep what was loaded before; their first rows are shown again.
-    m_shell.operations().showFirstRecords();
+    m_shell.frame().showFirstRecords();
     // No base is open, so nothing shown may be edited (ShowBook would allow it).
     state.EditingEnabled = false;
 }
@@ -272,7 +272,7 @@ void BaseOpener::LoadDropLists()
     if (state.base.folder.isEmpty())
         return;
     state.dropLists.loadFile(state.base.folder + BaseFiles::MemoFile);
-    m_shell.operations().ShowDropLists();
+    m_shell.frame().showDropLists();
 }
 
 void BaseOpener::SaveDropLists()

@@ -2,7 +2,7 @@
 
 #include "core/storage/AppState.h"
 #include "core/storage/RecordChange.h"
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 
 #include <QKeyEvent>
 #include <QUndoCommand>
@@ -14,7 +14,7 @@
 // recorded, so the stack's first redo (at the push) does nothing.
 class HistoryCommand : public QUndoCommand {
 public:
-    using Windows = std::function<WindowOperations *()>;
+    using Windows = std::function<BookWindowOperations *()>;
 
     HistoryCommand(AppState &state, const Windows &windows, RecordChange &&change, int typingKey,
                    EditHistory::StepHook hook, QUndoCommand *parent)
@@ -69,7 +69,7 @@ public:
 private:
     void show()
     {
-        WindowOperations *windows = m_windows();
+        BookWindowOperations *windows = m_windows();
         if (m_change.isEmpty() || !windows)
             return;
         windows->showChangedRecords(m_change.books(), m_change.writers(), m_change.changesLiveRecords(),
@@ -110,7 +110,7 @@ void collectDeletedBooks(const QUndoCommand *command, bool undo, QVector<int> &b
 
 } // namespace
 
-EditHistory::EditHistory(AppState &state, std::function<WindowOperations *()> windows)
+EditHistory::EditHistory(AppState &state, std::function<BookWindowOperations *()> windows)
     : m_state(state), m_windows(std::move(windows)), m_stack(new QUndoStack(this))
 {
     connect(m_stack, &QUndoStack::indexChanged, this, [this] {

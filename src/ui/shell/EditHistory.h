@@ -11,7 +11,7 @@ class QUndoCommand;
 class QUndoStack;
 class RecordChange;
 struct AppState;
-class WindowOperations;
+class BookWindowOperations;
 
 // The undo history of the open base: every record change since it was
 // opened, as steps of a QUndoStack. Windows make their change to the records
@@ -37,7 +37,7 @@ public:
 
     // `windows` gives the operations that show the records again after an
     // undo or a redo; nullptr while there are no windows.
-    EditHistory(AppState &state, std::function<WindowOperations *()> windows);
+    EditHistory(AppState &state, std::function<BookWindowOperations *()> windows);
     ~EditHistory() override;
 
     QUndoStack &stack() { return *m_stack; }
@@ -88,7 +88,7 @@ private:
     bool mayApply(int index, bool undo) const;
 
     AppState &m_state;
-    std::function<WindowOperations *()> m_windows;
+    std::function<BookWindowOperations *()> m_windows;
     QUndoStack *m_stack = nullptr;
     // The step being gathered between beginStep and endStep.
     QUndoCommand *m_group = nullptr;

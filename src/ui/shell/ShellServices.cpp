@@ -6,14 +6,13 @@
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QtGlobal>
 
 ShellServices::ShellServices(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
       m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>()),
-      m_history(std::make_unique<EditHistory>(state, [this] { return m_operations; }))
+      m_history(std::make_unique<EditHistory>(state, [this] { return m_bookWindow; }))
 {
     // A lent book is never deleted unasked, also not by an undo or a redo.
     m_history->setDeletionGuard([this](const QVector<int> &books) {
@@ -44,9 +43,28 @@ void ShellServices::endProgram()
         m_endHandler();
 }
 
-WindowOperations &ShellServices::operations()
+namespace {
+
+// Every window is made by the program's windows, which set these first.
+template <typename Operations>
+Operations &required(Operations *operations)
 {
-    // Every window is made by the program's windows, which set this first.
-    Q_ASSERT(m_operations);
-    return *m_operations;
+    Q_ASSERT(operations);
+    return *operations;
+}
+
+} // namespace
+
+BookListOperations &ShellServices::bookList() { return required(m_bookList); }
+BookWindowOperations &ShellServices::bookWindow() { return required(m_bookWindow); }
+WriterWindowOperations &ShellServices::writerWindow() { return required(m_writerWindow); }
+FrameOperations &ShellServices::frame() { return required(m_frame); }
+
+void ShellServices::setOperations(BookListOperations *bookList, BookWindowOperations *bookWindow,
+                                  WriterWindowOperations *writerWindow, FrameOperations *frame)
+{
+    m_bookList = bookList;
+    m_bookWindow = bookWindow;
+    m_writerWindow = writerWindow;
+    m_frame = frame;
 }

@@ -4,13 +4,16 @@
 #include <memory>
 
 struct AppState;
+class BookListOperations;
+class BookWindowOperations;
 class DialogService;
 class EditHistory;
+class FrameOperations;
 class LoanBook;
 class ProgressReporter;
 class SettingsStore;
 class ToolWindows;
-class WindowOperations;
+class WriterWindowOperations;
 
 // What the base commands and every window work with: the open base and its
 // flags, the dialogs, the settings, the progress window, the tool-window
@@ -28,10 +31,15 @@ public:
     SettingsStore &settings() { return m_settings; }
     ProgressReporter &progress() { return *m_progress; }
     ToolWindows &windows() { return *m_windows; }
-    // Set by the program's windows (ProgramWindows) for as long as they live.
-    WindowOperations &operations();
-    bool hasOperations() const { return m_operations != nullptr; }
-    void setOperations(WindowOperations *operations) { m_operations = operations; }
+    // The operations by which one window reaches another, one interface a
+    // role, so that a window depends only on the ones it uses. Set by the
+    // program's windows (ProgramWindows) for as long as they live.
+    BookListOperations &bookList();
+    BookWindowOperations &bookWindow();
+    WriterWindowOperations &writerWindow();
+    FrameOperations &frame();
+    void setOperations(BookListOperations *bookList, BookWindowOperations *bookWindow,
+                       WriterWindowOperations *writerWindow, FrameOperations *frame);
     // The loans of the open base, read when it opens and written with its saves.
     LoanBook &loans() { return *m_loans; }
     // The undo history of the open base, which also keeps BaseModified.
@@ -56,7 +64,10 @@ private:
     std::unique_ptr<ToolWindows> m_windows;
     std::unique_ptr<LoanBook> m_loans;
     std::unique_ptr<EditHistory> m_history;
-    WindowOperations *m_operations = nullptr;
+    BookListOperations *m_bookList = nullptr;
+    BookWindowOperations *m_bookWindow = nullptr;
+    WriterWindowOperations *m_writerWindow = nullptr;
+    FrameOperations *m_frame = nullptr;
     std::function<void()> m_endHandler;
     bool m_ended = false;
 };

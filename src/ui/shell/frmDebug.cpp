@@ -3,10 +3,10 @@
 #include "core/storage/AppState.h"
 #include "core/storage/BaseFolder.h"
 #include "ui/shell/BaseOpener.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -115,7 +115,7 @@ void frmDebug::cmdNaplnit()
             SetFixed(book.title, QString(10, QChar(QLatin1Char(letter))));
             added.append(state.base.books.commitSpare());
         }
-        m_shell.operations().appendBooks(added);
+        m_shell.bookList().appendBooks(added);
     }
     dialogs.message(QStringLiteral("HOTOVO"), QStringLiteral("DEBUG MODE"));
 }

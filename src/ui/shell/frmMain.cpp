@@ -16,15 +16,16 @@
 #include "ui/shell/AppVersion.h"
 #include "ui/shell/BaseOpener.h"
 #include "ui/shell/BaseSaver.h"
+#include "ui/shell/BookListOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/SessionSettings.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 #include "ui/shell/frmAbout.h"
 #include "ui/shell/frmDebug.h"
 #include "ui/shell/frmNapoveda.h"
@@ -112,7 +113,7 @@ void frmMain::buildMenus()
     QMenu *base = menuBar()->addMenu(QStringLiteral("Databáze"));
     base->setObjectName(QStringLiteral("mnuDatabaze"));
     connect(addEntry(base, "mnuNova", QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, [this] { m_shell.operations().showNewBaseWizard(); });
+            &QAction::triggered, this, [this] { m_shell.frame().showNewBaseWizard(); });
     connect(addEntry(base, "mnuOtevrit", QStringLiteral("Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &frmMain::cmdOpenBase);
     m_revert = addEntry(base, "mnuVratit", QStringLiteral("Vrátit se k původnímu"));
@@ -149,9 +150,9 @@ void frmMain::buildMenus()
             &frmMain::makeAuthorIndex);
     m_toolsMenu->addSeparator();
     m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze"));
-    connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.operations().showBaseProperties(); });
+    connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
-            [this] { m_shell.operations().showStatistics(); });
+            [this] { m_shell.frame().showStatistics(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
@@ -221,7 +222,7 @@ QWidget *frmMain::buildBar()
     tools->setIconSize({20, 20});
     QAction *newBase = tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová databáze"));
     newBase->setObjectName(QStringLiteral("tbNova"));
-    connect(newBase, &QAction::triggered, this, [this] { m_shell.operations().showNewBaseWizard(); });
+    connect(newBase, &QAction::triggered, this, [this] { m_shell.frame().showNewBaseWizard(); });
     QAction *open = tools->addAction(QIcon(QStringLiteral(":/icons/open.svg")), QStringLiteral("Otevřít databázi"));
     open->setObjectName(QStringLiteral("tbOtevrit"));
     connect(open, &QAction::triggered, this, &frmMain::cmdOpenBase);
@@ -232,7 +233,7 @@ QWidget *frmMain::buildBar()
     m_propertiesTool = tools->addAction(QIcon(QStringLiteral(":/icons/properties.svg")), QString());
     m_propertiesTool->setObjectName(QStringLiteral("tbVlastnosti"));
     m_propertiesTool->setToolTip(QString());
-    connect(m_propertiesTool, &QAction::triggered, this, [this] { m_shell.operations().showBaseProperties(); });
+    connect(m_propertiesTool, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
 
     auto *windowsLabel = new QLabel(QStringLiteral("Výběr oken:"), bar);
     auto *toggleRow = new QHBoxLayout;
@@ -422,9 +423,9 @@ void frmMain::refresh()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    WindowOperations &windows = m_shell.operations();
-    if (const std::optional<int> rows = windows.listedBookCount())
-        windows.setBookListStatus(state.BaseModified ? QStringLiteral("Změněno") : QString(),
+    BookListOperations &list = m_shell.bookList();
+    if (const std::optional<int> rows = list.listedBookCount())
+        list.setBookListStatus(state.BaseModified ? QStringLiteral("Změněno") : QString(),
                                   CzechPlural::counted(*rows, CzechPlural::Item));
     showLoanStatus();
 }
@@ -542,7 +543,7 @@ void frmMain::saveBase()
 {
     m_shell.saver().SaveBase();
     // A save may leave deleted books out: the loans of those lost their book.
-    m_shell.operations().loansChanged();
+    m_shell.frame().loansChanged();
     refresh();
 }
 
@@ -639,7 +640,7 @@ void frmMain::toolsOpenSearch()
 void frmMain::makeAuthorIndex()
 {
     if (m_shell.state().base.isOpen)
-        m_shell.operations().MakeAuthorIndex();
+        m_shell.bookList().MakeAuthorIndex();
 }
 
 bool frmMain::runClosingSteps()

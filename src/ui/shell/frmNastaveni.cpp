@@ -6,6 +6,7 @@
 #include "core/storage/BaseFolder.h"
 #include "ui/shell/DialogFit.h"
 #include "ui/shell/DialogService.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/SessionSettings.h"
 #include "ui/shell/Shell.h"
@@ -118,7 +119,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *sources = new QPushButton(QStringLiteral("Zdroje &ISBN…"), this);
     sources->setObjectName(QStringLiteral("cmdZdrojeIsbn"));
     sources->setAutoDefault(false);
-    connect(sources, &QPushButton::clicked, this, [this] { m_shell.operations().showLookupSources(this); });
+    connect(sources, &QPushButton::clicked, this, [this] { m_shell.frame().showLookupSources(this); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(sources);
     buttons->addStretch(1);

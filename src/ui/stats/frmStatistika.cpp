@@ -3,12 +3,13 @@
 #include "core/stats/StatisticsView.h"
 #include "core/storage/AppState.h"
 #include "core/storage/BaseFolder.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -280,17 +281,17 @@ void frmStatistika::showBooksOfBar(int bar)
     // ones never among them. Record order, so a binary search finds them.
     const QVector<int> books = BaseStatistics::booksOf(state.base, table, row);
 
-    WindowOperations &windows = m_shell.operations();
+    BookListOperations &bookList = m_shell.bookList();
     // The list narrows from every book, not from the author or search
     // result it happened to show.
-    if (!windows.authorIndexEntries().isEmpty())
-        windows.listAllBooks();
-    windows.narrowBookList(StatisticsView::caption(chart, row), [&books](int record) {
+    if (!bookList.authorIndexEntries().isEmpty())
+        bookList.listAllBooks();
+    bookList.narrowBookList(StatisticsView::caption(chart, row), [&books](int record) {
         return std::binary_search(books.begin(), books.end(), record);
     });
-    if (windows.listedBookCount().value_or(0) > 0) {
-        windows.selectListedRow(0);
-        windows.followBookList();
+    if (bookList.listedBookCount().value_or(0) > 0) {
+        bookList.selectListedRow(0);
+        m_shell.bookWindow().followBookList();
     }
     ToolWindows &frame = m_shell.windows();
     frame.setToggle(ToolWindows::BookList, true);

@@ -10,14 +10,16 @@
 #include "core/storage/RecordListModel.h"
 #include "core/writers/WriterOperations.h"
 #include "core/writers/WriterTexts.h"
+#include "ui/shell/BookListOperations.h"
+#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/NoteEdit.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindows.h"
-#include "ui/shell/WindowOperations.h"
 #include "ui/writers/FieldWidthDelegate.h"
 
 #include <QAction>
@@ -759,7 +761,7 @@ void frmAutor::FillWriterBooks()
 
 void frmAutor::updateFromBooks()
 {
-    m_shell.operations().MakeAuthorIndex();
+    m_shell.bookList().MakeAuthorIndex();
     UpdateWritersFromBooks();
 }
 
@@ -769,7 +771,7 @@ void frmAutor::UpdateWritersFromBooks()
     DialogService &dialogs = m_shell.dialogs();
     ProgressReporter &progress = m_shell.progress();
     // The book list's author selector: all authors, then the index's names.
-    const QStringList entries = m_shell.operations().authorIndexEntries();
+    const QStringList entries = m_shell.bookList().authorIndexEntries();
 
     progress.begin(QStringLiteral("Aktualizuji seznam"));
     if (entries.size() > ManyAuthorsEntries) {
@@ -908,16 +910,16 @@ void frmAutor::cmdZobrazKnihu()
     if (!item || m_titles->topLevelItemCount() == 0)
         return;
     const QString notFound = QStringLiteral("Kniha nebyla nalezena...");
-    WindowOperations &windows = m_shell.operations();
-    if (windows.authorIndexEntries().isEmpty()) {
+    BookListOperations &list = m_shell.bookList();
+    if (list.authorIndexEntries().isEmpty()) {
         // No author index yet: there is no all-authors entry to list by.
         m_shell.dialogs().message(notFound, QStringLiteral("Chyba"), DialogService::Icon::Information);
         return;
     }
-    windows.listAllBooks();
+    list.listAllBooks();
 
-    const QVector<int> records = windows.listedBooks();
-    const QStringList titles = windows.listedTitles();
+    const QVector<int> records = list.listedBooks();
+    const QStringList titles = list.listedTitles();
     std::vector<BookListEntry> rows;
     rows.reserve(std::size_t(records.size()));
     for (qsizetype row = 0; row < records.size(); ++row)
@@ -927,8 +929,8 @@ void frmAutor::cmdZobrazKnihu()
         m_shell.dialogs().message(notFound, QStringLiteral("Nenalezeno"), DialogService::Icon::Information);
         return;
     }
-    windows.selectListedRow(match);
-    windows.ShowBook();
+    list.selectListedRow(match);
+    m_shell.bookWindow().ShowBook();
 }
 
 // --- photo -----------------------------------------------------------------------
@@ -1009,5 +1011,5 @@ void frmAutor::cmdDetail()
     if (m_picture.isNull())
         return;
     // The book window owns the one picture viewer; it stays beside the others.
-    m_shell.operations().showPicture(m_picture, m_name->text());
+    m_shell.frame().showPicture(m_picture, m_name->text());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/shell/ToolWindow.h"
-#include "ui/shell/WindowOperations.h"
+#include "ui/shell/WriterWindowOperations.h"
 
 #include <QHash>
 #include <QImage>
@@ -44,7 +44,7 @@ public:
     static constexpr int ManyAuthorsEntries = 250;
 
     // What showOrOfferWriter does when the writer list is empty.
-    using NoWriters = WindowOperations::NoWriters;
+    using NoWriters = WriterWindowOperations::NoWriters;
 
     frmAutor(Shell &shell, QWidget *parent = nullptr);
     ~frmAutor() override;
