@@ -57,7 +57,6 @@ public:
     void followBookList() override;
     TypedBookTexts typedBookTexts() override;
     void showPicture(const QImage &picture, const QString &title) override;
-    void fillShownBook(const FoundBook &found) override;
     int selectedBook() override;
     void revealSelectedBook() override;
     QVector<int> listedBooks() override;
@@ -83,16 +82,12 @@ public:
     void showBaseProperties() override;
     void showStatistics() override;
     void showLookupSources(QWidget *parent) override;
-    void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                            bool titlesChanged) override;
     void lendOrReturnBook(int record) override;
     void loansChanged() override;
     bool showBookRecord(int record) override;
 
 private:
     void registerFactories();
-    // The book half of showChangedRecords.
-    void showChangedBooks(const QVector<int> &books, bool liveChanged, bool titlesChanged);
     // The book window derived new item lists: the search areas, the filter
     // columns and the export items follow them, in that order.
     void shareItemLists(const frmKniha &book);

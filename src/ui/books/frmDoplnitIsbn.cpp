@@ -8,7 +8,6 @@
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -101,12 +100,8 @@ void frmDoplnitIsbn::showProgress(int done, int total, const QString &isbn)
 
 void frmDoplnitIsbn::finished(const IsbnFillRun::Summary &summary)
 {
-    RecordChange change = m_run->takeChange();
-    if (!change.isEmpty()) {
-        const QVector<int> books = change.books();
-        m_shell.history().record(std::move(change));
-        m_shell.operations().showChangedRecords(books, {}, false, true);
-    }
+    // The filled books are one step; the windows show them from its announcement.
+    m_shell.history().record(m_run->takeChange(), -1, {}, EditHistory::Cause::Fill);
     m_state->setText(summary.cancelled ? QStringLiteral("Doplňování přerušeno.") : QStringLiteral("Hotovo."));
     m_summary->setPlainText(IsbnFillRun::summaryText(summary));
     m_cancel->setEnabled(false);

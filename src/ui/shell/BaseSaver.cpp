@@ -29,8 +29,7 @@ bool BaseSaver::SaveBase(const QString &spared)
                                                     spared.isEmpty() ? QStringList() : QStringList{spared});
         }
         if (!failure.failed()) {
-            state.BaseModified = false;
-            // Undoing back to here leaves the base unchanged again.
+            // The base is unchanged now; undoing back to here leaves it so again.
             m_shell.history().markSaved();
             return true;
         }

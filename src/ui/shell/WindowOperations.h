@@ -9,7 +9,6 @@
 
 class QImage;
 class QWidget;
-struct FoundBook;
 
 // The named operations by which one window reaches another. A window knows
 // only the windows it creates itself (its own dialogs); everything else it
@@ -54,9 +53,6 @@ public:
     virtual TypedBookTexts typedBookTexts() = 0;
     // A cover or photo in the one picture viewer, with the title given.
     virtual void showPicture(const QImage &picture, const QString &title) = 0;
-    // Fills every item of the shown book from a lookup result, through the
-    // book window's own boxes (as if typed).
-    virtual void fillShownBook(const FoundBook &found) = 0;
 
     // --- The book list ----------------------------------------------------
     // The record of the selected row, -1 when no row is selected.
@@ -110,16 +106,6 @@ public:
     virtual void showStatistics() = 0;
     // The lookup's sources, edited in a dialog over `parent`.
     virtual void showLookupSources(QWidget *parent) = 0;
-
-    // --- Undo and redo ------------------------------------------------------
-    // Records were written back under the windows (an undo or a redo): every
-    // window showing one of them shows it anew, and the first live book
-    // (else the first live writer) is selected and shown. `liveChanged`:
-    // records were deleted or brought back, so the lists that leave deleted
-    // ones out are made anew; `titlesChanged`: a book's title or author
-    // differs, so its row and the author lists follow.
-    virtual void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                                    bool titlesChanged) = 0;
 
     // --- Loans ----------------------------------------------------------------
     // The lend dialog for a book that is not lent, the return dialog for one
