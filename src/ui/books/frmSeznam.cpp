@@ -381,9 +381,8 @@ void frmSeznam::cmdSmazat()
         if (answer != DialogService::Answer::Yes)
             return;
     }
-    m_shell.history().changeBook(record,
-                                 booksStepLabel(QStringLiteral("Smazání"), 1, CleanFixed(state.base.books[record].title)),
-                                 [](BookRecord &book) { markDeleted(book); });
+    const QString label = booksStepLabel(QStringLiteral("Smazání"), 1, CleanFixed(state.base.books[record].title));
+    m_shell.history().changeBook(record, label, [](BookRecord &book) { markDeleted(book); });
     m_model->removeRecordRow(row);
     // The filter table lists no deleted book.
     m_shell.operations().dropDeletedFromFilter();

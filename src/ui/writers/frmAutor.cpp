@@ -452,7 +452,9 @@ void frmAutor::recordChanged(int typingKey)
     // the writer as shown before.
     m_shell.history().changeRecords(
         writerChangeLabel(*m_shownBefore, base.writers[m_shownRecord]),
-        [this](RecordChange &change, BaseState &records) { change.keepWriter(records, m_shownRecord, *m_shownBefore); },
+        [this](RecordChange &change, BaseState &records) {
+            change.keepWriter(records, m_shownRecord, *m_shownBefore);
+        },
         typingKey);
     rememberShown();
 }
