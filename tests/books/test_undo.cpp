@@ -334,6 +334,7 @@ private Q_SLOTS:
         start();
         run().clickRow(run().rowOfTitle(QStringLiteral("Beta")));
         const int beta = run().list()->selectedRecord();
+        activate(run().book());
         QSignalSpy announced(&run().shell().history(), &EditHistory::recordsChanged);
         typeInto(line("txtRok"), QStringLiteral("19"));
         undoKey(run().book());
