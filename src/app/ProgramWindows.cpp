@@ -4,7 +4,6 @@
 #include "core/books/BookWindowLayout.h"
 #include "core/search/FilterTableModel.h"
 #include "core/storage/AppState.h"
-#include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmAutorList.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmObrazek.h"
@@ -234,11 +233,6 @@ BookWindowOperations::TypedBookTexts ProgramWindows::typedBookTexts()
     return {book->authorBox()->currentText(), book->genreBox()->currentText(), book->languageBox()->currentText()};
 }
 
-void ProgramWindows::fillShownBook(const FoundBook &found)
-{
-    kniha()->isbnLookup()->fill(found, BookFill::Mode::All);
-}
-
 void ProgramWindows::showPicture(const QImage &picture, const QString &title)
 {
     frmObrazek *viewer = kniha()->pictureViewer();
@@ -433,49 +427,6 @@ void ProgramWindows::showStatistics()
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
-}
-
-// --- undo and redo -----------------------------------------------------------------
-
-void ProgramWindows::showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                                        bool titlesChanged)
-{
-    if (!books.isEmpty())
-        showChangedBooks(books, liveChanged, titlesChanged);
-    if (!writers.isEmpty())
-        autor()->showChangedWriters(writers, books.isEmpty());
-}
-
-void ProgramWindows::showChangedBooks(const QVector<int> &books, bool liveChanged, bool titlesChanged)
-{
-    const BaseState &base = m_shell.state().base;
-    frmSeznam *list = seznam();
-    if (liveChanged) {
-        // Books deleted or brought back: the lists are made anew, as after a delete.
-        MakeAuthorIndex();
-        list->FillBookList();
-        if (exists(ToolWindows::Filter))
-            filtr()->model()->dropDeadRows();
-    } else if (titlesChanged) {
-        // One row moves and an author may join the lists; nothing is refilled.
-        for (int record : books) {
-            list->setRecordText(record, CleanFixed(base.books[record].title));
-            placeBook(record);
-            addAuthorName(CleanFixed(base.books[record].author));
-        }
-    }
-    if (exists(ToolWindows::Filter))
-        filtr()->model()->showRecordsAgain();
-    const auto live = std::find_if(books.begin(), books.end(), [&base](int record) {
-        return base.books.isValidIndex(record) && !isDeleted(base.books[record]);
-    });
-    // The book the step changed is shown, also where the list had left it out.
-    if (live != books.end() && !list->selectRecord(*live)) {
-        list->listAllAuthors();
-        list->selectRecord(*live);
-    }
-    // Selecting the book shown already shows nothing anew by itself.
-    kniha()->ShowBook();
 }
 
 // --- loans -----------------------------------------------------------------------

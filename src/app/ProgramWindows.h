@@ -79,9 +79,6 @@ public:
     void followBookList() override;
     TypedBookTexts typedBookTexts() override;
     bool showBookRecord(int record) override;
-    void fillShownBook(const FoundBook &found) override;
-    void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                            bool titlesChanged) override;
 
     // WriterWindowOperations
     int writerCount() override;
@@ -104,8 +101,6 @@ public:
 
 private:
     void registerFactories();
-    // The book half of showChangedRecords.
-    void showChangedBooks(const QVector<int> &books, bool liveChanged, bool titlesChanged);
     // The book window derived new item lists: the search areas, the filter
     // columns and the export items follow them, in that order.
     void shareItemLists(const frmKniha &book);

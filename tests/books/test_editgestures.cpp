@@ -1,3 +1,4 @@
+#include "BookFixture.h"
 #include "MainWindowRun.h"
 
 #include "core/items/ItemNames.h"
@@ -23,21 +24,14 @@ using Answer = DialogService::Answer;
 
 namespace {
 
-BookRecord book(const QString &title, const QString &cover = {})
-{
-    BookRecord record;
-    SetFixed(record.title, title);
-    SetFixed(record.part, u"0101");
-    if (!cover.isEmpty())
-        SetFixed(record.coverImage, cover);
-    return record;
-}
-
 // In file order; the list and the filter table show Alfa, Beta, Delta, Gama.
 QList<BookRecord> fourBooks()
 {
-    return {book(QStringLiteral("Gama")), book(QStringLiteral("Alfa")), book(QStringLiteral("Delta")),
-            book(QStringLiteral("Beta"))};
+    QList<BookRecord> books;
+    for (const QString &title : {QStringLiteral("Gama"), QStringLiteral("Alfa"), QStringLiteral("Delta"),
+                                 QStringLiteral("Beta")})
+        books.append(BookFixture::book({{Item::Title, title}, {Item::Part, QStringLiteral("0101")}}));
+    return books;
 }
 
 const BookRecord *savedBook(const QList<BookRecord> &books, const QString &title)

@@ -1,9 +1,13 @@
+#include "BookFixture.h"
 #include "MainWindowRun.h"
 
+#include "core/lookup/BookFill.h"
 #include "core/lookup/FoundBook.h"
 #include "core/search/FilterTableModel.h"
 #include "core/storage/AppState.h"
+#include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmEditor.h"
+#include "ui/books/frmKniha.h"
 #include "ui/search/frmFiltr.h"
 #include "ui/shell/EditHistory.h"
 
@@ -12,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QUndoStack>
@@ -20,14 +25,9 @@ using Answer = DialogService::Answer;
 
 namespace {
 
-BookRecord book(const QString &title, const QString &author = {})
+BookRecord book(const QString &title, const QString &author)
 {
-    BookRecord record;
-    SetFixed(record.title, title);
-    SetFixed(record.part, u"0101");
-    if (!author.isEmpty())
-        SetFixed(record.author, author);
-    return record;
+    return BookFixture::book({{Item::Title, title}, {Item::Part, QStringLiteral("0101")}, {Item::Author, author}});
 }
 
 // In file order; the list and the filter table show Alfa, Beta, Delta, Gama.
@@ -292,7 +292,9 @@ private Q_SLOTS:
         QCOMPARE(run().list()->rowCount(), 5);
     }
 
-    // A fill from an ISBN lookup writes many boxes, yet is one step.
+    // A fill from an ISBN lookup writes the record as one step: the book
+    // window and the list show what it wrote, cut as the boxes cut a typed
+    // text, and one undo takes all of it back.
     void isbnFillIsOneStep()
     {
         start();
@@ -301,16 +303,51 @@ private Q_SLOTS:
         const BookRecord before = record(gama);
         FoundBook found;
         found.source = QStringLiteral("zkouška");
+        found.setItem(Item::Title, QStringLiteral("Aleph"));
         found.setItem(Item::Publisher, QStringLiteral("Odeon"));
-        found.setItem(Item::Year, QStringLiteral("1969"));
+        found.setItem(Item::Year, QStringLiteral("19691"));
         found.setItem(Item::Isbn, QStringLiteral("80-207-0001-1"));
-        run().windows().program().fillShownBook(found);
+        QSignalSpy announced(&run().shell().history(), &EditHistory::recordsChanged);
+        const QStringList notes = run().book()->isbnLookup()->fill(found, BookFill::Mode::All);
+        QCOMPARE(notes.size(), 1); // the year's fifth digit
+        QCOMPARE(announced.count(), 1);
         QCOMPARE(CleanFixed(record(gama).publisher), QStringLiteral("Odeon"));
+        QCOMPARE(CleanFixed(record(gama).year), QStringLiteral("1969"));
+        QCOMPARE(line("txtRok")->text(), QStringLiteral("1969"));
+        QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("Aleph"));
+        // The row took its new title and its place at the top, still selected.
+        QCOMPARE(run().list()->listedTitles().first(), QStringLiteral("Aleph"));
+        QCOMPARE(run().list()->selectedRecord(), gama);
         QCOMPARE(stack().count(), 1);
         QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: Doplnění knihy „Gama“ podle ISBN"));
         undoKey(run().book());
         QCOMPARE(record(gama), before);
         QCOMPARE(line("txtRok")->text(), QString());
+        QCOMPARE(line("txtJmenoKnihy")->text(), QStringLiteral("Gama"));
+        QCOMPARE(run().list()->listedTitles().last(), QStringLiteral("Gama"));
+    }
+
+    // Every change, undo and redo is announced once, saying which book
+    // changed and what brought it about.
+    void changesAreAnnouncedOnce()
+    {
+        start();
+        run().clickRow(run().rowOfTitle(QStringLiteral("Beta")));
+        const int beta = run().list()->selectedRecord();
+        activate(run().book());
+        QSignalSpy announced(&run().shell().history(), &EditHistory::recordsChanged);
+        typeInto(line("txtRok"), QStringLiteral("19"));
+        undoKey(run().book());
+        redoKey(run().book());
+        QList<RecordsChanged::Cause> causes;
+        for (const QList<QVariant> &signal : std::as_const(announced)) {
+            const auto change = signal.first().value<RecordsChanged>();
+            QCOMPARE(change.books, QVector<int>{beta});
+            QVERIFY(change.writers.isEmpty());
+            causes.append(change.cause);
+        }
+        using Cause = RecordsChanged::Cause;
+        QCOMPARE(causes, (QList<Cause>{Cause::Edit, Cause::Edit, Cause::Undo, Cause::Redo}));
     }
 
     // The note editor's "&Ok" is one step, also for a book no longer shown.

@@ -273,6 +273,11 @@ void TestFrmStatistika::followsAnEditInTheBookWindow()
     QVERIFY(bars);
     // Dune comes first in the records: its spelling names the bar.
     QCOMPARE(bars->barSets().first()->at(barOf(window, u"drama"_s)), 2.0);
+
+    // "Zpět" takes the whole typing back, and the numbers follow it.
+    m_run->main()->undoAction()->trigger();
+    QCOMPARE(CleanFixed(m_run->state().base.books[3].genre), u"Sci-fi"_s);
+    QTRY_VERIFY(barOf(window, u"Sci-fi"_s) >= 0);
 }
 
 void TestFrmStatistika::followsRevertAndSave()

@@ -107,6 +107,16 @@ QList<Change> changes(const BookRecord &book, const FoundBook &found, Mode mode,
     return list;
 }
 
+void apply(BookRecord &book, const QList<Change> &changes)
+{
+    for (const Change &change : changes) {
+        const int length = ItemConversion::boxLength(change.item);
+        const QString text = length > 0 ? change.text.left(length) : change.text;
+        if (text != ItemConversion::shown(book, change.item))
+            ItemConversion::store(book, change.item, text);
+    }
+}
+
 bool awaitsFilling(const BookRecord &book)
 {
     return !isDeleted(book) && CleanFixed(book.title).trimmed().isEmpty() && Isbn::isValid(CleanFixed(book.isbn));

@@ -25,6 +25,10 @@ enum class Mode { EmptyOnly, All };
 // is left out, a title that reads as the deletion mark is marked, and for
 // each `notes` gets one Czech sentence.
 QList<Change> changes(const BookRecord &book, const FoundBook &found, Mode mode, QStringList *notes = nullptr);
+// Writes the changes into the book as the book window's boxes take a typed
+// text: cut to the box's length, and an item that shows that text already
+// is left as it is.
+void apply(BookRecord &book, const QList<Change> &changes);
 // True for a book waiting to be filled by its ISBN: a valid number and no
 // title (as a scan without an answering source leaves it).
 bool awaitsFilling(const BookRecord &book);

@@ -11,9 +11,7 @@
 #include "ui/shell/Shell.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -118,26 +116,19 @@ void BookLookupPanel::picked(const FoundBook &found, bool overwrite)
 
 QStringList BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)
 {
-    AppState &state = m_shell.state();
-    const int record = m_window.shownRecord();
+    return fillBook(m_shell, m_window.shownRecord(), found, mode);
+}
+
+QStringList BookLookupPanel::fillBook(Shell &shell, int record, const FoundBook &found, BookFill::Mode mode)
+{
+    AppState &state = shell.state();
     if (!state.EditingEnabled || !state.base.books.isValidIndex(record))
         return {};
-    // Each item through its box: the box's change stores it, cut to the
-    // field, and marks the base modified, exactly as typing would.
     QStringList notes;
-    const QList<BookFill::Change> changes = BookFill::changes(state.base.books[record], found, mode, &notes);
     // The whole fill is one step of the history, undone at once.
-    EditHistory &history = m_shell.history();
-    history.beginStep(QStringLiteral("Doplnění knihy „%1“ podle ISBN").arg(CleanFixed(state.base.books[record].title)));
-    for (const BookFill::Change &change : changes) {
-        QWidget *control = m_window.itemControl(change.item);
-        if (auto *line = qobject_cast<QLineEdit *>(control))
-            line->setText(change.text);
-        else if (auto *combo = qobject_cast<QComboBox *>(control))
-            combo->setEditText(change.text);
-    }
-    history.endStep();
-    if (!changes.isEmpty())
-        m_window.finishProgramEdits();
+    shell.history().changeBook(
+        record, QStringLiteral("Doplnění knihy „%1“ podle ISBN").arg(CleanFixed(state.base.books[record].title)),
+        [&](BookRecord &book) { BookFill::apply(book, BookFill::changes(book, found, mode, &notes)); }, -1,
+        EditHistory::Cause::Fill);
     return notes;
 }

@@ -17,8 +17,8 @@ class QWidget;
 
 // The ISBN box of the book window and what hangs on it: the mark of a wrong
 // check digit, the button "Vyhledat podle ISBN" (and F3), the results window,
-// and filling the shown book from a picked result through the window's own
-// boxes, so every item is stored as if typed.
+// and filling the shown book's record from a picked result as one step of
+// the history; the windows show the filled book from its announcement.
 class BookLookupPanel final : public QObject {
     Q_OBJECT
 
@@ -29,9 +29,6 @@ public:
     struct BookWindow {
         QWidget *window = nullptr;
         std::function<int()> shownRecord;
-        std::function<QWidget *(int item)> itemControl;
-        // Takes in what the program wrote into the boxes, as leaving them would.
-        std::function<void()> finishProgramEdits;
     };
 
     BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isbnBox, QPushButton *button);
@@ -39,10 +36,12 @@ public:
 
     // Looks up the ISBN box's number in the enabled sources.
     void lookUp();
-    // Writes the found items into the shown book's boxes: the empty ones
-    // only, or every one the source names. Returns what the fields could
-    // not keep as it came, one Czech sentence each.
+    // Writes the found items into the shown book: the empty ones only, or
+    // every one the source names. Returns what the fields could not keep as
+    // it came, one Czech sentence each.
     QStringList fill(const FoundBook &found, BookFill::Mode mode);
+    // The same for any book of the base, as one step of the history.
+    static QStringList fillBook(Shell &shell, int record, const FoundBook &found, BookFill::Mode mode);
     // Marks the box when its number has a wrong check digit.
     void updateMark();
     bool isMarked() const { return m_marked; }

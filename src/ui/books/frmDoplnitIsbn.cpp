@@ -5,7 +5,6 @@
 #include "core/lookup/LookupSources.h"
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
-#include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
@@ -65,7 +64,7 @@ void frmDoplnitIsbn::start()
                                   windowTitle(), DialogService::Icon::Information);
         return;
     }
-    const QList<LookupSource> sources = LookupSources::chosen(LookupSources::load(m_shell.settings()));
+    const QList<LookupSource> sources = LookupSources::chosen(LookupSources::load(m_shell.settings().settings()));
     if (sources.isEmpty()) {
         m_shell.dialogs().message(LookupService::noSourceText(), windowTitle(), DialogService::Icon::Information);
         return;
@@ -101,12 +100,8 @@ void frmDoplnitIsbn::showProgress(int done, int total, const QString &isbn)
 
 void frmDoplnitIsbn::finished(const IsbnFillRun::Summary &summary)
 {
-    RecordChange change = m_run->takeChange();
-    if (!change.isEmpty()) {
-        const QVector<int> books = change.books();
-        m_shell.history().record(std::move(change));
-        m_shell.bookWindow().showChangedRecords(books, {}, false, true);
-    }
+    // The filled books are one step; the windows show them from its announcement.
+    m_shell.history().record(m_run->takeChange(), -1, {}, EditHistory::Cause::Fill);
     m_state->setText(summary.cancelled ? QStringLiteral("Doplňování přerušeno.") : QStringLiteral("Hotovo."));
     m_summary->setPlainText(IsbnFillRun::summaryText(summary));
     m_cancel->setEnabled(false);

@@ -245,8 +245,6 @@ void frmKniha::buildPanels()
     BookLookupPanel::BookWindow access;
     access.window = this;
     access.shownRecord = [this] { return shownRecord(); };
-    access.itemControl = [this](int item) { return itemControl(item); };
-    access.finishProgramEdits = [this] { finishProgramEdits(); };
     m_isbnLookup = new BookLookupPanel(m_shell, std::move(access), isbnBox, lookup);
 
     // The copies are no fixed field: any length the book file can keep.
@@ -703,13 +701,10 @@ void frmKniha::store(int item, const QString &text)
         refuseDeletionMarkTitle();
         return;
     }
-    BaseState &base = m_shell.state().base;
-    RecordChange change(base, bookItemChangeLabel(item, BookTexts::text(*book, Item::Title)));
-    change.keepBook(base, m_shownRecord);
-    ItemConversion::store(*book, item, text);
-    change.finish(base);
     // Typing in one box is one step until the box loses the focus.
-    m_shell.history().record(std::move(change), item);
+    m_shell.history().changeBook(
+        m_shownRecord, bookItemChangeLabel(item, BookTexts::text(*book, Item::Title)),
+        [item, &text](BookRecord &shown) { ItemConversion::store(shown, item, text); }, item);
     if (item == Item::Title)
         m_shell.bookList().showBookTitle(m_shownRecord, ItemConversion::cleanText(text));
 }
@@ -719,12 +714,10 @@ void frmKniha::storePart()
     BookRecord *book = targetBook();
     if (!book)
         return;
-    BaseState &base = m_shell.state().base;
-    RecordChange change(base, bookItemChangeLabel(Item::Part, CleanFixed(book->title)));
-    change.keepBook(base, m_shownRecord);
-    ItemConversion::storePart(*book, m_partBox->text(), m_partCountBox->text());
-    change.finish(base);
-    m_shell.history().record(std::move(change), Item::Part);
+    m_shell.history().changeBook(
+        m_shownRecord, bookItemChangeLabel(Item::Part, CleanFixed(book->title)),
+        [this](BookRecord &shown) { ItemConversion::storePart(shown, m_partBox->text(), m_partCountBox->text()); },
+        Item::Part);
 }
 
 void frmKniha::storeRating(int index)
@@ -784,12 +777,6 @@ void frmKniha::refuseDeletionMarkTitle()
                                   .arg(DeletedMark),
                               QStringLiteral("Nepřípustný název"), DialogService::Icon::Error);
     m_titleBox->setFocus();
-}
-
-void frmKniha::finishProgramEdits()
-{
-    finishTitle();
-    finishAuthor();
 }
 
 void frmKniha::finishAuthor()
@@ -907,11 +894,10 @@ void frmKniha::takeEditedNote(const QString &text)
         history.seal();
         return;
     }
-    RecordChange change(state.base, bookItemChangeLabel(Item::Note, CleanFixed(state.base.books[record].title)));
-    change.keepBook(state.base, record);
-    ItemConversion::store(state.base.books[record], Item::Note, NoteText::noteForRecord(text));
-    change.finish(state.base);
-    history.record(std::move(change));
+    history.changeBook(record, bookItemChangeLabel(Item::Note, CleanFixed(state.base.books[record].title)),
+                       [&text](BookRecord &book) {
+                           ItemConversion::store(book, Item::Note, NoteText::noteForRecord(text));
+                       });
 }
 
 frmEditor *frmKniha::noteEditor()
@@ -979,15 +965,13 @@ void frmKniha::cmdZmenitObrazek()
     }
     BookRecord &book = state.base.books[record];
     // Undone, the record names the old file again; no picture file is deleted by it.
-    RecordChange change(state.base, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)));
-    change.keepBook(state.base, record);
-    SetFixed(book.coverImage, chosen);
-    change.finish(state.base);
+    const bool changed = m_shell.history().changeBook(
+        record, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)),
+        [&chosen](BookRecord &covered) { SetFixed(covered.coverImage, chosen); });
     // The same name with another picture: the record stays, the file was
     // replaced, which no undo brings back; the base counts as changed.
-    if (change.isEmpty())
+    if (!changed)
         m_shell.history().noteChangeOutsideHistory();
-    m_shell.history().record(std::move(change));
     // Only once the record names the new file may the old one go. A name
     // that is no bare file name is never deleted (it counts as missing).
     if (removeOld && CleanFixed(book.coverImage) != current)
@@ -1013,11 +997,8 @@ void frmKniha::cmdSmazat()
     BookRecord &book = state.base.books[record];
     if (answer == DialogService::Answer::Yes)
         PictureFolder::covers(state.base.folder).remove(CleanFixed(book.coverImage));
-    RecordChange change(state.base, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)));
-    change.keepBook(state.base, record);
-    SetFixed(book.coverImage, u"");
-    change.finish(state.base);
-    m_shell.history().record(std::move(change));
+    m_shell.history().changeBook(record, bookItemChangeLabel(Item::CoverImage, CleanFixed(book.title)),
+                                 [](BookRecord &covered) { SetFixed(covered.coverImage, u""); });
     // The book names no cover now, as after showing a book without one.
     clearCover();
 }

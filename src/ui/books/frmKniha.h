@@ -72,9 +72,6 @@ public:
     void EditNote();
     // "Vyhledat podle ISBN" (F3) beside the ISBN box and the box's mark.
     BookLookupPanel *isbnLookup() const { return m_isbnLookup; }
-    // After the program itself wrote into the boxes (a lookup's fill): the
-    // title and the author reach the lists as after a typed edit.
-    void finishProgramEdits();
 
     // The cover panel: "Z&obrazit", "&Změnit", "&Smazat".
     void cmdDetail();

@@ -8,6 +8,7 @@
 #include "core/lookup/Isbn.h"
 #include "core/storage/AppState.h"
 #include "core/storage/RecordChange.h"
+#include "core/storage/RecordsChanged.h"
 #include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmDoplnitIsbn.h"
 #include "ui/books/frmNovaZIsbn.h"
@@ -35,6 +36,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -149,6 +152,7 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
         if (!m_shell.state().EditingEnabled)
             showBook();
     });
+    connect(&m_shell.history(), &EditHistory::recordsChanged, this, &frmSeznam::showChangedBooks);
 
     layoutContent();
 }
@@ -288,23 +292,22 @@ void frmSeznam::cmdPridat()
     // Without an open, writable base nothing added could ever be saved.
     if (!state.base.isOpen || state.base.isReadOnly())
         return;
-    RecordChange change(state.base, QStringLiteral("Přidání knihy"));
-    BookRecord &book = state.base.books.spare();
-    SetFixed(book.title, u"Nový záznam");
-    SetFixed(book.part, u"0101");
-    if (m_multiAdd->isChecked()) {
-        const BookWindowOperations::TypedBookTexts typed = m_shell.bookWindow().typedBookTexts();
-        SetFixed(book.author, typed.author);
-        SetFixed(book.genre, typed.genre);
-        SetFixed(book.language, typed.language);
-    }
     const int record = state.base.books.upperBound();
-    // The spare becomes the record before its row lists it, so the row can
-    // read its title.
-    state.base.books.commitSpare();
     // Undone, the new book is marked deleted: no index shifts.
-    change.finish(state.base);
-    m_shell.history().record(std::move(change));
+    m_shell.history().changeRecords(QStringLiteral("Přidání knihy"), [this](RecordChange &, BaseState &base) {
+        BookRecord &book = base.books.spare();
+        SetFixed(book.title, u"Nový záznam");
+        SetFixed(book.part, u"0101");
+        if (m_multiAdd->isChecked()) {
+            const BookWindowOperations::TypedBookTexts typed = m_shell.bookWindow().typedBookTexts();
+            SetFixed(book.author, typed.author);
+            SetFixed(book.genre, typed.genre);
+            SetFixed(book.language, typed.language);
+        }
+        // The spare becomes the record before its row lists it, so the row
+        // can read its title.
+        base.books.commitSpare();
+    });
     addRow(record);
     selectRecord(record);
     showBook();
@@ -320,8 +323,9 @@ void frmSeznam::cmdNovaZIsbn()
             cmdPridat();
             return true;
         };
+        // The book just added is the one selected and shown.
         operations.fillShownBook = [this](const FoundBook &found) {
-            m_shell.bookWindow().fillShownBook(found);
+            BookLookupPanel::fillBook(m_shell, selectedRecord(), found, BookFill::Mode::All);
         };
         operations.addBookAwaitingFilling = [this](const QString &isbn) { return addBookAwaitingFilling(isbn); };
         m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
@@ -334,16 +338,16 @@ bool frmSeznam::addBookAwaitingFilling(const QString &isbn)
     AppState &state = m_shell.state();
     if (!state.base.isOpen)
         return false;
-    RecordChange change(state.base, QStringLiteral("Přidání knihy s ISBN %1").arg(isbn));
-    BookRecord &book = state.base.books.spare();
-    // No title: the book is known by its ISBN alone until it is filled.
-    SetFixed(book.title, u"");
-    SetFixed(book.part, u"0101");
-    SetFixed(book.isbn, Isbn::forStorage(isbn));
     const int record = state.base.books.upperBound();
-    state.base.books.commitSpare();
-    change.finish(state.base);
-    m_shell.history().record(std::move(change));
+    m_shell.history().changeRecords(QStringLiteral("Přidání knihy s ISBN %1").arg(isbn),
+                                    [&isbn](RecordChange &, BaseState &base) {
+                                        BookRecord &book = base.books.spare();
+                                        // No title: the book is known by its ISBN alone until it is filled.
+                                        SetFixed(book.title, u"");
+                                        SetFixed(book.part, u"0101");
+                                        SetFixed(book.isbn, Isbn::forStorage(isbn));
+                                        base.books.commitSpare();
+                                    });
     addRow(record);
     selectRecord(record);
     showBook();
@@ -379,17 +383,43 @@ void frmSeznam::cmdSmazat()
         if (answer != DialogService::Answer::Yes)
             return;
     }
-    RecordChange change(state.base,
-                        booksStepLabel(QStringLiteral("Smazání"), 1, CleanFixed(state.base.books[record].title)));
-    change.keepBook(state.base, record);
-    markDeleted(state.base.books[record]);
-    change.finish(state.base);
-    m_shell.history().record(std::move(change));
+    const QString label = booksStepLabel(QStringLiteral("Smazání"), 1, CleanFixed(state.base.books[record].title));
+    m_shell.history().changeBook(record, label, [](BookRecord &book) { markDeleted(book); });
     m_model->removeRecordRow(row);
     // The filter table lists no deleted book.
     m_shell.frame().dropDeletedFromFilter();
     MakeAuthorIndex();
     FillBookList();
+    showBook();
+}
+
+void frmSeznam::showChangedBooks(const RecordsChanged &change)
+{
+    if (!change.showsAgain() || change.books.isEmpty())
+        return;
+    const BaseState &base = m_shell.state().base;
+    BookListOperations &list = m_shell.bookList();
+    if (change.liveChanged) {
+        // Books deleted or brought back: the lists are made anew, as after a delete.
+        MakeAuthorIndex();
+        FillBookList();
+    } else if (change.titlesChanged) {
+        // One row moves and an author may join the lists; nothing is refilled.
+        for (int record : change.books) {
+            setRecordText(record, CleanFixed(base.books[record].title));
+            placeRecord(record);
+            list.addAuthorName(CleanFixed(base.books[record].author));
+        }
+    }
+    const auto live = std::find_if(change.books.begin(), change.books.end(), [&base](int record) {
+        return base.books.isValidIndex(record) && !isDeleted(base.books[record]);
+    });
+    // The book the step changed is shown, also where the list had left it out.
+    if (live != change.books.end() && !selectRecord(*live)) {
+        listAllAuthors();
+        selectRecord(*live);
+    }
+    // Selecting the book shown already shows nothing anew by itself.
     showBook();
 }
 

@@ -21,6 +21,7 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class Shell;
+struct RecordsChanged;
 class frmDoplnitIsbn;
 class frmNovaZIsbn;
 
@@ -127,6 +128,10 @@ private:
     // Any change of the selection, the current row or the rows: the book
     // window shows the selected book, or none when no row is selected.
     void followSelection();
+    // Books changed under the list (an undo, a redo, a fill): their rows,
+    // the author lists and the book window follow, the first live one of
+    // them selected and shown.
+    void showChangedBooks(const RecordsChanged &change);
 
     Shell &m_shell;
     QLabel *m_authorLabel = nullptr;

@@ -9,6 +9,7 @@
 #include "core/storage/RecordChange.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
+#include "core/storage/RecordsChanged.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/FrameOperations.h"
@@ -31,6 +32,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <memory>
 
 namespace {
 
@@ -101,6 +104,7 @@ frmFiltr::frmFiltr(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     m_timer->setInterval(RefreshIntervalMs);
     connect(m_timer, &QTimer::timeout, this, &frmFiltr::refreshHiddenPanel);
     m_timer->start();
+    connect(&m_shell.history(), &EditHistory::recordsChanged, this, &frmFiltr::showChangedBooks);
 
     layoutContent();
 }
@@ -397,23 +401,27 @@ void frmFiltr::mnuDelete()
     }
     if (rows.isEmpty())
         return;
-    // Rows kept from another base only leave the table; they mark nothing.
-    RecordChange change(state.base, QString());
-    const QVector<int> doomed = m_model->recordsOf(rows);
-    for (int record : doomed)
-        change.keepBook(state.base, record);
-    const QString title = doomed.isEmpty() ? QString() : CleanFixed(state.base.books[doomed.first()].title);
-    const QVector<int> marked = m_model->deleteBooks(rows);
-    if (marked.isEmpty())
-        return;
-    change.finish(state.base);
-    change.setLabel(booksStepLabel(QStringLiteral("Smazání"), int(marked.size()), title));
     // Undone, the books come back into the table as well as into the lists.
     QPointer<FilterTableModel> model = m_model;
-    m_shell.history().record(std::move(change), -1, [model, marked](bool undone) {
+    const auto marked = std::make_shared<QVector<int>>();
+    const auto restore = [model, marked](bool undone) {
         if (model && undone)
-            model->restoreRows(marked, false);
-    });
+            model->restoreRows(*marked, false);
+    };
+    // Rows kept from another base only leave the table; they mark nothing.
+    const bool deleted = m_shell.history().changeRecords(
+        QString(),
+        [this, &rows, marked](RecordChange &change, BaseState &base) {
+            const QVector<int> doomed = m_model->recordsOf(rows);
+            for (int record : doomed)
+                change.keepBook(base, record);
+            const QString title = doomed.isEmpty() ? QString() : CleanFixed(base.books[doomed.first()].title);
+            *marked = m_model->deleteBooks(rows);
+            change.setLabel(booksStepLabel(QStringLiteral("Smazání"), int(marked->size()), title));
+        },
+        -1, restore);
+    if (!deleted)
+        return;
     BookListOperations &list = m_shell.bookList();
     list.MakeAuthorIndex();
     list.FillBookList();
@@ -485,6 +493,16 @@ void frmFiltr::cmdExport()
 QString frmFiltr::statusText(int panel) const
 {
     return panel == 1 ? m_totalPanel->text() : m_hiddenPanel->text();
+}
+
+void frmFiltr::showChangedBooks(const RecordsChanged &change)
+{
+    if (!change.showsAgain() || change.books.isEmpty())
+        return;
+    // The table lists no deleted book.
+    if (change.liveChanged)
+        m_model->dropDeadRows();
+    m_model->showRecordsAgain();
 }
 
 void frmFiltr::refreshHiddenPanel()

@@ -18,6 +18,7 @@ class QTimer;
 class QToolBar;
 class QTreeView;
 class Shell;
+struct RecordsChanged;
 
 // The filter centre: a table of books copied from the book list, sorted by
 // any column, in which books are hidden or deleted in bulk and from which
@@ -87,6 +88,9 @@ private:
     int commandRow() const;
     void showSortPicture();
     void refreshHiddenPanel();
+    // Books changed under the table (an undo, a redo, a fill): deleted ones
+    // leave it, the others show their texts anew.
+    void showChangedBooks(const RecordsChanged &change);
 
     Shell &m_shell;
     FilterTableModel *m_model = nullptr;

@@ -74,7 +74,7 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     }
     base.isOpen = true;
     base.access = access;
-    state.BaseModified = false;
+    m_shell.history().markOpened();
 
     m_stopwatch.start();
     if (!ReadBaseFiles()) {
@@ -254,7 +254,7 @@ void BaseOpener::damaged(Source source)
     // Nothing of this base may be written on the way out: no save question,
     // no memo file.
     state.base.isOpen = false;
-    state.BaseModified = false;
+    m_shell.history().clear();
     releaseLock();
     if (source == Source::Default) {
         // Otherwise every start would end here: the next one opens nothing.

@@ -33,8 +33,7 @@ bool BaseSaver::SaveBase(const QString &spared)
             failure = save.save();
         }
         if (!failure.failed()) {
-            state.BaseModified = false;
-            // Undoing back to here leaves the base unchanged again.
+            // The base is unchanged now; undoing back to here leaves it so again.
             m_shell.history().markSaved();
             return true;
         }

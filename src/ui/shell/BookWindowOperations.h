@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVector>
 
-struct FoundBook;
-
 // What a window may ask of the book window: show the selected book, or a
 // given one, and the texts typed into it. The program's windows
 // (ProgramWindows) implement it.
@@ -27,18 +25,6 @@ public:
     // list was narrowed without it) and shown in the book window; false when
     // it is not among the books.
     virtual bool showBookRecord(int record) = 0;
-
-    // Fills every item of the shown book from a lookup result, through the
-    // book window's own boxes (as if typed).
-    virtual void fillShownBook(const FoundBook &found) = 0;
-    // Records were written back under the windows (an undo or a redo): every
-    // window showing one of them shows it anew, and the first live book
-    // (else the first live writer) is selected and shown. `liveChanged`:
-    // records were deleted or brought back, so the lists that leave deleted
-    // ones out are made anew; `titlesChanged`: a book's title or author
-    // differs, so its row and the author lists follow.
-    virtual void showChangedRecords(const QVector<int> &books, const QVector<int> &writers, bool liveChanged,
-                                    bool titlesChanged) = 0;
 
 protected:
     BookWindowOperations() = default;

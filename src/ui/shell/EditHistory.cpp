@@ -2,7 +2,6 @@
 
 #include "core/storage/AppState.h"
 #include "core/storage/RecordChange.h"
-#include "ui/shell/BookWindowOperations.h"
 
 #include <QKeyEvent>
 #include <QUndoCommand>
@@ -14,24 +13,21 @@
 // recorded, so the stack's first redo (at the push) does nothing.
 class HistoryCommand : public QUndoCommand {
 public:
-    using Windows = std::function<BookWindowOperations *()>;
-
-    HistoryCommand(AppState &state, const Windows &windows, RecordChange &&change, int typingKey,
-                   EditHistory::StepHook hook, QUndoCommand *parent)
-        : QUndoCommand(change.label(), parent), m_state(state), m_windows(windows), m_change(std::move(change)),
+    HistoryCommand(EditHistory &history, RecordChange &&change, int typingKey, EditHistory::StepHook hook,
+                   QUndoCommand *parent)
+        : QUndoCommand(change.label(), parent), m_history(history), m_change(std::move(change)),
           m_typingKey(typingKey), m_hook(std::move(hook))
     {
     }
-    HistoryCommand(AppState &state, const Windows &windows, const QString &label, EditHistory::StepHook hook,
-                   QUndoCommand *parent)
-        : QUndoCommand(label, parent), m_state(state), m_windows(windows), m_typingKey(-1), m_hook(std::move(hook))
+    HistoryCommand(EditHistory &history, const QString &label, EditHistory::StepHook hook, QUndoCommand *parent)
+        : QUndoCommand(label, parent), m_history(history), m_typingKey(-1), m_hook(std::move(hook))
     {
     }
 
     void undo() override
     {
-        m_change.undo(m_state.base);
-        show();
+        m_change.undo(m_history.m_state.base);
+        m_history.announce(m_change, EditHistory::Cause::Undo);
         if (m_hook)
             m_hook(true);
     }
@@ -42,8 +38,8 @@ public:
             m_applied = true;
             return;
         }
-        m_change.redo(m_state.base);
-        show();
+        m_change.redo(m_history.m_state.base);
+        m_history.announce(m_change, EditHistory::Cause::Redo);
         if (m_hook)
             m_hook(false);
     }
@@ -67,17 +63,7 @@ public:
     bool changesRecords() const { return !m_change.isEmpty(); }
 
 private:
-    void show()
-    {
-        BookWindowOperations *windows = m_windows();
-        if (m_change.isEmpty() || !windows)
-            return;
-        windows->showChangedRecords(m_change.books(), m_change.writers(), m_change.changesLiveRecords(),
-                                    m_change.changesBookTitlesOrAuthors());
-    }
-
-    AppState &m_state;
-    const Windows &m_windows; // the history's own, which outlives its steps
+    EditHistory &m_history; // outlives its steps
     RecordChange m_change;
     int m_typingKey;
     EditHistory::StepHook m_hook;
@@ -110,8 +96,8 @@ void collectDeletedBooks(const QUndoCommand *command, bool undo, QVector<int> &b
 
 } // namespace
 
-EditHistory::EditHistory(AppState &state, std::function<BookWindowOperations *()> windows)
-    : m_state(state), m_windows(std::move(windows)), m_stack(new QUndoStack(this))
+EditHistory::EditHistory(AppState &state, QObject *parent)
+    : QObject(parent), m_state(state), m_stack(new QUndoStack(this))
 {
     connect(m_stack, &QUndoStack::indexChanged, this, [this] {
         updateModified();
@@ -125,26 +111,71 @@ EditHistory::~EditHistory()
     delete m_group;
 }
 
-void EditHistory::record(RecordChange &&change, int typingKey, StepHook hook)
+bool EditHistory::changeRecords(const QString &label, const RecordsEdit &edit, int typingKey, StepHook hook,
+                                Cause cause)
+{
+    BaseState &base = m_state.base;
+    RecordChange change(base, label);
+    edit(change, base);
+    change.finish(base);
+    if (change.isEmpty())
+        return false;
+    record(std::move(change), typingKey, std::move(hook), cause);
+    return true;
+}
+
+bool EditHistory::changeBook(int record, const QString &label, const std::function<void(BookRecord &book)> &edit,
+                             int typingKey, Cause cause)
+{
+    return changeRecords(
+        label,
+        [record, &edit](RecordChange &change, BaseState &base) {
+            change.keepBook(base, record);
+            edit(base.books[record]);
+        },
+        typingKey, {}, cause);
+}
+
+bool EditHistory::changeWriter(int record, const QString &label,
+                               const std::function<void(WriterRecord &writer)> &edit)
+{
+    return changeRecords(label, [record, &edit](RecordChange &change, BaseState &base) {
+        change.keepWriter(base, record);
+        edit(base.writers[record]);
+    });
+}
+
+void EditHistory::record(RecordChange &&change, int typingKey, StepHook hook, Cause cause)
 {
     if (change.isEmpty() && !hook)
         return;
+    // The step owns the change from here; the fact is told from its copy there.
+    const RecordsChanged fact = RecordsChanged::of(change, cause);
+    const bool changesRecords = !change.isEmpty();
     if (m_group) {
-        new HistoryCommand(m_state, m_windows, std::move(change), -1, std::move(hook), m_group);
-        return;
+        new HistoryCommand(*this, std::move(change), -1, std::move(hook), m_group);
+    } else {
+        m_stack->push(new HistoryCommand(*this, std::move(change), typingKey, std::move(hook), nullptr));
+        updateModified();
     }
-    m_stack->push(new HistoryCommand(m_state, m_windows, std::move(change), typingKey, std::move(hook), nullptr));
-    updateModified();
+    if (changesRecords)
+        Q_EMIT recordsChanged(fact);
 }
 
 void EditHistory::recordStep(const QString &label, StepHook hook)
 {
     if (m_group) {
-        new HistoryCommand(m_state, m_windows, label, std::move(hook), m_group);
+        new HistoryCommand(*this, label, std::move(hook), m_group);
         return;
     }
-    m_stack->push(new HistoryCommand(m_state, m_windows, label, std::move(hook), nullptr));
+    m_stack->push(new HistoryCommand(*this, label, std::move(hook), nullptr));
     updateModified();
+}
+
+void EditHistory::announce(const RecordChange &change, Cause cause)
+{
+    if (!change.isEmpty())
+        Q_EMIT recordsChanged(RecordsChanged::of(change, cause));
 }
 
 void EditHistory::seal()
@@ -213,9 +244,15 @@ void EditHistory::noteChangeOutsideHistory()
 
 void EditHistory::markSaved()
 {
-    m_changedOutside = false;
+    forgetChanges();
     seal(); // typing after a save is a step of its own
     m_stack->setClean();
+    updateModified();
+}
+
+void EditHistory::markOpened()
+{
+    forgetChanges();
     updateModified();
 }
 
@@ -226,12 +263,17 @@ void EditHistory::clear()
     m_stepDepth = 0;
     // Nothing of the base before, its changes outside the history neither,
     // carries over into the one read now.
-    m_state.BaseModified = false;
-    m_lastModified = false;
+    forgetChanges();
     m_stack->clear();
-    m_changedOutside = false;
     updateModified();
     Q_EMIT changed();
+}
+
+void EditHistory::forgetChanges()
+{
+    m_state.BaseModified = false;
+    m_lastModified = false;
+    m_changedOutside = false;
 }
 
 void EditHistory::updateModified()

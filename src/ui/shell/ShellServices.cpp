@@ -12,7 +12,7 @@
 ShellServices::ShellServices(AppState &state, DialogService &dialogs, SettingsStore &settings)
     : m_state(state), m_dialogs(dialogs), m_settings(settings), m_progress(std::make_unique<ProgressReporter>()),
       m_windows(std::make_unique<ToolWindows>()), m_loans(std::make_unique<LoanBook>()),
-      m_history(std::make_unique<EditHistory>(state, [this] { return m_bookWindow; }))
+      m_history(std::make_unique<EditHistory>(state))
 {
     // A lent book is never deleted unasked, also not by an undo or a redo.
     m_history->setDeletionGuard([this](const QVector<int> &books) {

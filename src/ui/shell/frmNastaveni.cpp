@@ -10,7 +10,6 @@
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/SessionSettings.h"
 #include "ui/shell/Shell.h"
-#include "ui/shell/WindowOperations.h"
 
 #include <QCheckBox>
 #include <QEvent>

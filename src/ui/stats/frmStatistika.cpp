@@ -6,6 +6,7 @@
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
+#include "ui/shell/EditHistory.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
@@ -46,7 +47,10 @@ constexpr int ChartFrameHeight = 110;
 constexpr int UprightNamesFrom = 8;
 // How often an open window looks at the base, and the share of the time
 // counting may take at most.
-constexpr int WatchMilliseconds = 1000;
+// A count waits for a running load, save or index build to end.
+constexpr int BusyWaitMilliseconds = 200;
+// The longest a count waits after a change, however long counting takes.
+constexpr int MaxWaitMilliseconds = 5000;
 constexpr int CountShare = 20;
 
 bool sameStatistics(const BaseStatistics &a, const BaseStatistics &b)
@@ -122,45 +126,44 @@ frmStatistika::frmStatistika(Shell &shell, QWidget *parent) : QWidget(parent, Qt
     connect(m_save, &QPushButton::clicked, this, &frmStatistika::cmdUlozitGraf);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    // Edits, saves and another base show in the numbers while the window is
-    // open. Nothing announces an edit, so while the base has unsaved changes
-    // it is counted again now and then: each second, or less often when a
-    // count takes long, so counting never takes more than a twentieth of the
-    // time. Otherwise a cheap look tells whether anything moved.
-    m_watch = new QTimer(this);
-    m_watch->setInterval(WatchMilliseconds);
-    connect(m_watch, &QTimer::timeout, this, [this] {
-        if (currentMark() != m_mark || m_shell.state().BaseModified)
-            refresh();
-    });
+    // Edits, undos and another base show in the numbers while the window is
+    // open: every change of the records is announced, and the numbers are
+    // counted again soon after it.
+    m_recount = new QTimer(this);
+    m_recount->setSingleShot(true);
+    connect(m_recount, &QTimer::timeout, this, &frmStatistika::refresh);
+    EditHistory &history = m_shell.history();
+    connect(&history, &EditHistory::recordsChanged, this, &frmStatistika::countAgainSoon);
+    connect(&history, &EditHistory::changed, this, &frmStatistika::countAgainSoon);
 }
 
 frmStatistika::~frmStatistika() = default;
 
-frmStatistika::BaseMark frmStatistika::currentMark() const
+void frmStatistika::countAgainSoon()
 {
-    const AppState &state = m_shell.state();
-    const QFileInfo books(state.base.folder + BaseFiles::BookFile);
-    return {state.base.isOpen,
-            state.base.folder,
-            state.base.books.upperBound() + state.base.writers.upperBound(),
-            state.BaseModified,
-            books.lastModified(),
-            books.size()};
+    // A hidden window counts when it is shown; changes in a row are one count.
+    if (!isVisible() || m_recount->isActive())
+        return;
+    // A long count waits the longer, so counting takes no more than a
+    // twentieth of the time while the user types.
+    m_recount->start(int(std::min<qint64>(MaxWaitMilliseconds, CountShare * m_countMilliseconds)));
 }
 
 void frmStatistika::refresh()
 {
     // A load, save or index build shows its progress and lets timers and
-    // events run: the records are not counted halfway; the next look does.
-    if (m_shell.progress().isActive() || m_shell.state().IndexBuilding)
+    // events run: the records are not counted halfway, but once it is over.
+    if (m_shell.progress().isActive() || m_shell.state().IndexBuilding) {
+        if (isVisible())
+            m_recount->start(BusyWaitMilliseconds);
         return;
+    }
+    m_recount->stop();
     const BaseState &base = m_shell.state().base;
-    m_mark = currentMark();
     QElapsedTimer counting;
     counting.start();
     BaseStatistics stats = base.isOpen ? BaseStatistics::of(base) : BaseStatistics();
-    m_watch->setInterval(int(std::max<qint64>(WatchMilliseconds, CountShare * counting.elapsed())));
+    m_countMilliseconds = counting.elapsed();
     if (m_counted && sameStatistics(stats, m_stats))
         return;
     m_stats = std::move(stats);
@@ -333,13 +336,12 @@ void frmStatistika::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     refresh();
-    m_watch->start();
 }
 
 void frmStatistika::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
-    m_watch->stop();
+    m_recount->stop();
 }
 
 void frmStatistika::changeEvent(QEvent *event)

@@ -2,7 +2,6 @@
 
 #include "core/stats/BaseStatistics.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QVector>
@@ -22,7 +21,7 @@ class Shell;
 // publishers with the most books). A click on a bar narrows the book list
 // to the books behind it; "Uložit graf…" writes the shown chart as PNG. The
 // numbers are worked out anew when the window is shown or activated and
-// whenever the base is opened, closed, edited or saved.
+// whenever the records change (an edit, an undo, another base).
 class frmStatistika final : public QWidget {
     Q_OBJECT
 
@@ -55,33 +54,23 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // What tells, cheaply, that the base may have changed since the last count.
-    struct BaseMark {
-        bool open = false;
-        QString folder;
-        int records = 0;
-        bool modified = false;
-        // A save writes the book file anew, also when deletions and edits
-        // came and went between two looks.
-        QDateTime written;
-        qint64 size = -1;
-        bool operator==(const BaseMark &other) const = default;
-    };
-    BaseMark currentMark() const;
+    // Records changed or another base came: counts again once the changes
+    // of the moment are over.
+    void countAgainSoon();
     void showFigures();
     void showChart();
 
     Shell &m_shell;
     BaseStatistics m_stats;
     bool m_counted = false;
-    BaseMark m_mark;
     QHash<QString, QLabel *> m_figures;
     QTabBar *m_tabs = nullptr;
     QScrollArea *m_scroll = nullptr;
     QChartView *m_view = nullptr;
     QLabel *m_note = nullptr;
     QPushButton *m_save = nullptr;
-    QTimer *m_watch = nullptr;
+    QTimer *m_recount = nullptr;
+    qint64 m_countMilliseconds = 0; // how long the last count took
     QVector<int> m_barRows;
     QString m_lastFolder;
 };

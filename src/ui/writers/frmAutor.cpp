@@ -7,6 +7,7 @@
 #include "core/storage/Numbers.h"
 #include "core/storage/PictureFolder.h"
 #include "core/storage/RecordChange.h"
+#include "core/storage/RecordsChanged.h"
 #include "core/storage/RecordListModel.h"
 #include "core/writers/WriterOperations.h"
 #include "core/writers/WriterTexts.h"
@@ -107,6 +108,10 @@ frmAutor::frmAutor(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     placeControls();
     // The window's width is fixed from the start.
     resize(px(WidthTwips), qMax(height(), px(MinHeightTwips)));
+    connect(&m_shell.history(), &EditHistory::recordsChanged, this, [this](const RecordsChanged &change) {
+        if (change.showsAgain() && !change.writers.isEmpty())
+            showChangedWriters(change.writers, change.books.isEmpty());
+    });
 }
 
 frmAutor::~frmAutor() = default;
@@ -445,10 +450,14 @@ void frmAutor::recordChanged(int typingKey)
         m_shell.history().noteChangeOutsideHistory();
         return;
     }
-    RecordChange change(base, writerChangeLabel(*m_shownBefore, base.writers[m_shownRecord]));
-    change.keepWriter(base, m_shownRecord, *m_shownBefore);
-    change.finish(base);
-    m_shell.history().record(std::move(change), typingKey);
+    // The boxes wrote into the record already; the step compares it with
+    // the writer as shown before.
+    m_shell.history().changeRecords(
+        writerChangeLabel(*m_shownBefore, base.writers[m_shownRecord]),
+        [this](RecordChange &change, BaseState &records) {
+            change.keepWriter(records, m_shownRecord, *m_shownBefore);
+        },
+        typingKey);
     rememberShown();
 }
 
@@ -701,10 +710,10 @@ void frmAutor::AddWriter(const QString &defaultName)
     // The new writer and the titles filled into it are one step.
     EditHistory &history = m_shell.history();
     history.beginStep(QStringLiteral("Přidání autora „%1“").arg(*answer));
-    RecordChange change(state.base, QString());
-    const int record = addWriter(state.base.writers, *answer);
-    change.finish(state.base);
-    history.record(std::move(change));
+    int record = -1;
+    history.changeRecords(QString(), [&record, &answer](RecordChange &, BaseState &base) {
+        record = addWriter(base.writers, *answer);
+    });
     const int row = addWriterRow(record, *answer);
     selectRow(row);
     m_name->setText(m_model->textAt(row));
@@ -730,11 +739,8 @@ void frmAutor::DeleteWriter()
     const int row = m_model->rowOfRecord(record);
     if (!writer || row < 0)
         return;
-    RecordChange change(state.base, QStringLiteral("Smazání autora „%1“").arg(m_model->textAt(row)));
-    change.keepWriter(state.base, record);
-    markDeleted(*writer);
-    change.finish(state.base);
-    m_shell.history().record(std::move(change));
+    m_shell.history().changeWriter(record, QStringLiteral("Smazání autora „%1“").arg(m_model->textAt(row)),
+                                   [](WriterRecord &deleted) { markDeleted(deleted); });
     m_rowTexts.remove(record);
     // The next row becomes current and is shown; the first one follows.
     m_model->removeRecordRow(row);
@@ -794,14 +800,15 @@ void frmAutor::UpdateWritersFromBooks()
     // Progress lets only repaints through, never the user's input, so no
     // writer can be deleted or added under the run.
     // The whole run is one step: every writer it filled or created.
-    RecordChange change(state.base, QStringLiteral("Aktualizace autorů z databáze knih"));
-    change.keepAllWriters(state.base);
-    const UpdateOutcome outcome = updateWritersFromBooks(state.base, authors, rows, progress.progressFn());
-    change.finish(state.base);
+    UpdateOutcome outcome;
+    const bool changed = m_shell.history().changeRecords(
+        QStringLiteral("Aktualizace autorů z databáze knih"), [&](RecordChange &change, BaseState &base) {
+            change.keepAllWriters(base);
+            outcome = updateWritersFromBooks(base, authors, rows, progress.progressFn());
+        });
     // A run that changed no writer still marks the base changed, as it always has.
-    if (change.isEmpty())
+    if (!changed)
         m_shell.history().noteChangeOutsideHistory();
-    m_shell.history().record(std::move(change));
 
     if (!outcome.newEntries.empty()) {
         QVector<int> records;
