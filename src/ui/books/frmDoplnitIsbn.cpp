@@ -64,7 +64,7 @@ void frmDoplnitIsbn::start()
                                   windowTitle(), DialogService::Icon::Information);
         return;
     }
-    const QList<LookupSource> sources = LookupSources::chosen(LookupSources::load(m_shell.settings().settings()));
+    const QList<LookupSource> sources = LookupSources::chosen(LookupSources::load(m_shell.settings()));
     if (sources.isEmpty()) {
         m_shell.dialogs().message(LookupService::noSourceText(), windowTitle(), DialogService::Icon::Information);
         return;
