@@ -256,7 +256,7 @@ ExportResult HtmlExporter::ExportDoHtml(const QVector<int> &records, const Progr
     line("<TABLE BORDER=" + htmlText(NumberText(LeadingNumber(m_options.borderText))) + '>');
     line("   <TR>");
     for (int item : std::as_const(m_options.items)) {
-        const QString name = ItemNames().value(item);
+        const QString name = itemName(item);
         line("  <TH>" + htmlText(name) + "</TH>");
     }
     line("   </TR>");

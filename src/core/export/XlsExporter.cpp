@@ -78,7 +78,7 @@ ExportResult XlsExporter::ExportDoXls(const QVector<int> &records, const Progres
     workbook.setCell(1, 1, m_options.title);
     for (int j = 0; j < m_options.items.size(); ++j) {
         const int item = m_options.items[j];
-        workbook.setCell(3, 1 + j, ItemNames().value(item));
+        workbook.setCell(3, 1 + j, itemName(item));
     }
     CellBuffer buffer;
     const qsizetype n = records.size();

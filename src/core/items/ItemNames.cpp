@@ -10,3 +10,8 @@ const QStringList &ItemNames()
                                          .split(u'\'');
     return names;
 }
+
+QString itemName(int item)
+{
+    return Item::isValid(item) ? ItemNames().at(item) : QString();
+}

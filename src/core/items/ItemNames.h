@@ -63,3 +63,5 @@ inline bool isSearchable(int item)
 
 // Display names indexed by item number, built by splitting one text at "'".
 const QStringList &ItemNames();
+// The display name of one item; empty for a number outside the items.
+QString itemName(int item);
