@@ -2,7 +2,6 @@
 
 #include "core/stats/StatisticsView.h"
 #include "core/storage/AppState.h"
-#include "core/storage/BaseFolder.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
 #include "ui/shell/DialogService.h"
@@ -45,12 +44,11 @@ constexpr int BarHeight = 24;
 constexpr int ChartFrameHeight = 110;
 // Bars of a vertical chart from which their names are written upright.
 constexpr int UprightNamesFrom = 8;
-// How often an open window looks at the base, and the share of the time
-// counting may take at most.
 // A count waits for a running load, save or index build to end.
 constexpr int BusyWaitMilliseconds = 200;
 // The longest a count waits after a change, however long counting takes.
 constexpr int MaxWaitMilliseconds = 5000;
+// Counting takes at most this share of the time (one twentieth).
 constexpr int CountShare = 20;
 
 bool sameStatistics(const BaseStatistics &a, const BaseStatistics &b)
