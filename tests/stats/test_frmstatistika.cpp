@@ -274,8 +274,10 @@ void TestFrmStatistika::followsAnEditInTheBookWindow()
     // Dune comes first in the records: its spelling names the bar.
     QCOMPARE(bars->barSets().first()->at(barOf(window, u"drama"_s)), 2.0);
 
-    // "Zpět" takes the whole typing back, and the numbers follow it.
-    m_run->main()->undoAction()->trigger();
+    // "Zpět" (Ctrl+Z in the book window) takes the whole typing back, and the
+    // numbers follow it.
+    m_run->book()->window()->activateWindow();
+    QTest::keyClick(genre, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(CleanFixed(m_run->state().base.books[3].genre), u"Sci-fi"_s);
     QTRY_VERIFY(barOf(window, u"Sci-fi"_s) >= 0);
 }
