@@ -439,24 +439,41 @@ private Q_SLOTS:
         QCOMPARE(book->container()->x(), -px(1070));
     }
 
-    void testFindsBooksOfTheSameTitle()
+    // "test" clicked beside the title: every other book of that title is
+    // named by its author, the one shown never, and none is said plainly.
+    void testFindsOtherBooksOfTheSameTitle_data()
     {
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("title");
+        const QString found = QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\n");
+        QTest::newRow("first of three") << 0 << found + QStringLiteral("Autor: Jiná\r\nAutor: Poslední")
+                                        << QStringLiteral("Výskyt potvrzen");
+        QTest::newRow("the last added") << 3 << found + QStringLiteral("Autor: Božena Němcová\r\nAutor: Jiná")
+                                        << QStringLiteral("Výskyt potvrzen");
+        QTest::newRow("only one") << 1 << QStringLiteral("Kniha v seznamu není") << QStringLiteral("Výskyt nepotvrzen");
+    }
+    void testFindsOtherBooksOfTheSameTitle()
+    {
+        QFETCH(int, shown);
+        QFETCH(QString, text);
+        QFETCH(QString, title);
         run().add(QStringLiteral("Babička"), QStringLiteral("Božena Němcová"));
         run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));
         run().add(QStringLiteral("BABIČKA"), QStringLiteral("Jiná"));
-        run().add(QStringLiteral("babička"), QStringLiteral("Poslední")); // the last book is not compared
+        run().add(QStringLiteral("babička"), QStringLiteral("Poslední"));
         run().open();
-        run().pickRecord(0);
+        run().pickRecord(shown);
+        run().book()->show();
         run().dialogs().answerMessage(Answer::Ok);
-        run().dialogs().answerMessage(Answer::Ok);
-        run().book()->TestTitle();
-        const QList<ScriptedDialogService::Shown> shown = run().dialogs().shown();
-        QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].text, QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\nAutor: Božena Němcová")
-                                    + QString(16, u' '));
-        QCOMPARE(shown[0].title, QStringLiteral("Výskyt potvrzen"));
-        QCOMPARE(shown[0].icon, DialogService::Icon::Information);
-        QVERIFY(shown[1].text.endsWith(QStringLiteral("Autor: Jiná") + QString(26, u' ')));
+        auto *test = run().book()->findChild<QPushButton *>(QStringLiteral("Command3"));
+        QVERIFY(test && test->isVisibleTo(run().book()));
+        QTest::mouseClick(test, Qt::LeftButton, {}, test->rect().center());
+        const QList<ScriptedDialogService::Shown> shownDialogs = run().dialogs().shown();
+        QCOMPARE(shownDialogs.size(), 1);
+        QCOMPARE(shownDialogs[0].text, text);
+        QCOMPARE(shownDialogs[0].title, title);
+        QCOMPARE(shownDialogs[0].icon, DialogService::Icon::Information);
     }
 
     void ukazOffersToAddAnUnknownWriter()

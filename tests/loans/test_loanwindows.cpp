@@ -3,6 +3,7 @@
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoansFile.h"
+#include "ui/loans/LoanDateBox.h"
 #include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
 #include "ui/loans/frmVratit.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +79,8 @@ private Q_SLOTS:
 
     void lendInTheBookWindowReturnInTheLoansWindow();
     void refusedEntryKeepsTheDialog();
+    void datesTypedAsPeopleWriteThem_data();
+    void datesTypedAsPeopleWriteThem();
     void returnKeyTakesEachDialogsOwnButton();
     void overdueLoansAtStartUp();
     void sortsNamesInCzechAndDatesAsDates();
@@ -246,6 +248,61 @@ void TestLoanWindows::refusedEntryKeepsTheDialog()
     clickButton(loansWindow()->lendDialog()->findChild<QPushButton *>(u"cmdStorno"_s));
     QTRY_VERIFY(!loansWindow()->lendDialog());
     QCOMPARE(loans.openLoans().size(), 1);
+    run().close(false);
+}
+
+void TestLoanWindows::datesTypedAsPeopleWriteThem_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("lent"); // invalid: refused with a message
+    QTest::newRow("full") << u"15.11.2026"_s << QDate(2026, 11, 15);
+    QTest::newRow("spaced") << u"15. 11. 2026"_s << QDate(2026, 11, 15);
+    QTest::newRow("this year") << u"15.11."_s << QDate(2026, 11, 15);
+    QTest::newRow("short day and month") << u"1.2."_s << QDate(2026, 2, 1);
+    QTest::newRow("two-digit year") << u"15.11.26"_s << QDate();
+    QTest::newRow("no such day") << u"31.2.2026"_s << QDate();
+    QTest::newRow("iso") << u"2026-11-15"_s << QDate();
+    QTest::newRow("slashes") << u"15/11/2026"_s << QDate();
+    QTest::newRow("words") << u"včera"_s << QDate();
+    QTest::newRow("empty") << QString() << QDate();
+}
+
+// The day lent is typed into the box and "Půjčit" clicked: a date people
+// write is lent on that very day; anything else is refused in Czech and the
+// dialog stays with the text selected for retyping.
+void TestLoanWindows::datesTypedAsPeopleWriteThem()
+{
+    QFETCH(QString, typed);
+    QFETCH(QDate, lent);
+    run().writeBase(books(FourTitles));
+    run().start();
+    showBook(u"Gama"_s);
+    clickButton(run().book()->loanButton());
+    frmPujcit *lend = loansWindow()->lendDialog();
+    QTRY_VERIFY(lend && lend->isVisible());
+    typeText(lend->borrowerBox(), u"Petr"_s);
+    LoanDateBox *box = lend->lentBox();
+    QCOMPARE(box->text(), u"10. 12. 2026"_s);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_Delete);
+    typeText(box, typed);
+    if (!lent.isValid())
+        run().dialogs().answerMessage(DialogService::Answer::Ok);
+    clickButton(lend->findChild<QPushButton *>(u"cmdPujcit"_s));
+    if (lent.isValid()) {
+        QTRY_VERIFY(!loansWindow()->lendDialog());
+        QCOMPARE(run().shell().loans().loans().size(), 1);
+        QCOMPARE(run().shell().loans().loans().first().lent, lent);
+    } else {
+        QVERIFY(run().dialogs().last().text.startsWith(u"Datum „%1“ nelze přečíst."_s.arg(typed)));
+        QVERIFY(lend->isVisible());
+        QCOMPARE(box->text(), typed);
+        QCOMPARE(box->selectedText(), typed);
+        QCOMPARE(run().shell().loans().loans().size(), 0);
+        clickButton(lend->findChild<QPushButton *>(u"cmdStorno"_s));
+        QTRY_VERIFY(!loansWindow()->lendDialog());
+    }
     run().close(false);
 }
 

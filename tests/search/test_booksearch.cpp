@@ -15,7 +15,9 @@ private Q_SLOTS:
     void unsearchableItemsNeverMatch();
     void rawFieldsAreCleanedFirst_data();
     void rawFieldsAreCleanedFirst();
-    void lowersTheText();
+    void foldsTheText();
+    void exactMatching_data();
+    void exactMatching();
     void firstMatchingAreaDecides();
     void narrowsInPlaceAndTwice();
     void areasLeaveOutUnsearchableItems();
@@ -28,11 +30,14 @@ void TestBookSearch::itemRules_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matches");
 
-    // Contiguous, lower-cased, Czech letters included.
+    // Contiguous; capitals and diacritics ignored.
     QTest::newRow("Pří in Příklad")   << 1 << u"Zdeněk Příklad"_s << u"Pří"_s << true;
     QTest::newRow("Pří in capitals")  << 1 << u"PŘÍBRAM JAN"_s << u"Pří"_s << true;
     QTest::newRow("PŘÍ in lower")     << 1 << u"jan přibyl příhoda"_s << u"PŘÍ"_s << true;
-    QTest::newRow("Pri not Pří")      << 1 << u"Příklad"_s << u"Pri"_s << false;
+    QTest::newRow("Pri finds Pří")    << 1 << u"Příklad"_s << u"Pri"_s << true;
+    QTest::newRow("babicka")          << 0 << u"Babička"_s << u"babicka"_s << true;
+    QTest::newRow("accents typed")    << 0 << u"Hrad"_s << u"hrád"_s << true;
+    QTest::newRow("Ł folds to ł")     << 0 << u"ŁÓDŹ"_s << u"łodz"_s << true;
     QTest::newRow("decomposed Pří")   << 1 << u"Zdeněk Příklad"_s << u"Pr\u030Ci\u0301"_s << true;
     QTest::newRow("not contiguous")   << 0 << u"Válka s mloky"_s << u"válka mloky"_s << false;
     QTest::newRow("middle of words")  << 0 << u"Válka s mloky"_s << u"a s m"_s << true;
@@ -108,9 +113,31 @@ void TestBookSearch::rawFieldsAreCleanedFirst()
     QCOMPARE(BookSearch(text, {Item::Title}).matches(record), matches);
 }
 
-void TestBookSearch::lowersTheText()
+void TestBookSearch::foldsTheText()
 {
-    QCOMPARE(BookSearch(u"Pří ČEŘ"_s, {}).loweredText(), u"pří čeř"_s);
+    QCOMPARE(BookSearch(u"Pří ČEŘ ůŽ"_s, {}).loweredText(), u"pri cer uz"_s);
+    QCOMPARE(BookSearch(u"Pří"_s, {}, BookSearch::Matching::Exact).loweredText(), u"Pří"_s);
+}
+
+void TestBookSearch::exactMatching_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("as written")    << u"Babička"_s << u"Babička"_s << true;
+    QTest::newRow("no accents")    << u"Babička"_s << u"Babicka"_s << false;
+    QTest::newRow("lower case")    << u"Babička"_s << u"babička"_s << false;
+    QTest::newRow("decomposed č")  << u"Babička"_s << u"Babic\u030Cka"_s << true;
+}
+
+// Exact matching: the text as typed, capitals and accents included.
+void TestBookSearch::exactMatching()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    const BookRecord record = book({{Item::Title, value}});
+    QCOMPARE(BookSearch(text, {Item::Title}, BookSearch::Matching::Exact).matches(record), matches);
 }
 
 void TestBookSearch::firstMatchingAreaDecides()

@@ -1,9 +1,12 @@
+#include "Typing.h"
 #include "WindowFixture.h"
 
 #include "core/search/BookSearch.h"
 #include "ui/search/ItemPictures.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -20,7 +23,11 @@ private Q_SLOTS:
     void areaListFollowsVisibleItems();
     void everyAreaShowsItsOwnPicture();
     void twoSearchesNarrowTheList();
-    void noAreaCheckedEmptiesTheList();
+    void noAreaTickedSearchesTitlesAndAuthors();
+    void typingNarrowsAndWidensAfterAPause();
+    void looseByDefaultExactWhenTicked_data();
+    void looseByDefaultExactWhenTicked();
+    void searchInsideAResultSaysSoAndOffersTheWholeList();
 
 private:
     static QStringList areaNames(const frmHledat &window)
@@ -98,7 +105,7 @@ void TestFrmHledat::twoSearchesNarrowTheList()
     window->textBox()->setText(u"VÁLKA"_s);
     check(*window, u"Jméno knihy"_s);
     QTest::mouseClick(window->findChild<QPushButton *>(u"cmdHledat"_s), Qt::LeftButton);
-    QCOMPARE(window->textBox()->text(), u"válka"_s);
+    QCOMPARE(window->textBox()->text(), u"VÁLKA"_s); // as typed
     QCOMPARE(selector->currentText(), SearchResultsCaption);
     QCOMPARE(run.listedTitles(),
              (QStringList{u"Válka a mír"_s, u"Válka s mloky"_s, u"VÁLKA SVĚTŮ"_s, u"Velká válka"_s}));
@@ -120,14 +127,123 @@ void TestFrmHledat::twoSearchesNarrowTheList()
     QCOMPARE(run.seznam()->rowCount(), 5);
 }
 
-void TestFrmHledat::noAreaCheckedEmptiesTheList()
+namespace {
+
+const QList<BookRecord> Books{
+    book({{0, u"Babička"_s}, {1, u"Božena Němcová"_s}}), book({{0, u"Válka s mloky"_s}, {1, u"Karel Čapek"_s}}),
+    book({{0, u"Velká válka"_s}, {1, u"Jan Novák"_s}}), book({{0, u"Krakatit"_s}, {1, u"Karel Čapek"_s}}),
+    book({{0, u"Divá Bára"_s}, {1, u"Božena Němcová"_s}})};
+
+void typeAndWait(WindowRun &run, const QString &text)
+{
+    Typing::typeText(run.hledat()->textBox(), text);
+    // Nothing moves before the pause; then the list follows.
+    QTRY_VERIFY_WITH_TIMEOUT(run.seznam()->authorSelector()->currentText() == SearchResultsCaption, 5000);
+}
+
+void clickWidget(QWidget *widget)
+{
+    QVERIFY(widget->isVisibleTo(widget->window()));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+} // namespace
+
+// Nothing ticked: the titles and the authors are searched, not nothing.
+void TestFrmHledat::noAreaTickedSearchesTitlesAndAuthors()
 {
     WindowRun run;
-    run.open({book({{0, u"Alfa"_s}}), book({{0, u"Beta"_s}})});
-    run.hledat()->textBox()->setText(u"a"_s);
-    run.hledat()->SearchBookList();
-    QCOMPARE(run.seznam()->rowCount(), 0);
+    run.open(Books);
+    run.seznam()->MakeAuthorIndex();
+    QVERIFY(run.hledat()->checkedAreas().isEmpty());
+    run.hledat()->textBox()->setText(u"čapek"_s);
+    QTest::keyClick(run.hledat()->textBox(), Qt::Key_Return);
+    QCOMPARE(run.listedTitles(), (QStringList{u"Krakatit"_s, u"Válka s mloky"_s}));
+    run.hledat()->textBox()->setText(u"divá"_s);
+    run.hledat()->searchWholeList();
+    QCOMPARE(run.listedTitles(), (QStringList{u"Divá Bára"_s}));
     QVERIFY(run.dialogs.shown().isEmpty());
+}
+
+// Keys typed into the box: after a short pause the list shows the books that
+// match; a key taken back widens it again, to the list it started from.
+void TestFrmHledat::typingNarrowsAndWidensAfterAPause()
+{
+    WindowRun run;
+    run.open(Books);
+    run.seznam()->MakeAuthorIndex();
+    run.hledat()->show();
+    QLineEdit *box = run.hledat()->textBox();
+    box->setFocus();
+    typeAndWait(run, u"valk"_s);
+    QCOMPARE(run.listedTitles(), (QStringList{u"Válka s mloky"_s, u"Velká válka"_s}));
+    Typing::typeText(box, u"a s"_s);
+    QTRY_COMPARE(run.listedTitles(), (QStringList{u"Válka s mloky"_s}));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QTRY_COMPARE(run.listedTitles(), (QStringList{u"Válka s mloky"_s, u"Velká válka"_s}));
+    // The whole list was searched, so the window says nothing of an earlier result.
+    QVERIFY(!run.hledat()->scopeNote()->isVisible());
+    QVERIFY(!run.state.BaseModified);
+}
+
+void TestFrmHledat::looseByDefaultExactWhenTicked_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("exact");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("no accents, lower case") << u"babicka"_s << false << QStringList{u"Babička"_s};
+    QTest::newRow("capitals") << u"BOZENA"_s << false << QStringList{u"Babička"_s, u"Divá Bára"_s};
+    QTest::newRow("accents the other way") << u"vÁlká"_s << false << QStringList{u"Válka s mloky"_s, u"Velká válka"_s};
+    QTest::newRow("exact: no accents finds none") << u"babicka"_s << true << QStringList{};
+    QTest::newRow("exact: as written") << u"Babička"_s << true << QStringList{u"Babička"_s};
+    QTest::newRow("exact: case counts") << u"válka"_s << true << QStringList{u"Velká válka"_s};
+}
+
+void TestFrmHledat::looseByDefaultExactWhenTicked()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, exact);
+    QFETCH(QStringList, found);
+    WindowRun run;
+    run.open(Books);
+    run.seznam()->MakeAuthorIndex();
+    run.hledat()->show();
+    QVERIFY(!run.hledat()->exactCheck()->isChecked());
+    if (exact)
+        clickWidget(run.hledat()->exactCheck());
+    QCOMPARE(run.hledat()->exactCheck()->isChecked(), exact);
+    typeAndWait(run, typed);
+    QCOMPARE(run.listedTitles(), found);
+}
+
+// "Hledat" narrows the list as it stands; the window then says the next
+// search runs inside that result and offers the whole list in one click.
+void TestFrmHledat::searchInsideAResultSaysSoAndOffersTheWholeList()
+{
+    WindowRun run;
+    run.open(Books);
+    run.seznam()->MakeAuthorIndex();
+    frmHledat *window = run.hledat();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(!window->scopeNote()->isVisible());
+    window->textBox()->setFocus();
+    Typing::typeText(window->textBox(), u"karel"_s);
+    QTest::keyClick(window->textBox(), Qt::Key_Return);
+    QCOMPARE(run.listedTitles(), (QStringList{u"Krakatit"_s, u"Válka s mloky"_s}));
+    QVERIFY(window->scopeNote()->isVisible());
+    QCOMPARE(window->scopeNote()->text(), u"Hledá se ve výsledku předchozího výběru (2 z 5 knih)."_s);
+
+    // A new text searches inside the two books only...
+    window->textBox()->selectAll();
+    typeAndWait(run, u"bozena"_s);
+    QTRY_COMPARE(run.listedTitles(), QStringList{});
+    // ...until the whole list is asked for: one click.
+    clickWidget(window->wholeListButton());
+    QCOMPARE(run.listedTitles(), (QStringList{u"Babička"_s, u"Divá Bára"_s}));
+    QVERIFY(!window->scopeNote()->isVisible());
+    QVERIFY(!window->wholeListButton()->isVisible());
 }
 
 QTEST_MAIN(TestFrmHledat)

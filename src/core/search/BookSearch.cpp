@@ -17,8 +17,31 @@ QVector<int> searchAreaItems(const BaseState &base)
     return areas;
 }
 
-BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
-    : m_lowered(text.normalized(QString::NormalizationForm_C).toLower()) // a pasted "c" + caron finds "č"
+namespace {
+
+// One character as a loose search sees it: lower case, its accents dropped
+// ("Č" -> "c"); characters without a plain base letter stay as they are.
+QChar foldedChar(QChar c)
+{
+    const QChar lower = c.toLower();
+    if (lower.decompositionTag() != QChar::Canonical)
+        return lower;
+    return lower.decomposition().front();
+}
+
+} // namespace
+
+QString BookSearch::folded(const QString &text)
+{
+    QString result = text.normalized(QString::NormalizationForm_C); // a pasted "c" + caron is "č"
+    for (QChar &c : result)
+        c = foldedChar(c);
+    return result;
+}
+
+BookSearch::BookSearch(const QString &text, const QVector<int> &areas, Matching matching)
+    : m_lowered(matching == Matching::Loose ? folded(text) : text.normalized(QString::NormalizationForm_C)),
+      m_matching(matching)
 {
     m_needle.reserve(m_lowered.size());
     for (QChar c : std::as_const(m_lowered)) {
@@ -34,8 +57,15 @@ BookSearch::BookSearch(const QString &text, const QVector<int> &areas)
         if (Item::isSearchable(item))
             m_areas.append(item);
     }
-    for (int byte = 0; byte < 256; ++byte)
-        m_lower[std::size_t(byte)] = Cp1250::toLower(char(byte));
+    for (int byte = 0; byte < 256; ++byte) {
+        const char same = char(byte);
+        m_lower[std::size_t(byte)] = matching == Matching::Exact
+            ? same
+            : Cp1250::fromUnicode(foldedChar(Cp1250::toUnicode(static_cast<unsigned char>(byte))));
+        // A character the code page knows only with its accent keeps it.
+        if (m_lower[std::size_t(byte)] == '?' && same != '?')
+            m_lower[std::size_t(byte)] = Cp1250::toLower(same);
+    }
     m_scratch.resize(1024);
 }
 
@@ -72,8 +102,9 @@ bool BookSearch::itemMatches(const BookRecord &book, int item) const
         const QString text = BookTexts::text(book, item);
         if (item == Item::Copies)
             return LeadingNumber(text) == m_number;
-        return !m_lowered.isEmpty()
-            && text.normalized(QString::NormalizationForm_C).toLower().contains(m_lowered);
+        const QString compared = m_matching == Matching::Loose ? folded(text)
+                                                               : text.normalized(QString::NormalizationForm_C);
+        return !m_lowered.isEmpty() && compared.contains(m_lowered);
     }
     const QByteArrayView field = textItemBytes(book, item);
     if (item == Item::AccessionNumber || item == Item::Copies)

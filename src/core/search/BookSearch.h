@@ -13,16 +13,25 @@ inline const QString SearchResultsCaption = QStringLiteral(">> Výsledky hledán
 
 // The matching rules of the search window, without the window: a text looked
 // for in the checked items of each listed book. Texts are compared as the
-// base's own bytes lower-cased through the code page table, so a pass over a
-// whole base allocates nothing per book.
+// base's own bytes mapped through a code page table, so a pass over a whole
+// base allocates nothing per book.
 class BookSearch {
 public:
+    enum class Matching {
+        Loose, // case and diacritics ignored: "babicka" finds "Babička"
+        Exact, // the text as typed, capitals and accents included
+    };
+
     // `areas` are the checked item numbers in the area list's display order;
     // items that cannot be searched are ignored.
-    BookSearch(const QString &text, const QVector<int> &areas);
+    BookSearch(const QString &text, const QVector<int> &areas, Matching matching = Matching::Loose);
 
-    // The search text in lower case, as the text box shows it after a search.
+    // The search text as compared: folded (lower case, no diacritics) when
+    // loose, as typed when exact.
     const QString &loweredText() const { return m_lowered; }
+
+    // `text` as a loose search compares it: lower case without diacritics.
+    static QString folded(const QString &text);
 
     // The first checked area that matches decides; no area, no match.
     bool matches(const BookRecord &book) const;
@@ -43,7 +52,8 @@ private:
     bool m_representable = true; // false when the text holds a character no field can
     double m_number = 0;        // LeadingNumber of the lowered text
     QVector<int> m_areas;
-    std::array<char, 256> m_lower{}; // the code page's lower-casing, at hand
+    Matching m_matching;
+    std::array<char, 256> m_lower{}; // the code page's folding (or none), at hand
     mutable QByteArray m_scratch;    // lowered field, reused from book to book
 };
 

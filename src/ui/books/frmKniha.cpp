@@ -850,17 +850,24 @@ void frmKniha::UkazAutora()
 void frmKniha::TestTitle()
 {
     const BaseState &base = m_shell.state().base;
-    const QString wanted = m_titleBox->text().toLower();
-    // The last book of the array, normally the one added last, is left out.
-    for (int i = 0; i < base.books.upperBound() - 1; ++i) {
+    const QString wanted = m_titleBox->text().trimmed().toLower();
+    // Other books of the same title only: the book shown is never its own
+    // duplicate, nor is a deleted one.
+    QStringList authors;
+    for (int i = 0; i < base.books.size(); ++i) {
         const BookRecord &book = base.books[i];
-        if (CleanFixed(book.title).toLower() != wanted)
+        if (i == m_shownRecord || isDeleted(book) || BookTexts::text(book, Item::Title).trimmed().toLower() != wanted)
             continue;
-        QString author = Cp1250::decode(book.author.view());
-        author.remove(QChar(u'\0'));
-        m_shell.dialogs().message(QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\nAutor: ") + author,
-                                  QStringLiteral("Výskyt potvrzen"), DialogService::Icon::Information);
+        authors.append(QStringLiteral("Autor: ") + BookTexts::text(book, Item::Author).trimmed());
     }
+    if (authors.isEmpty()) {
+        m_shell.dialogs().message(QStringLiteral("Kniha v seznamu není"), QStringLiteral("Výskyt nepotvrzen"),
+                                  DialogService::Icon::Information);
+        return;
+    }
+    m_shell.dialogs().message(QStringLiteral("Zadaná kniha se v seznamu již nachází!\r\n\r\n")
+                                  + authors.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Výskyt potvrzen"), DialogService::Icon::Information);
 }
 
 void frmKniha::EditNote()

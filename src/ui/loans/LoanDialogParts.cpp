@@ -1,20 +1,33 @@
 #include "ui/loans/LoanDialogParts.h"
 
+#include "core/loans/LoanDate.h"
+#include "ui/loans/LoanDateBox.h"
+#include "ui/shell/DialogService.h"
+#include "ui/shell/Shell.h"
+
 #include <QDate>
-#include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
 namespace LoanDialogParts {
 
-QDateEdit *dateBox(const QString &objectName, const QDate &date, QWidget *parent)
+LoanDateBox *dateBox(const QString &objectName, const QDate &date, QWidget *parent)
 {
-    auto *box = new QDateEdit(date, parent);
+    auto *box = new LoanDateBox(date, parent);
     box->setObjectName(objectName);
-    box->setDisplayFormat(QStringLiteral("d. M. yyyy"));
-    box->setCalendarPopup(true);
     return box;
+}
+
+bool checkDate(Shell &shell, LoanDateBox *box, const QString &title)
+{
+    if (!box->isEnabled() || box->date().isValid())
+        return true;
+    shell.dialogs().message(LoanDate::refusal(box->text()), title, DialogService::Icon::Warning,
+                            DialogService::Buttons::Ok);
+    box->setFocus();
+    box->selectAll();
+    return false;
 }
 
 QDialogButtonBox *buttonRow(QDialog &dialog, const QString &actionText, const QString &actionName)

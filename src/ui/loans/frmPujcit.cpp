@@ -4,13 +4,13 @@
 #include "core/loans/LoanClock.h"
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
+#include "ui/loans/LoanDateBox.h"
 #include "ui/loans/LoanDialogParts.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -75,6 +75,8 @@ frmPujcit::~frmPujcit() = default;
 
 void frmPujcit::accept()
 {
+    if (!LoanDialogParts::checkDate(m_shell, m_lent, QStringLiteral("Půjčit knihu")) || !LoanDialogParts::checkDate(m_shell, m_due, QStringLiteral("Půjčit knihu")))
+        return;
     LoanBook::Lending lending;
     lending.borrower = m_borrower->currentText();
     lending.lent = m_lent->date();

@@ -2,9 +2,10 @@
 
 #include <QDialog>
 
+class LoanDateBox;
+
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class Shell;
@@ -22,9 +23,9 @@ public:
 
     int book() const { return m_book; }
     QComboBox *borrowerBox() const { return m_borrower; }
-    QDateEdit *lentBox() const { return m_lent; }
+    LoanDateBox *lentBox() const { return m_lent; }
     QCheckBox *dueCheck() const { return m_hasDue; }
-    QDateEdit *dueBox() const { return m_due; }
+    LoanDateBox *dueBox() const { return m_due; }
     QLineEdit *noteBox() const { return m_note; }
 
     void accept() override;
@@ -37,8 +38,8 @@ private:
     Shell &m_shell;
     int m_book;
     QComboBox *m_borrower = nullptr;
-    QDateEdit *m_lent = nullptr;
+    LoanDateBox *m_lent = nullptr;
     QCheckBox *m_hasDue = nullptr;
-    QDateEdit *m_due = nullptr;
+    LoanDateBox *m_due = nullptr;
     QLineEdit *m_note = nullptr;
 };

@@ -4,11 +4,11 @@
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
 #include "core/storage/AppState.h"
+#include "ui/loans/LoanDateBox.h"
 #include "ui/loans/LoanDialogParts.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
 
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -47,6 +47,8 @@ frmVratit::~frmVratit() = default;
 
 void frmVratit::accept()
 {
+    if (!LoanDialogParts::checkDate(m_shell, m_returned, QStringLiteral("Vrátit knihu")))
+        return;
     QString error;
     if (!m_shell.loans().returnLoan(m_loan, m_returned->date(), &error)) {
         m_shell.dialogs().message(error, QStringLiteral("Vrátit knihu"), DialogService::Icon::Error,

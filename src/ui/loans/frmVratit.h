@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-class QDateEdit;
+class LoanDateBox;
+
 class Shell;
 
 // "Vrátit knihu": the day an open loan came back (today unless changed).
@@ -15,7 +16,7 @@ public:
     ~frmVratit() override;
 
     int loan() const { return m_loan; }
-    QDateEdit *returnedBox() const { return m_returned; }
+    LoanDateBox *returnedBox() const { return m_returned; }
 
     void accept() override;
 
@@ -26,5 +27,5 @@ Q_SIGNALS:
 private:
     Shell &m_shell;
     int m_loan;
-    QDateEdit *m_returned = nullptr;
+    LoanDateBox *m_returned = nullptr;
 };

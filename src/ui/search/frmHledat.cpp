@@ -1,12 +1,16 @@
 #include "ui/search/frmHledat.h"
 
+#include "core/items/ItemNames.h"
 #include "core/search/BookSearch.h"
 #include "core/storage/AppState.h"
+#include "core/storage/Records.h"
 #include "ui/search/ItemPictures.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/Shell.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,6 +33,14 @@ ToolWindow::Frame frame()
 
 constexpr int ItemRole = Qt::UserRole; // an area's tag: its item number
 
+int liveBookCount(const BaseState &base)
+{
+    int count = 0;
+    for (int i = 0; i < base.books.size(); ++i)
+        count += isDeleted(base.books[i]) ? 0 : 1;
+    return count;
+}
+
 } // namespace
 
 frmHledat::frmHledat(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent), m_shell(shell)
@@ -39,14 +51,20 @@ frmHledat::frmHledat(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     auto *textFrame = new QGroupBox(QStringLiteral("Hledaný text"), content());
     m_text = new QLineEdit(textFrame);
     m_text->setObjectName(QStringLiteral("txtText"));
-    m_text->setToolTip(QStringLiteral("Zde napište hledaný text"));
+    m_text->setToolTip(QStringLiteral("Zde napište hledaný text; seznam se zužuje už při psaní"));
+    m_exact = new QCheckBox(QStringLiteral("&Přesná shoda (velká písmena a diakritika)"), textFrame);
+    m_exact->setObjectName(QStringLiteral("chkPresne"));
+    m_exact->setToolTip(QStringLiteral("Bez zaškrtnutí najde „babicka“ i „Babička“"));
     auto *textLayout = new QVBoxLayout(textFrame);
     textLayout->addWidget(m_text);
+    textLayout->addWidget(m_exact);
 
     auto *areaFrame = new QGroupBox(QStringLiteral("Kde hledat?"), content());
     m_areas = new QTreeWidget(areaFrame);
     m_areas->setObjectName(QStringLiteral("lstKdeHledat"));
-    m_areas->setToolTip(QStringLiteral("Zde zaškrtněte oblasti, které se mají prohledávat"));
+    m_areas->setToolTip(
+        QStringLiteral("Zde zaškrtněte oblasti, které se mají prohledávat; bez zaškrtnutí se hledá "
+                       "ve jménech knih a autorů"));
     m_areas->setHeaderLabels({QStringLiteral("Pole")});
     m_areas->setRootIsDecorated(false);
     m_areas->setUniformRowHeights(true);
@@ -60,11 +78,40 @@ frmHledat::frmHledat(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_search->setDefault(true);
     connect(m_search, &QPushButton::clicked, this, &frmHledat::SearchBookList);
 
+    m_scopeNote = new QLabel(content());
+    m_scopeNote->setObjectName(QStringLiteral("lblRozsah"));
+    m_scopeNote->setWordWrap(true);
+    m_wholeList = new QPushButton(QStringLiteral("Hledat v celém &seznamu"), content());
+    m_wholeList->setObjectName(QStringLiteral("cmdCelySeznam"));
+    m_wholeList->setToolTip(QStringLiteral("Vypíše znovu všechny knihy a hledá v nich"));
+    connect(m_wholeList, &QPushButton::clicked, this, &frmHledat::searchWholeList);
+    m_scopeNote->hide();
+    m_wholeList->hide();
+
+    m_typingPause.setSingleShot(true);
+    m_typingPause.setInterval(TypingPauseMs);
+    connect(&m_typingPause, &QTimer::timeout, this, &frmHledat::searchAsTyped);
+    connect(m_text, &QLineEdit::textEdited, this, [this] {
+        showScope();
+        m_typingPause.start();
+    });
+    // Another way of matching or other areas: the list follows at once.
+    connect(m_exact, &QCheckBox::toggled, this, [this] {
+        if (!m_text->text().isEmpty())
+            m_typingPause.start();
+    });
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_wholeList);
+    buttons->addStretch(1);
+    buttons->addWidget(m_search);
+
     auto *layout = new QVBoxLayout(content());
     layout->setContentsMargins(6, 4, 6, 6);
     layout->addWidget(textFrame);
     layout->addWidget(areaFrame, 1);
-    layout->addWidget(m_search, 0, Qt::AlignRight);
+    layout->addWidget(m_scopeNote);
+    layout->addLayout(buttons);
 }
 
 frmHledat::~frmHledat() = default;
@@ -78,6 +125,12 @@ void frmHledat::keyPressEvent(QKeyEvent *event)
         return;
     }
     ToolWindow::keyPressEvent(event);
+}
+
+void frmHledat::showEvent(QShowEvent *event)
+{
+    ToolWindow::showEvent(event);
+    showScope();
 }
 
 void frmHledat::setSearchAreas(const QVector<SearchArea> &areas)
@@ -107,16 +160,96 @@ QVector<int> frmHledat::checkedAreas() const
     return items;
 }
 
-void frmHledat::SearchBookList()
+bool frmHledat::listIsOurs()
 {
-    const BookSearch search(m_text->text(), checkedAreas());
-    m_text->setText(search.loweredText());
+    return m_searched && m_shell.bookList().listedBooks() == m_lastResult;
+}
+
+void frmHledat::takeListedAsScope()
+{
+    const BaseState &base = m_shell.state().base;
+    m_scope = m_shell.bookList().listedBooks();
+    m_inScope.clear();
+    if (m_scope.size() < liveBookCount(base)) {
+        m_inScope.fill(false, base.books.size());
+        for (int record : std::as_const(m_scope)) {
+            if (record >= 0 && record < m_inScope.size())
+                m_inScope[record] = true;
+        }
+    }
+}
+
+void frmHledat::showScope()
+{
+    // Where the next search runs: the scope while the list is this window's
+    // own result, otherwise the list as it stands.
+    const BaseState &base = m_shell.state().base;
+    const int all = liveBookCount(base);
+    const int inside = listIsOurs() ? int(m_scope.size()) : m_shell.bookList().listedBookCount().value_or(all);
+    const bool narrowed = inside < all;
+    if (narrowed)
+        m_scopeNote->setText(QStringLiteral("Hledá se ve výsledku předchozího výběru (%1 z %2 knih).")
+                                 .arg(inside)
+                                 .arg(all));
+    m_scopeNote->setVisible(narrowed);
+    m_wholeList->setVisible(narrowed);
+}
+
+void frmHledat::narrowListedBooks()
+{
+    QVector<int> areas = checkedAreas();
+    if (areas.isEmpty())
+        areas = {Item::Title, Item::Author};
+    const BookSearch search(m_text->text(), areas,
+                            m_exact->isChecked() ? BookSearch::Matching::Exact : BookSearch::Matching::Loose);
 
     // The rows that do not match are removed where they stand: a row that
     // stays keeps its selection, and the book window the book it shows. The
     // selector shows a caption only: the list is not refilled by it.
     const BaseState &base = m_shell.state().base;
+    const QVector<bool> &inScope = m_inScope;
     m_shell.bookList().narrowBookList(SearchResultsCaption, [&](int record) {
-        return base.books.isValidIndex(record) && search.matches(base.books[record]);
+        return base.books.isValidIndex(record) && (inScope.isEmpty() || inScope.value(record))
+            && search.matches(base.books[record]);
     });
+    m_lastResult = m_shell.bookList().listedBooks();
+    m_searched = true;
+}
+
+void frmHledat::searchAsTyped()
+{
+    BookListOperations &list = m_shell.bookList();
+    if (!listIsOurs())
+        takeListedAsScope();
+    // A shorter or another text may find books the last result left out:
+    // the scope is listed again first.
+    if (list.listedBooks() != m_scope)
+        list.listAllBooks();
+    narrowListedBooks();
+    showScope();
+}
+
+void frmHledat::searchWholeList()
+{
+    m_typingPause.stop();
+    m_shell.bookList().listAllBooks();
+    takeListedAsScope();
+    m_lastResult = m_scope;
+    m_searched = true;
+    if (!m_text->text().isEmpty())
+        narrowListedBooks();
+    showScope();
+    m_text->setFocus();
+}
+
+void frmHledat::SearchBookList()
+{
+    // A search pressed narrows the list as it stands, an earlier result too;
+    // what is typed next searches inside this result.
+    m_typingPause.stop();
+    if (!listIsOurs())
+        takeListedAsScope();
+    narrowListedBooks();
+    takeListedAsScope();
+    showScope();
 }
