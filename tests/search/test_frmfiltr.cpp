@@ -43,6 +43,8 @@ private Q_SLOTS:
     void deleting();
     void bookDeletedInTheBookListLeavesTheTable();
     void quickSearchSelectsOneRow();
+    void countsFollowDeletesAndTheSelection();
+    void quickSearchBringsTheMatchToTheMiddle();
     void rowsOfAnotherBaseChangeNothing();
     void noteAndAuthorOfTheSelectedRow();
     void exportNeedsRows();
@@ -177,18 +179,22 @@ void TestFrmFiltr::headerClicksFlipTheOrder()
                           QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
     };
 
-    // The first click on another column sorts it against the order in force.
-    clickHeader(1);
-    QCOMPARE(column(*window, 1), (QStringList{u"Zeman"_s, u"Čapek"_s, u"Adam"_s}));
-    QCOMPARE(header->sortIndicatorSection(), 1);
-    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // A column clicked anew sorts ascending; a second click turns the order.
     clickHeader(1);
     QCOMPARE(column(*window, 1), (QStringList{u"Adam"_s, u"Čapek"_s, u"Zeman"_s}));
     QCOMPARE(header->sortIndicatorSection(), 1);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    clickHeader(1);
+    QCOMPARE(column(*window, 1), (QStringList{u"Zeman"_s, u"Čapek"_s, u"Adam"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 1);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Back on the titles after a descending column: ascending again.
+    clickHeader(0);
+    QCOMPARE(column(*window, 0), (QStringList{u"Alfa"_s, u"Beta"_s, u"Gama"_s}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
     clickHeader(0);
     QCOMPARE(column(*window, 0), (QStringList{u"Gama"_s, u"Beta"_s, u"Alfa"_s}));
-    QCOMPARE(header->sortIndicatorSection(), 0);
     QCOMPARE(header->sortIndicatorOrder(), Qt::DescendingOrder);
 }
 
@@ -329,6 +335,68 @@ void TestFrmFiltr::quickSearchSelectsOneRow()
     QTest::keyClicks(window->quickSearchBox(), u"J"_s);
     QCOMPARE(window->selectedRows(), QList<int>{2});
     QCOMPARE(window->table()->currentIndex().row(), 2);
+}
+
+// Rows clicked with Ctrl and deleted with Shift+Delete: the status bar
+// counts the selection and, at once, the books left; an undo counts back.
+void TestFrmFiltr::countsFollowDeletesAndTheSelection()
+{
+    WindowRun run;
+    run.open({book({{0, u"Alfa"_s}}), book({{0, u"Beta"_s}}), book({{0, u"Gama"_s}}), book({{0, u"Delta"_s}}),
+              book({{0, u"Epsilon"_s}})});
+    run.state.options.NoQuery = 0;
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
+    QCOMPARE(window->statusText(3), QString());
+    QTreeView *table = window->table();
+    const auto rowPoint = [table](int row) { return table->visualRect(table->model()->index(row, 0)).center(); };
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(1));
+    QCOMPARE(window->statusText(3), u"Vybráno: 1"_s);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(3));
+    QCOMPARE(window->statusText(3), u"Vybráno: 2"_s);
+    // One hidden row stays counted in the total.
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(4));
+    QTest::keyClick(table, Qt::Key_H, Qt::ControlModifier);
+    QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
+    QCOMPARE(window->statusText(3), QString());
+
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, rowPoint(0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(1));
+    QCOMPARE(window->statusText(3), u"Vybráno: 2"_s);
+    QTest::keyClick(table, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(window->model()->rowCount(), 0);
+    QCOMPARE(window->statusText(1), u"Celkem 3 položky"_s);
+    QCOMPARE(window->statusText(3), QString());
+
+    run.shell->history().undo();
+    QCOMPARE(window->model()->rowCount(), 2);
+    QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
+}
+
+// A title found by quick search stands in the middle of the view, not at
+// its lower edge.
+void TestFrmFiltr::quickSearchBringsTheMatchToTheMiddle()
+{
+    WindowRun run;
+    QList<BookRecord> books;
+    for (int i = 0; i < 300; ++i)
+        books.append(book({{0, u"Kniha %1"_s.arg(i, 3, 10, QChar(u'0'))}}));
+    run.open(books);
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::keyClicks(window->quickSearchBox(), u"kniha 150"_s);
+    QCOMPARE(window->selectedRows(), QList<int>{150});
+    QTreeView *table = window->table();
+    const QRect found = table->visualRect(table->model()->index(150, 0));
+    const int middle = table->viewport()->height() / 2;
+    QVERIFY2(qAbs(found.center().y() - middle) <= found.height(),
+             qPrintable(u"row at %1, middle %2"_s.arg(found.center().y()).arg(middle)));
 }
 
 void TestFrmFiltr::rowsOfAnotherBaseChangeNothing()

@@ -6,6 +6,7 @@
 #include "core/search/FilterTexts.h"
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
+#include "core/storage/Numbers.h"
 #include "core/storage/RecordChange.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
@@ -98,6 +100,18 @@ frmFiltr::frmFiltr(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     m_hiddenPanel->setObjectName(QStringLiteral("sBarPanel2"));
     m_status->addWidget(m_totalPanel, 1);
     m_status->addWidget(m_hiddenPanel, 1);
+    m_selectedPanel = new QLabel(m_status);
+    m_selectedPanel->setObjectName(QStringLiteral("sBarPanel3"));
+    m_status->addWidget(m_selectedPanel, 1);
+    // The total follows books deleted and brought back by an undo; hidden
+    // rows stay counted, and "smazat" (a reset) keeps the counts.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { countRows(-(last - first + 1)); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { countRows(last - first + 1); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &frmFiltr::showSelectedCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmFiltr::showSelectedCount);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmFiltr::showSelectedCount);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -281,7 +295,12 @@ void frmFiltr::showSortPicture()
 
 void frmFiltr::headerClicked(int column)
 {
-    m_model->headerClicked(column);
+    // A column clicked anew starts in ascending order; a second click on the
+    // sorted column turns its order.
+    if (column != m_table->header()->sortIndicatorSection())
+        m_model->sort(column, Qt::AscendingOrder);
+    else
+        m_model->headerClicked(column);
     m_sortedByUser = true;
     showSortPicture();
 }
@@ -315,7 +334,8 @@ void frmFiltr::fill(FillMode mode)
         }
         m_table->setVisible(shown);
     }
-    m_totalPanel->setText(FilterTexts::totalText(result.total));
+    m_total = result.total;
+    m_totalPanel->setText(FilterTexts::totalText(m_total));
 }
 
 void frmFiltr::mnuNewAktual()
@@ -364,15 +384,20 @@ void frmFiltr::mnuHide()
     if (m_model->rowCount() == 0 || rows.isEmpty())
         return;
     const QVector<int> records = m_model->recordsOf(rows);
-    m_model->hideRows(rows);
+    {
+        const QScopedValueRollback<bool> hiding(m_hidingRows, true);
+        m_model->hideRows(rows);
+    }
     if (records.isEmpty())
         return;
     // Hiding changes no book, yet is a step a user may take back.
     QPointer<FilterTableModel> model = m_model;
+    QPointer<frmFiltr> self = this;
     m_shell.history().recordStep(booksStepLabel(QStringLiteral("Schování"), int(records.size()),
-                                                      CleanFixed(m_shell.state().base.books[records.first()].title)), [model, records](bool undone) {
-        if (!model)
+                                                      CleanFixed(m_shell.state().base.books[records.first()].title)), [model, self, records](bool undone) {
+        if (!model || !self)
             return;
+        const QScopedValueRollback<bool> hiding(self->m_hidingRows, true);
         if (undone)
             model->restoreRows(records, true);
         else
@@ -478,7 +503,8 @@ void frmFiltr::quickSearch(const QString &text)
     const QModelIndex index = m_model->index(row, 0);
     m_table->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
                                                           | QItemSelectionModel::Rows);
-    m_table->scrollTo(index);
+    // In the middle of the view, with the rows around it in sight.
+    m_table->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 void frmFiltr::cmdExport()
@@ -492,6 +518,8 @@ void frmFiltr::cmdExport()
 
 QString frmFiltr::statusText(int panel) const
 {
+    if (panel == 3)
+        return m_selectedPanel->text();
     return panel == 1 ? m_totalPanel->text() : m_hiddenPanel->text();
 }
 
@@ -503,6 +531,21 @@ void frmFiltr::showChangedBooks(const RecordsChanged &change)
     if (change.liveChanged)
         m_model->dropDeadRows();
     m_model->showRecordsAgain();
+}
+
+void frmFiltr::countRows(int change)
+{
+    // Nothing is counted before the first fill.
+    if (m_hidingRows || m_totalPanel->text().isEmpty())
+        return;
+    m_total = std::max(0, m_total + change);
+    m_totalPanel->setText(FilterTexts::totalText(m_total));
+}
+
+void frmFiltr::showSelectedCount()
+{
+    const int selected = int(m_table->selectionModel()->selectedRows().size());
+    m_selectedPanel->setText(selected > 0 ? QStringLiteral("Vybráno: %1").arg(NumberText(selected)) : QString());
 }
 
 void frmFiltr::refreshHiddenPanel()

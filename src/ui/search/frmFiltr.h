@@ -68,7 +68,7 @@ public:
     QMenu *popupMenu() const { return m_popup; }
     QToolBar *toolBar() const { return m_tools; }
     QLineEdit *quickSearchBox() const { return m_quickSearch; }
-    // Status panel 1 (the total) or 2 (the hidden count).
+    // Status panel 1 (the total), 2 (the hidden count) or 3 (the selected rows).
     QString statusText(int panel) const;
     // The selected rows in display order.
     QList<int> selectedRows() const;
@@ -88,6 +88,9 @@ private:
     int commandRow() const;
     void showSortPicture();
     void refreshHiddenPanel();
+    // Rows that left the table or came back (negative: left).
+    void countRows(int change);
+    void showSelectedCount();
     // Books changed under the table (an undo, a redo, a fill): deleted ones
     // leave it, the others show their texts anew.
     void showChangedBooks(const RecordsChanged &change);
@@ -101,6 +104,9 @@ private:
     QStatusBar *m_status = nullptr;
     QLabel *m_totalPanel = nullptr;
     QLabel *m_hiddenPanel = nullptr;
+    QLabel *m_selectedPanel = nullptr;
+    int m_total = 0;          // what "Celkem" says
+    bool m_hidingRows = false; // rows leaving by "Schovat" stay in the total
     QTimer *m_timer = nullptr;
     QMenu *m_popup = nullptr;
     bool m_sortedByUser = false; // a header was clicked since the last rebuild
