@@ -497,6 +497,28 @@ private Q_SLOTS:
         QCOMPARE(shown[1].proposed, QStringLiteral("Karel Čapek"));
     }
 
+    // "ukaž" clicked while the writer database is still empty: the author is
+    // offered like any unknown one, added, and the writer window shows him.
+    void ukazOffersTheAuthorWhileNoWriterExists()
+    {
+        run().add(QStringLiteral("Krakatit"), QStringLiteral("Karel Čapek"));
+        run().open();
+        run().pickRecord(0);
+        run().book()->show();
+        run().dialogs().answerMessage(Answer::Yes);
+        run().dialogs().answerInput(QStringLiteral("Karel Čapek"));
+        auto *show = run().book()->findChild<QPushButton *>(QStringLiteral("cdmUkazAutora"));
+        QVERIFY(show && show->isVisibleTo(run().book()));
+        QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
+        const QList<ScriptedDialogService::Shown> shown = run().dialogs().shown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].title, QStringLiteral("Nenalezen"));
+        QCOMPARE(shown[1].proposed, QStringLiteral("Karel Čapek"));
+        QCOMPARE(run().base().writers.count(), 1);
+        QCOMPARE(CleanFixed(run().base().writers[0].name), QStringLiteral("Karel Čapek"));
+        QVERIFY(run().windows().autor()->isVisible());
+    }
+
     void ukazShowsAKnownWriter()
     {
         run().add(QStringLiteral("Povídky malostranské"), QStringLiteral("jan neruda"));

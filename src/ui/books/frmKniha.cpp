@@ -844,7 +844,11 @@ void frmKniha::UkazAutora()
 {
     if (m_shownRecord < 0)
         return;
-    m_shell.writerWindow().showOrOfferWriter(m_authorBox->currentText(), WriterWindowOperations::NoWriters::Announce);
+    // An author the writer database lacks is offered for adding, also while
+    // it is still empty; the writer added is shown at once.
+    if (m_shell.writerWindow().showOrOfferWriter(m_authorBox->currentText().trimmed(),
+                                                 WriterWindowOperations::NoWriters::Offer))
+        m_shell.windows().setToggle(ToolWindows::Writer, true);
 }
 
 void frmKniha::TestTitle()
@@ -854,7 +858,7 @@ void frmKniha::TestTitle()
     // Other books of the same title only: the book shown is never its own
     // duplicate, nor is a deleted one.
     QStringList authors;
-    for (int i = 0; i < base.books.size(); ++i) {
+    for (int i = 0; i < base.books.count(); ++i) {
         const BookRecord &book = base.books[i];
         if (i == m_shownRecord || isDeleted(book) || BookTexts::text(book, Item::Title).trimmed().toLower() != wanted)
             continue;

@@ -36,7 +36,7 @@ constexpr int ItemRole = Qt::UserRole; // an area's tag: its item number
 int liveBookCount(const BaseState &base)
 {
     int count = 0;
-    for (int i = 0; i < base.books.size(); ++i)
+    for (int i = 0; i < base.books.count(); ++i)
         count += isDeleted(base.books[i]) ? 0 : 1;
     return count;
 }
@@ -171,7 +171,7 @@ void frmHledat::takeListedAsScope()
     m_scope = m_shell.bookList().listedBooks();
     m_inScope.clear();
     if (m_scope.size() < liveBookCount(base)) {
-        m_inScope.fill(false, base.books.size());
+        m_inScope.fill(false, base.books.count());
         for (int record : std::as_const(m_scope)) {
             if (record >= 0 && record < m_inScope.size())
                 m_inScope[record] = true;
