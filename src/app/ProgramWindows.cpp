@@ -315,6 +315,11 @@ void ProgramWindows::narrowBookList(const QString &caption, const std::function<
     seznam()->narrowTo(caption, keep);
 }
 
+void ProgramWindows::showIsbnEntry()
+{
+    seznam()->cmdNovaZIsbn();
+}
+
 void ProgramWindows::showBookTitle(int record, const QString &title)
 {
     seznam()->setRecordText(record, title);

@@ -69,6 +69,7 @@ public:
     void selectAuthorPosition(int position) override;
     QStringList authorIndexEntries() override;
     void narrowBookList(const QString &caption, const std::function<bool(int record)> &keep) override;
+    void showIsbnEntry() override;
     void showBookTitle(int record, const QString &title) override;
     void placeBook(int record) override;
     void addAuthorName(const QString &name) override;

@@ -5,6 +5,8 @@
 #include "core/search/FilterTableModel.h"
 #include "core/storage/AppState.h"
 #include "ui/books/frmEditor.h"
+#include "ui/books/frmNovaZIsbn.h"
+#include "ui/books/frmSeznam.h"
 #include "ui/search/frmFiltr.h"
 #include "ui/search/frmHledat.h"
 
@@ -169,6 +171,35 @@ private Q_SLOTS:
         if (m_run->running())
             QCOMPARE(run().dialogs().pendingAnswers(), qsizetype(0));
         m_run.reset();
+    }
+
+    // The scanner's box "Nová kniha z ISBN" opens from the book list's
+    // context menu and from the main window's Nástroje menu, not only
+    // behind the toolbar's "»".
+    void scannerBoxFromTheContextMenuAndTheToolsMenu()
+    {
+        run().writeBase(fourBooks());
+        run().start();
+        run().clickRow(0, Qt::RightButton);
+        QMenu *menu = run().list()->popupMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QAction *fromIsbn = menu->findChild<QAction *>(QStringLiteral("mnuNovaZIsbn"));
+        QVERIFY(fromIsbn && menu->actions().contains(fromIsbn));
+        QCOMPARE(fromIsbn->text(), QStringLiteral("Nová kniha z ISBN…"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fromIsbn).center());
+        QTRY_VERIFY(run().list()->isbnEntry() && run().list()->isbnEntry()->isVisible());
+        run().list()->isbnEntry()->close();
+        QTRY_VERIFY(!run().list()->isbnEntry()->isVisible());
+
+        QMenu *tools = run().main()->findChild<QMenu *>(QStringLiteral("mnuNastroje"));
+        QVERIFY(tools);
+        QAction *entry = run().main()->findChild<QAction *>(QStringLiteral("mnuNovaZIsbn"));
+        QVERIFY(entry && tools->actions().contains(entry));
+        QVERIFY(entry->isEnabled());
+        entry->trigger();
+        QTRY_VERIFY(run().list()->isbnEntry()->isVisible());
+        run().list()->isbnEntry()->close();
+        run().close(false);
     }
 
     void openingShowsTheHighlightedBook_data()

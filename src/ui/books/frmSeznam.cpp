@@ -127,6 +127,9 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
     m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
+    // The scanner's way in, beside the plain one (also Ctrl+I and "»").
+    m_menu->addAction(QStringLiteral("Nová kniha z ISBN…"), this, &frmSeznam::cmdNovaZIsbn)
+        ->setObjectName(QStringLiteral("mnuNovaZIsbn"));
     m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);

@@ -48,6 +48,8 @@ public:
     virtual void placeBook(int record) = 0;
     // A book's new author joins the three author lists at its sorted place.
     virtual void addAuthorName(const QString &name) = 0;
+    // "Nová kniha z ISBN": the box that adds books by their ISBN, shown.
+    virtual void showIsbnEntry() = 0;
     // The author index window at a place (twips), shown and raised.
     virtual void showAuthorIndex(int leftTwips, int topTwips) = 0;
 

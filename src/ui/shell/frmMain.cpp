@@ -148,6 +148,8 @@ void frmMain::buildMenus()
     m_toolsMenu->addSeparator();
     connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit index autorů")), &QAction::triggered, this,
             &frmMain::makeAuthorIndex);
+    connect(addEntry(m_toolsMenu, "mnuNovaZIsbn", QStringLiteral("Nová kniha z ISBN…")), &QAction::triggered, this,
+            [this] { m_shell.bookList().showIsbnEntry(); });
     m_toolsMenu->addSeparator();
     m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze"));
     connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
