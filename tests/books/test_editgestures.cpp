@@ -199,7 +199,7 @@ private Q_SLOTS:
         entry->trigger();
         QTRY_VERIFY(run().list()->isbnEntry()->isVisible());
         run().list()->isbnEntry()->close();
-        run().close(false);
+        run().close(std::nullopt);
     }
 
     void openingShowsTheHighlightedBook_data()

@@ -303,7 +303,7 @@ void TestLoanWindows::datesTypedAsPeopleWriteThem()
         clickButton(lend->findChild<QPushButton *>(u"cmdStorno"_s));
         QTRY_VERIFY(!loansWindow()->lendDialog());
     }
-    run().close(false);
+    run().close(lent.isValid() ? std::optional<bool>(false) : std::nullopt);
 }
 
 // Return in a box of either dialog presses its own button, the default one:
