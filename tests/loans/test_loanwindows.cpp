@@ -153,6 +153,10 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     QTRY_VERIFY(!loansWindow()->lendDialog());
 
     QCOMPARE(book->loanLine()->text(), u"Půjčeno: Jana Nováková, od 1. 11. 2026"_s);
+    // The due date, past by nine days: said in words and in the warning colour.
+    QCOMPARE(book->dueLine()->text(), u"vrátit do 1. 12. 2026, po termínu 9 dní"_s);
+    QVERIFY(book->dueLine()->isVisible());
+    QCOMPARE(book->dueLine()->palette().color(QPalette::WindowText), QColor(176, 0, 0));
     QCOMPARE(book->loanButton()->text(), u"Vrátit"_s);
     QVERIFY(run().state().BaseModified);
     // The line follows the book shown.
@@ -185,6 +189,7 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     QTRY_VERIFY(!loansWindow()->returnDialog());
     QCOMPARE(table()->model()->rowCount(), 0);
     QCOMPARE(book->loanLine()->text(), QString());
+    QCOMPARE(book->dueLine()->text(), QString());
     QCOMPARE(book->loanButton()->text(), u"Půjčit…"_s);
     QTRY_COMPARE(run().main()->loanStatus(), QString());
     // "Všechny výpůjčky" lists it with its return date.
@@ -240,6 +245,9 @@ void TestLoanWindows::refusedEntryKeepsTheDialog()
     QCOMPARE(loan.borrower, u"Petr"_s);
     QCOMPARE(loan.due, Today.addDays(14));
     QCOMPARE(loan.note, u"poznámka"_s);
+    // Not yet due: the date alone, in the strip's own colour.
+    QCOMPARE(run().book()->dueLine()->text(), u"vrátit do 24. 12. 2026"_s);
+    QVERIFY(run().book()->dueLine()->palette().color(QPalette::WindowText) != QColor(176, 0, 0));
     // The remembered borrower is offered at the next loan.
     showBook(u"Alfa"_s);
     clickButton(run().book()->loanButton());

@@ -12,6 +12,18 @@ QString LoanMessages::lentLine(const Loan &loan)
     return QStringLiteral("Půjčeno: %1, od %2").arg(loan.borrower, shortDate(loan.lent));
 }
 
+QString LoanMessages::dueLine(const Loan &loan, const QDate &today)
+{
+    if (!loan.due.isValid())
+        return {};
+    const QString due = QStringLiteral("vrátit do ") + shortDate(loan.due);
+    const int late = loan.isOpen() ? loan.daysOverdue(today) : 0;
+    if (late <= 0)
+        return due;
+    static const CzechPlural::Forms days{QStringLiteral("den"), QStringLiteral("dny"), QStringLiteral("dní")};
+    return due + QStringLiteral(", po termínu ") + CzechPlural::counted(late, days);
+}
+
 QString LoanMessages::overdueStatus(int overdue)
 {
     if (overdue <= 0)

@@ -13,6 +13,9 @@ namespace LoanMessages {
 QString shortDate(const QDate &date);
 // "Půjčeno: Jana Nováková, od 2. 11. 2026".
 QString lentLine(const Loan &loan);
+// "vrátit do 1. 12. 2026", with ", po termínu 9 dní" past it on `today`;
+// empty for a loan without a due date.
+QString dueLine(const Loan &loan, const QDate &today);
 // "3 výpůjčky po termínu"; empty when none is overdue.
 QString overdueStatus(int overdue);
 // The question before deleting `books` when some of them are lent; empty

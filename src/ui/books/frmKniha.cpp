@@ -4,6 +4,7 @@
 #include "core/items/ItemConversion.h"
 #include "core/items/ItemNames.h"
 #include "core/loans/LoanBook.h"
+#include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
 #include "core/pictures/PictureLoader.h"
 #include "core/storage/AppState.h"
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +50,9 @@
 #include <QTreeView>
 
 namespace {
+
+// The warning colour of a loan past its due date.
+const QColor OverdueText(176, 0, 0);
 
 ToolWindow::Frame frame()
 {
@@ -572,6 +577,8 @@ void frmKniha::buildLoanStrip()
     m_loanStrip->setAutoFillBackground(true);
     m_loanLine = new QLabel(m_loanStrip);
     m_loanLine->setObjectName(QStringLiteral("lblPujceno"));
+    m_dueLine = new QLabel(m_loanStrip);
+    m_dueLine->setObjectName(QStringLiteral("lblTermin"));
     m_loanButton = new QPushButton(QStringLiteral("Půjčit…"), m_loanStrip);
     m_loanButton->setObjectName(QStringLiteral("cmdPujcitVratit"));
     m_loanButton->setFocusPolicy(Qt::NoFocus);
@@ -581,7 +588,8 @@ void frmKniha::buildLoanStrip()
     });
     auto *row = new QHBoxLayout(m_loanStrip);
     row->setContentsMargins(px(60), 0, px(60), px(30));
-    row->addWidget(m_loanLine, 1);
+    row->addWidget(m_loanLine);
+    row->addWidget(m_dueLine, 1);
     row->addWidget(m_loanButton);
 }
 
@@ -590,6 +598,15 @@ void frmKniha::showLoan()
     const LoanBook &loans = m_shell.loans();
     const int loan = loans.openLoanOf(m_shownRecord);
     m_loanLine->setText(loan >= 0 ? LoanMessages::lentLine(loans.loans()[loan]) : QString());
+    const QDate today = LoanClock::today();
+    const bool overdue = loan >= 0 && loans.loans()[loan].isOverdue(today);
+    m_dueLine->setText(loan >= 0 ? LoanMessages::dueLine(loans.loans()[loan], today) : QString());
+    // Past the due date the line is drawn in the warning colour.
+    QPalette palette = m_loanStrip->palette();
+    if (overdue)
+        palette.setColor(QPalette::WindowText, OverdueText);
+    m_dueLine->setPalette(palette);
+    m_dueLine->setProperty("overdue", overdue);
     m_loanButton->setText(loan >= 0 ? QStringLiteral("Vrátit") : QStringLiteral("Půjčit…"));
     m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready
                              && !m_shell.state().base.isReadOnly());

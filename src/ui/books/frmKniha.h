@@ -103,6 +103,8 @@ public:
     // button that lends or returns it.
     void showLoan();
     QLabel *loanLine() const { return m_loanLine; }
+    // The due date of the shown book's loan, in the warning colour once past.
+    QLabel *dueLine() const { return m_dueLine; }
     QPushButton *loanButton() const { return m_loanButton; }
     // The strip of the loan line below the items (the window grows by it).
     static constexpr int LoanStripTwips = 375;
@@ -188,6 +190,7 @@ private:
     QPushButton *m_remove = nullptr;
     QWidget *m_loanStrip = nullptr;
     QLabel *m_loanLine = nullptr;
+    QLabel *m_dueLine = nullptr;
     QPushButton *m_loanButton = nullptr;
     QImage m_picture;
 
