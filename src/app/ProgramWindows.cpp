@@ -2,7 +2,10 @@
 
 #include "core/books/AuthorIndex.h"
 #include "core/books/BookWindowLayout.h"
+#include "core/loans/LoanBook.h"
+#include "core/loans/LoanClock.h"
 #include "core/search/FilterTableModel.h"
+#include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
 #include "ui/books/frmAutorList.h"
 #include "ui/books/frmKniha.h"
@@ -25,6 +28,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -45,6 +49,25 @@ ProgramWindows::ProgramWindows(Shell &shell) : m_shell(shell)
 {
     m_shell.setOperations(this, this, this, this);
     registerFactories();
+    connect(&m_shell.opener(), &BaseOpener::baseOpened, this, &ProgramWindows::showOverdueAtDayStart);
+}
+
+void ProgramWindows::showOverdueAtDayStart()
+{
+    SettingsStore &settings = m_shell.settings();
+    const QDate today = LoanClock::today();
+    const QString day = today.toString(Qt::ISODate);
+    if (!settings.flag(SettingsStore::Key::OverdueAtDayStart) || settings.text(SettingsStore::Key::OverdueShownDay) == day
+        || m_shell.loans().overdueLoans(today).isEmpty())
+        return;
+    settings.setText(SettingsStore::Key::OverdueShownDay, day);
+    // After the opening has placed and shown its windows.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_shell.state().base.isOpen)
+            return;
+        vypujcky()->showOverdueLoans();
+        m_shell.windows().setToggle(ToolWindows::Loans, true);
+    });
 }
 
 ProgramWindows::~ProgramWindows()

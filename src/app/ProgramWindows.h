@@ -102,6 +102,9 @@ public:
 
 private:
     void registerFactories();
+    // The first base opened on a day with overdue loans shows them in the
+    // loans window (an option, on unless turned off).
+    void showOverdueAtDayStart();
     // The book window derived new item lists: the search areas, the filter
     // columns and the export items follow them, in that order.
     void shareItemLists(const frmKniha &book);

@@ -3,6 +3,7 @@
 #include "core/loans/LoanBook.h"
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoansFile.h"
+#include "core/settings/SettingsStore.h"
 #include "ui/loans/LoanDateBox.h"
 #include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
@@ -100,8 +101,11 @@ private:
     {
         run().main()->show();
         QVERIFY(QTest::qWaitForWindowExposed(run().main()));
+        // Overdue loans open it by themselves at the day's first opening.
+        QTest::qWait(0);
         QPushButton *toggle = run().main()->toggle(ToolWindows::Loans);
-        clickButton(toggle);
+        if (!loansWindow() || !loansWindow()->isVisible())
+            clickButton(toggle);
         QVERIFY(loansWindow()->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(loansWindow()));
     }
@@ -360,6 +364,13 @@ void TestLoanWindows::overdueLoansAtStartUp()
     QCOMPARE(run().book()->loanLine()->text(), u"Půjčeno: Eva, od 1. 10. 2026"_s);
     QVERIFY(run().book()->loanButton()->isEnabled());
     QCOMPARE(run().main()->loanStatus(), u"2 výpůjčky po termínu"_s);
+    // The day's first opening shows the overdue loans in the loans window,
+    // and remembers the day so that the next opening does not.
+    QTRY_VERIFY(loansWindow() && loansWindow()->isVisible());
+    QCOMPARE(loansWindow()->filterBox()->currentIndex(), int(LoanTableModel::Filter::Overdue));
+    QCOMPARE(table()->model()->rowCount(), 2);
+    QCOMPARE(run().shell().settings().text(SettingsStore::Key::OverdueShownDay), u"2026-12-10"_s);
+    loansWindow()->filterBox()->setCurrentIndex(int(LoanTableModel::Filter::Open));
     showLoansWindow();
     QCOMPARE(table()->model()->rowCount(), 3);
     int marked = 0;

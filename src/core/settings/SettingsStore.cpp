@@ -85,6 +85,10 @@ const std::array<SettingsStore::Entry, SettingsStore::KeyCount> &SettingsStore::
         // emptied stays empty instead of getting the seeded sources again.
         {K::LookupSeeded,  u"Lookup", u"Seeded",  F::Text, u""},
         {K::LookupSources, u"Lookup", u"Sources", F::Rows, nullptr},
+        // The loans window opens on the overdue loans at the first opening
+        // of a base on a day ("ShownDay": the last such day, yyyy-MM-dd).
+        {K::OverdueAtDayStart, u"Loans", u"OverdueAtDayStart", F::Flag, u"true"},
+        {K::OverdueShownDay,   u"Loans", u"OverdueShownDay",   F::Text, u""},
     }};
     return table;
 }

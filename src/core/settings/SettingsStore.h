@@ -50,6 +50,8 @@ public:
         BackupMonthly,
         LookupSeeded,
         LookupSources,
+        OverdueAtDayStart,
+        OverdueShownDay,
     };
     // Text: as given; Integer: decimal 16-bit integer; Number: decimal
     // single-precision number; Flag: "True" or "False"; Rows: numbered
@@ -67,7 +69,7 @@ public:
         // layout and the caller supplies it.
         const char16_t *fixedDefault;
     };
-    static constexpr int KeyCount = 32;
+    static constexpr int KeyCount = 34;
     static const std::array<Entry, KeyCount> &entries();
     static const Entry &entry(Key key);
 

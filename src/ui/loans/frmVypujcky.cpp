@@ -122,6 +122,12 @@ int frmVypujcky::selectedLoan() const
     return rows.isEmpty() ? -1 : loanAtRow(rows.first().row());
 }
 
+void frmVypujcky::showOverdueLoans()
+{
+    m_filter->setCurrentIndex(int(LoanTableModel::Filter::Overdue));
+    refresh();
+}
+
 void frmVypujcky::refresh()
 {
     const int selected = selectedLoan();

@@ -34,6 +34,8 @@ public:
     // The rows chosen again from the loans as they are (after an open, a
     // save, a lend or a return); the selected loan stays selected.
     void refresh();
+    // The overdue loans only, as the first opening of a day shows them.
+    void showOverdueLoans();
     // Another base replaces the records: the dialogs of the old one close.
     void baseClosing();
 

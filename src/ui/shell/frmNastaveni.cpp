@@ -108,6 +108,10 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     m_showSplash = checkBox(QStringLiteral("Zobrazovat úvodní obrazovku"), "chkUvodniObrazovka",
                             shell.settings().flag(SettingsStore::Key::Splash), windowsFrame);
     windowsLayout->addWidget(m_showSplash);
+    m_overdueAtDayStart = checkBox(QStringLiteral("&Výpůjčky po termínu ukázat při prvním otevření dne"),
+                                   "chkPoTerminu", shell.settings().flag(SettingsStore::Key::OverdueAtDayStart),
+                                   windowsFrame);
+    windowsLayout->addWidget(m_overdueAtDayStart);
 
     auto *cancel = new QPushButton(QStringLiteral("&Zrušit"), this);
     cancel->setObjectName(QStringLiteral("cmdZrusit"));
@@ -190,6 +194,7 @@ void frmNastaveni::cmdOk()
     options.Zobrazeni = m_rememberShown->isChecked() ? 1 : 0;
     options.Pozice = m_rememberPlaces->isChecked() ? 1 : 0;
     m_shell.settings().setFlag(SettingsStore::Key::Splash, m_showSplash->isChecked());
+    m_shell.settings().setFlag(SettingsStore::Key::OverdueAtDayStart, m_overdueAtDayStart->isChecked());
     BackupSettings::write(m_shell.settings(), {m_backups->value(), m_backupDays->value(), m_backupWeeks->value(),
                                                m_backupMonths->value()});
     m_shell.session().SaveSettings();

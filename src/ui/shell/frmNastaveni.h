@@ -36,6 +36,7 @@ private:
     QCheckBox *m_rememberShown = nullptr;
     QCheckBox *m_rememberPlaces = nullptr;
     QCheckBox *m_showSplash = nullptr;
+    QCheckBox *m_overdueAtDayStart = nullptr;
     QSpinBox *m_backups = nullptr;
     QSpinBox *m_backupDays = nullptr;
     QSpinBox *m_backupWeeks = nullptr;
