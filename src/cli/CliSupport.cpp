@@ -69,7 +69,8 @@ int refuseDamagedForWriting(const BaseLoader::OpenResult &opened, QTextStream &e
 
 QString saveFailureMessage(const WriteFailure &failure)
 {
-    return StorageMessages::saveFailure(failure);
+    // The command line asks nothing: the reason only, never a window's question.
+    return StorageMessages::saveFailureReason(failure);
 }
 
 int lockForWriting(BaseLock &lock, QTextStream &err)

@@ -2,6 +2,7 @@
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLock.h"
 #include "core/storage/Cp1250.h"
+#include "core/storage/DiskSpace.h"
 #include "core/storage/RecordCodec.h"
 
 #include "TestSupport.h"
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void check_data();
     void check();
     void resaveKeepsEveryByte();
+    void fullDiskIsNamedAndNothingIsWritten();
     void refusals_data();
     void refusals();
     void generateRefusesAFolderWithABase_data();
@@ -168,6 +170,30 @@ void TestCli::resaveKeepsEveryByte()
     const QByteArray before = folderBytes(folder);
     QCOMPARE(run({QStringLiteral("resave"), folder}).code, 0);
     QCOMPARE(folderBytes(folder), before);
+}
+
+// Too little room for the new files beside the old ones: the command says
+// so in numbers, asks no window's question and leaves every file as it was.
+void TestCli::fullDiskIsNamedAndNothingIsWritten()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("plny"));
+    QCOMPARE(run({QStringLiteral("generate"), folder, QStringLiteral("--books"), QStringLiteral("1200"),
+                  QStringLiteral("--writers"), QStringLiteral("12")})
+                 .code,
+             0);
+    const QByteArray before = folderBytes(folder);
+    DiskSpace::setSource([](const QString &) { return qint64(1536 * 1024); });
+    const Run refused = run({QStringLiteral("resave"), folder});
+    DiskSpace::setSource({});
+    QCOMPARE(refused.code, 1);
+    // 1200 books and 12 writers take a little over 2 MB.
+    QVERIFY2(refused.err.startsWith(
+                 QStringLiteral("Na disku není dost místa: uložení potřebuje asi 3 MB, volných je 1 MB.")),
+             qPrintable(refused.err));
+    QVERIFY(!refused.err.contains(QStringLiteral("Zkusit akci")));
+    QVERIFY(!refused.err.contains(QStringLiteral("Neznámá chyba")));
+    QCOMPARE(folderBytes(folder), before);
+    QVERIFY(!QDir(folder + QStringLiteral("/Zálohy")).exists());
 }
 
 void TestCli::refusals_data()

@@ -2,7 +2,9 @@
 
 #include "core/loans/LoanBook.h"
 #include "core/storage/BaseLoader.h"
+#include "core/storage/DiskSpace.h"
 #include "core/storage/ExactTextsFile.h"
+#include "core/storage/RecordCodec.h"
 
 #include <memory>
 #include <vector>
@@ -15,6 +17,20 @@ void WholeBaseSave::reportProgress(ProgressFn books, ProgressFn writers)
     m_writerProgress = std::move(writers);
 }
 
+namespace {
+
+// The room the new files take beside the old ones, which stay until the
+// new ones are whole (and are kept afterwards as the backup generation).
+qint64 bytesToWrite(const BaseState &base, const QVector<int> &savedIndexes, qint64 sideBytes)
+{
+    qint64 bytes = sideBytes + qint64(base.writers.count()) * WriterSize;
+    for (int index : savedIndexes)
+        bytes += BookFixedSize + 2 + base.books[index].copies.size();
+    return bytes;
+}
+
+} // namespace
+
 WriteFailure WholeBaseSave::save()
 {
     const QVector<int> savedIndexes = savedBookIndexes(m_base.books);
@@ -24,7 +40,22 @@ WriteFailure WholeBaseSave::save()
         sideFiles.append({LoansFile::FileName, LoansFile::bytes(m_loans.savedContent(m_base, savedIndexes))});
     if (const std::optional<QByteArray> texts = ExactTextsFile::savedBytes(m_base, savedIndexes))
         sideFiles.append({ExactTextsFile::FileName, *texts});
-    const WriteFailure failure = writeWithSideFiles(sideFiles);
+
+    qint64 sideBytes = 0;
+    for (const SideFile &side : std::as_const(sideFiles))
+        sideBytes += side.bytes.size();
+    WriteFailure full{WriteFailure::Kind::DiskFull, 0, QString()};
+    full.neededBytes = bytesToWrite(m_base, savedIndexes, sideBytes);
+    full.freeBytes = DiskSpace::freeBytes(m_base.folder);
+    // Not one file is touched when the room is plainly missing.
+    if (full.freeBytes >= 0 && full.freeBytes < full.neededBytes)
+        return full;
+
+    WriteFailure failure = writeWithSideFiles(sideFiles);
+    if (failure.kind == WriteFailure::Kind::DiskFull) {
+        failure.neededBytes = full.neededBytes;
+        failure.freeBytes = DiskSpace::freeBytes(m_base.folder);
+    }
     if (!failure.failed() && withLoans)
         m_loans.saved(m_base, savedIndexes);
     return failure;

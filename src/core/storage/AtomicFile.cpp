@@ -24,7 +24,9 @@ void AtomicFile::failFromFile()
     const int systemError = errno;
     const bool protectedTarget = m_file.error() == QFileDevice::PermissionsError
         || systemError == EACCES || systemError == EPERM || systemError == EROFS;
-    fail(protectedTarget ? WriteFailure::Kind::WriteProtected : WriteFailure::Kind::Other,
+    const bool diskFull = systemError == ENOSPC || systemError == EDQUOT;
+    fail(diskFull ? WriteFailure::Kind::DiskFull
+                  : protectedTarget ? WriteFailure::Kind::WriteProtected : WriteFailure::Kind::Other,
          int(m_file.error()), m_file.errorString());
 }
 

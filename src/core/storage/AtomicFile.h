@@ -8,10 +8,13 @@
 
 // Why a write of a base file failed.
 struct WriteFailure {
-    enum class Kind { None, WriteProtected, Other };
+    enum class Kind { None, WriteProtected, DiskFull, Other };
     Kind kind = Kind::None;
     int number = 0;       // the file error's number
     QString description;  // the system's own description
+    // A full disk: the room the whole save needs and the room free (-1: unknown).
+    qint64 neededBytes = 0;
+    qint64 freeBytes = -1;
 
     bool failed() const { return kind != Kind::None; }
 };

@@ -1,6 +1,7 @@
 #include "core/storage/StorageMessages.h"
 
 #include "core/storage/BaseFolder.h"
+#include "core/storage/DiskSpace.h"
 #include "core/storage/FixedText.h"
 
 #include <QDir>
@@ -23,10 +24,26 @@ QString versionRefused()
         .arg(AcceptedVersionText, SupportAddress);
 }
 
+namespace {
+
+const QString WriteProtectedReason = QStringLiteral(
+    "Nastala chyba při ukládání databáze. Soubory jsou chráněné proti zápisu? "
+    "(může nastat, pokud jste zkopíroval bázi z CD.)");
+
+} // namespace
+
 QString saveWriteProtected()
 {
-    return QStringLiteral("Nastala chyba při ukládání databáze. Soubory jsou chráněné proti zápisu? "
-                          "(může nastat, pokud jste zkopíroval bázi z CD.)\r\n\r\nZkusit akci znova?");
+    return WriteProtectedReason + QStringLiteral("\r\n\r\nZkusit akci znova?");
+}
+
+QString diskFull(qint64 neededBytes, qint64 freeBytes)
+{
+    const QString text = QStringLiteral("Na disku není dost místa: uložení potřebuje asi %1 MB")
+                             .arg(DiskSpace::megabytesNeeded(neededBytes));
+    if (freeBytes < 0)
+        return text + u'.';
+    return text + QStringLiteral(", volných je %1 MB.").arg(DiskSpace::megabytesFree(freeBytes));
 }
 
 QString saveFailed(int number, const QString &description)
@@ -38,6 +55,19 @@ QString saveFailure(const WriteFailure &failure)
 {
     if (failure.kind == WriteFailure::Kind::WriteProtected)
         return saveWriteProtected();
+    return saveFailureReason(failure);
+}
+
+QString saveFailureReason(const WriteFailure &failure)
+{
+    switch (failure.kind) {
+    case WriteFailure::Kind::WriteProtected: return WriteProtectedReason;
+    case WriteFailure::Kind::DiskFull:
+        return diskFull(failure.neededBytes, failure.freeBytes)
+            + QStringLiteral(" Databáze zůstala, jak byla; uvolněte místo a uložte ji znovu.");
+    case WriteFailure::Kind::None:
+    case WriteFailure::Kind::Other: break;
+    }
     return saveFailed(failure.number, failure.description);
 }
 
@@ -78,6 +108,8 @@ QString fileNotWritten(const QString &fileName, const WriteFailure &failure)
 {
     const QString reason = failure.kind == WriteFailure::Kind::WriteProtected
         ? QStringLiteral("Soubor je chráněný proti zápisu.")
+        : failure.kind == WriteFailure::Kind::DiskFull
+        ? diskFull(failure.neededBytes, failure.freeBytes)
         : QStringLiteral("(%1 / %2)").arg(failure.number).arg(failure.description);
     return QStringLiteral("Soubor %1 se nepodařilo zapsat, změna nebyla uložena.\r\n\r\n%2").arg(fileName, reason);
 }

@@ -21,7 +21,12 @@ QString saveWriteProtected();
 inline const QString SaveWriteProtectedTitle = QStringLiteral("Chyba při ukládání");
 // Title "Chyba", Retry/Cancel.
 QString saveFailed(int number, const QString &description);
+// "Na disku není dost místa: uložení potřebuje asi N MB, volných je M MB."
+QString diskFull(qint64 neededBytes, qint64 freeBytes);
+// What went wrong, as the program's save asks whether to try again.
 QString saveFailure(const WriteFailure &failure);
+// The same reason without the window's question, for the command line.
+QString saveFailureReason(const WriteFailure &failure);
 // Title "Chyba": a folder that is not a base (or is damaged).
 QString notABase();
 // Title "Neúplný záznam": a record file ended inside its last record, which
