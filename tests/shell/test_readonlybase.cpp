@@ -72,9 +72,46 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        setFolderWritableTest({});
         m_main.reset();
         QCOMPARE(dialogs().pendingAnswers(), qsizetype(0));
         m_fx.reset();
+    }
+
+    // A base in a folder the user may not write into: the program says the
+    // folder is read-only and offers to open the base so, instead of calling
+    // it no base. "Ano" opens it read-only and nothing is written into it;
+    // "Ne" opens nothing.
+    void readOnlyFolderIsOfferedReadOnly_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("opened read-only") << true;
+        QTest::newRow("not opened") << false;
+    }
+    void readOnlyFolderIsOfferedReadOnly()
+    {
+        QFETCH(bool, yes);
+        TestBases::write(base(), FiveBooks, {u"Karel Čapek"_s});
+        const auto before = TestBases::snapshot(base());
+        const QString readOnly = withTrailingSeparator(base());
+        setFolderWritableTest([readOnly](const QString &folder) { return withTrailingSeparator(folder) != readOnly; });
+        QVERIFY(start());
+        openWithCommand(base(), yes ? DialogService::Answer::Yes : DialogService::Answer::No);
+        QCOMPARE(dialogs().shown().size(), 1);
+        QCOMPARE(dialogs().last().title, u"Složka jen pro čtení"_s);
+        QVERIFY(dialogs().last().text.contains(u"je jen pro čtení"_s));
+        QVERIFY(!dialogs().last().text.contains(u"neobsahuje databázi"_s));
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::YesNo);
+        QCOMPARE(state().base.isOpen, yes);
+        if (yes) {
+            QCOMPARE(state().base.access, BaseAccess::ReadOnly);
+            QCOMPARE(state().base.books.count(), 5);
+            QVERIFY(isReadOnlyCaption());
+            QVERIFY(!action("mnuUlozit")->isEnabled());
+        }
+        m_main->close();
+        m_main.reset();
+        QCOMPARE(TestBases::snapshot(base()), before);
     }
 
     // "Ne" opens the backup read-only: the caption says so, nothing can be

@@ -130,8 +130,25 @@ QByteArray visibleItemsBytes(const QVector<qint32> &items)
     return bytes;
 }
 
+namespace {
+
+std::function<bool(const QString &)> &writableTest()
+{
+    static std::function<bool(const QString &)> test;
+    return test;
+}
+
+} // namespace
+
+void setFolderWritableTest(std::function<bool(const QString &folder)> test)
+{
+    writableTest() = std::move(test);
+}
+
 bool TestFolderWritable(const QString &folder)
 {
+    if (writableTest())
+        return writableTest()(folder);
     const QString path = withTrailingSeparator(folder) + QStringLiteral("sv.$$$");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))

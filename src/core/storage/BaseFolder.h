@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/storage/Records.h"
 
 #include <QIODevice>
@@ -61,3 +63,6 @@ QStringList readTextLines(QIODevice &device);
 
 // Proves that a file can be created, written, closed and deleted in the folder.
 bool TestFolderWritable(const QString &folder);
+// Tests replace the proof (an administrator may write into any folder);
+// an empty function brings back the real one.
+void setFolderWritableTest(std::function<bool(const QString &folder)> test);

@@ -12,6 +12,7 @@ enum class BaseAccess {
     Writable,
     Backup,  // a backup generation inside "Zálohy/", looked at, not edited
     Damaged, // a book or writer file holds a record that cannot be right; saving would lose the rest
+    ReadOnly, // a folder the user may not write into, looked at, not edited
 };
 
 // The one record of the open base that every window works on.

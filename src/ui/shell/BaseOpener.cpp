@@ -48,7 +48,7 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     BaseState &base = state.base;
     base.folder = withTrailingSeparator(base.folder);
     BaseAccess access = BaseAccess::Writable;
-    if (!decideAboutBackup(access))
+    if (!decideAboutBackup(access) || !decideAboutReadOnlyFolder(access))
         return Outcome::Cancelled;
     if (access == BaseAccess::Writable) {
         if (!takeLock(base.folder))
@@ -105,6 +105,23 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     if (m_damage && base.access == BaseAccess::Damaged)
         offerRepair(*m_damage);
     return Outcome::Opened;
+}
+
+bool BaseOpener::decideAboutReadOnlyFolder(BaseAccess &access)
+{
+    const QString folder = m_shell.state().base.folder;
+    if (access != BaseAccess::Writable || TestFolderWritable(folder))
+        return true;
+    if (m_shell.dialogs().message(QStringLiteral("Složka %1 je jen pro čtení: databázi v ní lze prohlížet, "
+                                                 "ale nic do ní nelze uložit.\r\n\r\n"
+                                                 "Otevřít databázi jen pro čtení?")
+                                      .arg(QDir::toNativeSeparators(folder)),
+                                  QStringLiteral("Složka jen pro čtení"), DialogService::Icon::Question,
+                                  DialogService::Buttons::YesNo)
+        != DialogService::Answer::Yes)
+        return false;
+    access = BaseAccess::ReadOnly;
+    return true;
 }
 
 bool BaseOpener::decideAboutBackup(BaseAccess &access)

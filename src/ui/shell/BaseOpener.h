@@ -40,6 +40,7 @@ public:
     // ends the program. A damaged default base is no longer opened at start-up.
     // A folder inside a base's "Zálohy/" is offered for restoring into its
     // base or opened read-only, with no lock and nothing else written into it.
+    // A base in a folder that cannot be written is offered read-only.
     // A record file holding a damaged record opens read-only with a message
     // that offers repairBase().
     Outcome OpenBase(Source source = Source::Chosen);
@@ -74,6 +75,8 @@ private:
     // Asks what to do with a backup generation the user chose to open; sets
     // `access` (and for a restore, BaseState.folder). False: open nothing.
     bool decideAboutBackup(BaseAccess &access);
+    // A base in a folder the user may not write into is offered read-only.
+    bool decideAboutReadOnlyFolder(BaseAccess &access);
     void offerRepair(const BaseLoader::FileDamage &damage);
     void refuse();
     void damaged(Source source);

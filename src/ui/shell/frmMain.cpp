@@ -11,7 +11,6 @@
 #include "core/storage/AppState.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/CzechPlural.h"
-#include "core/storage/GenerationFolder.h"
 #include "core/storage/StorageMessages.h"
 #include "ui/shell/AppVersion.h"
 #include "ui/shell/BaseOpener.h"
@@ -477,8 +476,9 @@ void frmMain::cmdOpenBase()
     if (!chosen)
         return;
     const QString folder = withTrailingSeparator(*chosen);
-    // A backup is never written, not even by the test of the folder.
-    if (holdsBase(folder) && (GenerationFolder::of(folder) || TestFolderWritable(folder))) {
+    // A folder that cannot be written is the opener's question (read-only?),
+    // not a folder without a base.
+    if (holdsBase(folder)) {
         openFolder(folder);
         dialogs.discardFolderDialog();
         if (!m_ended)
