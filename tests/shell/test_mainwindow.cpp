@@ -506,7 +506,28 @@ private Q_SLOTS:
         QTest::newRow("999") << QByteArray("999") << true;
         QTest::newRow("138") << QByteArray("138") << false;
         QTest::newRow("1.3") << QByteArray("1.3") << false;
-        QTest::newRow("NUL bytes") << QByteArray(3, '\0') << false;
+    }
+
+    // A main.svd with no number where the version stands is damaged: it is
+    // called so, not a base of an older version.
+    void damagedHeaderIsCalledDamaged_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::newRow("NUL bytes") << QByteArray(3, '\0');
+        QTest::newRow("garbage") << QByteArray("\xff\x01x");
+    }
+    void damagedHeaderIsCalledDamaged()
+    {
+        QFETCH(QByteArray, version);
+        startWithBaseA();
+        const QString other = m_fx->path(u"poskozena"_s);
+        TestBases::write(other, {{u"Kniha"_s, u"Někdo"_s}}, {}, version, u"Báze"_s, u"Eva"_s);
+        dialogs().answerFolder(other);
+        dialogs().answerMessage(DialogService::Answer::Ok);
+        m_main->cmdOpenBase();
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QCOMPARE(dialogs().last().text, StorageMessages::damagedBase());
+        QVERIFY(!dialogs().last().text.contains(u"starší verzí"_s));
     }
 
     void versionCheck()

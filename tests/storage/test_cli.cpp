@@ -129,7 +129,7 @@ void TestCli::check_data()
     QTest::newRow("old version") << "138" + QByteArray(60, ' ') << QByteArray(" 0 \r\n") << 0 << 0
                                  << QStringList{QStringLiteral("„138“")};
     QTest::newRow("NUL version") << QByteArray(63, '\0') << QByteArray(" 0 \r\n") << 0 << 0
-                                 << QStringList{QStringLiteral("není podporována")};
+                                 << QStringList{QStringLiteral("main.svd je poškozená")};
     QTest::newRow("no items file") << good << QByteArray("-") << 0 << 0 << QStringList{QStringLiteral("items.svd")};
     QTest::newRow("item 26") << good << QByteArray(" 1 \r\n 26 \r\n") << 0 << 0
                              << QStringList{QStringLiteral("Řádek 2")};

@@ -29,7 +29,9 @@ void checkHeader(const QString &folder, QStringList &problems)
                         .arg(CzechPlural::counted(HeaderSize, CzechPlural::Byte))
                         .arg(file.size());
     const BaseHeader header = readHeader(file);
-    if (!isVersionAccepted(header)) {
+    if (!hasVersionNumber(header)) {
+        problems << QStringLiteral("Hlavička main.svd je poškozená: místo čísla verze obsahuje nečitelné znaky.");
+    } else if (!isVersionAccepted(header)) {
         problems << QStringLiteral("Verze databáze „%1“ není podporována (nejméně %2).")
                         .arg(CleanFixed(header.version), NumberText(AcceptedVersion));
     }

@@ -75,6 +75,12 @@ BaseHeader newHeader(const QString &name, const QString &owner)
     return header;
 }
 
+bool hasVersionNumber(const BaseHeader &header)
+{
+    const char first = header.version.bytes[0];
+    return first >= '0' && first <= '9';
+}
+
 bool isVersionAccepted(const BaseHeader &header)
 {
     const QString version = Cp1250::decode(header.version.view());

@@ -45,6 +45,10 @@ bool readHeaderFile(const QString &path, BaseHeader *header);
 QByteArray headerBytes(const BaseHeader &header);
 BaseHeader newHeader(const QString &name, const QString &owner);
 
+// Whether the header names a version at all: a damaged main.svd (NULs or
+// other bytes where the number stands) is damaged, not of an older version.
+bool hasVersionNumber(const BaseHeader &header);
+
 // 139 or any higher version opens; anything else (a text that is not a
 // number included) is refused.
 bool isVersionAccepted(const BaseHeader &header);

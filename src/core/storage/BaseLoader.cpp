@@ -27,6 +27,10 @@ OpenResult openHeaderAndItems(BaseState &base)
     }
     base.header = readHeader(headerFile);
     headerFile.close();
+    if (!hasVersionNumber(base.header)) {
+        result.detail = QStringLiteral("Soubor main.svd je poškozený: místo čísla verze obsahuje nečitelné znaky.");
+        return result;
+    }
     if (!isVersionAccepted(base.header)) {
         result.outcome = OpenOutcome::VersionRefused;
         return result;
