@@ -6,6 +6,7 @@
 #include "cli/OverviewCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
+#include "core/items/ItemNames.h"
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -29,6 +30,15 @@ std::vector<std::unique_ptr<Command>> allCommands()
 
 namespace {
 
+// The numbers that --items and the exports' columns take, by name.
+void printItemNumbers(QTextStream &out)
+{
+    out << Qt::endl << "Čísla položek (pro --items a sloupce exportu):" << Qt::endl;
+    for (int item = 0; item < Item::Count; ++item)
+        out << "  " << qSetFieldWidth(2) << Qt::right << item << qSetFieldWidth(0) << Qt::left << "  "
+            << itemName(item) << Qt::endl;
+}
+
 void printHelp(QTextStream &out)
 {
     out << "Svazkovna – příkazy nad bází bez oken" << Qt::endl << Qt::endl;
@@ -36,6 +46,21 @@ void printHelp(QTextStream &out)
         out << "  svazkovna-cli " << command->name() << ' ' << command->usage() << Qt::endl;
         out << "      " << command->summary() << Qt::endl;
     }
+    out << Qt::endl << "Nápověda k jednomu příkazu: svazkovna-cli PŘÍKAZ --help" << Qt::endl;
+    printItemNumbers(out);
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
+void printCommandHelp(const Command &command, QTextStream &out)
+{
+    out << "Použití: svazkovna-cli " << command.name() << ' ' << command.usage() << Qt::endl;
+    out << "  " << command.summary() << Qt::endl;
+    if (command.usage().contains(QStringLiteral("--items")))
+        printItemNumbers(out);
 }
 
 } // namespace
@@ -47,8 +72,13 @@ int runCommandLine(const QStringList &args, QTextStream &out, QTextStream &err)
         return args.isEmpty() ? Command::UsageError : Command::Success;
     }
     for (const auto &command : allCommands()) {
-        if (command->name() == args.first())
-            return command->execute(args.mid(1), out, err);
+        if (command->name() != args.first())
+            continue;
+        if (asksForHelp(args.mid(1))) {
+            printCommandHelp(*command, out);
+            return Command::Success;
+        }
+        return command->execute(args.mid(1), out, err);
     }
     err << "Neznámý příkaz: " << args.first() << Qt::endl;
     printHelp(err);

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void check();
     void resaveKeepsEveryByte();
     void fullDiskIsNamedAndNothingIsWritten();
+    void everyCommandExplainsItself();
     void refusals_data();
     void refusals();
     void generateRefusesAFolderWithABase_data();
@@ -194,6 +195,26 @@ void TestCli::fullDiskIsNamedAndNothingIsWritten()
     QVERIFY(!refused.err.contains(QStringLiteral("Neznámá chyba")));
     QCOMPARE(folderBytes(folder), before);
     QVERIFY(!QDir(folder + QStringLiteral("/Zálohy")).exists());
+}
+
+// "CMD --help" prints the command's usage and succeeds, for every command,
+// touching nothing; the help names the item numbers 0–25.
+void TestCli::everyCommandExplainsItself()
+{
+    for (const auto &command : allCommands()) {
+        const Run help = run({command->name(), QStringLiteral("--help")});
+        QCOMPARE(help.code, 0);
+        QVERIFY2(help.out.startsWith(QStringLiteral("Použití: svazkovna-cli %1 ").arg(command->name())),
+                 qPrintable(help.out));
+        QCOMPARE(help.err, QString());
+    }
+    const Run general = run({QStringLiteral("--help")});
+    QCOMPARE(general.code, 0);
+    QVERIFY(general.out.contains(QStringLiteral("\n   0  Jméno knihy\n")));
+    QVERIFY(general.out.contains(QStringLiteral("\n  23  Přírůstkové číslo\n")));
+    QVERIFY(general.out.contains(QStringLiteral("\n  25  ")));
+    const Run exportHelp = run({QStringLiteral("export-html"), QStringLiteral("--help")});
+    QVERIFY2(exportHelp.out.contains(QStringLiteral("\n   1  Jméno autora\n")), qPrintable(exportHelp.out));
 }
 
 void TestCli::refusals_data()
