@@ -68,6 +68,7 @@ private Q_SLOTS:
     void resaveKeepsEveryByte();
     void fullDiskIsNamedAndNothingIsWritten();
     void everyCommandExplainsItself();
+    void generatedIsbnsPassTheCheck();
     void refusals_data();
     void refusals();
     void generateRefusesAFolderWithABase_data();
@@ -215,6 +216,20 @@ void TestCli::everyCommandExplainsItself()
     QVERIFY(general.out.contains(QStringLiteral("\n  25  ")));
     const Run exportHelp = run({QStringLiteral("export-html"), QStringLiteral("--help")});
     QVERIFY2(exportHelp.out.contains(QStringLiteral("\n   1  Jméno autora\n")), qPrintable(exportHelp.out));
+}
+
+// A generated base holds valid ISBNs: "check" finds nothing to warn about.
+void TestCli::generatedIsbnsPassTheCheck()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("isbn"));
+    QCOMPARE(run({QStringLiteral("generate"), folder, QStringLiteral("--books"), QStringLiteral("500"),
+                  QStringLiteral("--writers"), QStringLiteral("5")})
+                 .code,
+             0);
+    const Run check = run({QStringLiteral("check"), folder});
+    QCOMPARE(check.code, 0);
+    QVERIFY2(!check.out.contains(QStringLiteral("ISBN")), qPrintable(check.out.left(400)));
+    QCOMPARE(check.out.count(u'\n'), 1);
 }
 
 void TestCli::refusals_data()

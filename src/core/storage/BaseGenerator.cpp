@@ -12,6 +12,16 @@
 
 namespace {
 
+// The check character of an ISBN-10 whose first nine digits are given.
+QString isbn10CheckDigit(const QString &nineDigits)
+{
+    int sum = 0;
+    for (int i = 0; i < 9; ++i)
+        sum += (10 - i) * nineDigits.at(i).digitValue();
+    const int check = (11 - sum % 11) % 11;
+    return check == 10 ? QStringLiteral("X") : QString::number(check);
+}
+
 QStringList words(const char16_t *text)
 {
     return QString::fromUtf16(text).split(u'|');
@@ -152,10 +162,14 @@ void BaseGenerator::fill(BaseState &base)
         SetFixed(b.language, pick(languages()));
         SetFixed(b.year, NumberText(1850 + below(175)));
         b.rating = qint16(below(10));
-        SetFixed(b.isbn, QStringLiteral("80-%1-%2-%3")
-                             .arg(below(100), 2, 10, QLatin1Char('0'))
-                             .arg(below(10000), 4, 10, QLatin1Char('0'))
-                             .arg(below(10)));
+        {
+            // A Czech ISBN-10 with its check digit, so that a generated base
+            // passes the ISBN check like a real one.
+            const QString publisherPart = QStringLiteral("%1").arg(below(100), 2, 10, QLatin1Char('0'));
+            const QString titlePart = QStringLiteral("%1%2").arg(below(10000), 4, 10, QLatin1Char('0')).arg(below(10));
+            SetFixed(b.isbn, QStringLiteral("80-%1-%2-%3")
+                                 .arg(publisherPart, titlePart, isbn10CheckDigit(u"80" + publisherPart + titlePart)));
+        }
         b.part = EncodePart(1 + below(3), 3 + below(3));
         if (!sparse) {
             SetFixed(b.collection, QStringLiteral("Edice ") + pick(titleWords()));
