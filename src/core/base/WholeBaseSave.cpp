@@ -23,9 +23,9 @@ namespace {
 // new ones are whole (and are kept afterwards as the backup generation).
 qint64 bytesToWrite(const BaseState &base, const QVector<int> &savedIndexes, qint64 sideBytes)
 {
-    qint64 bytes = sideBytes + qint64(base.writers.count()) * WriterSize;
+    qint64 bytes = sideBytes + qint64(base.writers.count()) * RecordCodec::WriterSize;
     for (int index : savedIndexes)
-        bytes += BookFixedSize + 2 + base.books[index].copies.size();
+        bytes += RecordCodec::BookFixedSize + base.books[index].copies.size();
     return bytes;
 }
 

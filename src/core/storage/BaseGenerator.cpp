@@ -168,7 +168,7 @@ void BaseGenerator::fill(BaseState &base)
             const QString publisherPart = QStringLiteral("%1").arg(below(100), 2, 10, QLatin1Char('0'));
             const QString titlePart = QStringLiteral("%1%2").arg(below(10000), 4, 10, QLatin1Char('0')).arg(below(10));
             SetFixed(b.isbn, QStringLiteral("80-%1-%2-%3")
-                                 .arg(publisherPart, titlePart, isbn10CheckDigit(u"80" + publisherPart + titlePart)));
+                                 .arg(publisherPart, titlePart, isbn10CheckDigit(QStringLiteral("80") + publisherPart + titlePart)));
         }
         b.part = EncodePart(1 + below(3), 3 + below(3));
         if (!sparse) {

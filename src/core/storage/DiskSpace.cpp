@@ -2,6 +2,8 @@
 
 #include <QStorageInfo>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint64 Megabyte = 1024 * 1024;

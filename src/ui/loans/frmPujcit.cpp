@@ -75,7 +75,9 @@ frmPujcit::~frmPujcit() = default;
 
 void frmPujcit::accept()
 {
-    if (!LoanDialogParts::checkDate(m_shell, m_lent, QStringLiteral("Půjčit knihu")) || !LoanDialogParts::checkDate(m_shell, m_due, QStringLiteral("Půjčit knihu")))
+    // A date that is not one is refused before anything is lent.
+    const QString title = QStringLiteral("Půjčit knihu");
+    if (!LoanDialogParts::checkDate(m_shell, m_lent, title) || !LoanDialogParts::checkDate(m_shell, m_due, title))
         return;
     LoanBook::Lending lending;
     lending.borrower = m_borrower->currentText();

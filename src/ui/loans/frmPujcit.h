@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class LoanDateBox;
-
 class QCheckBox;
 class QComboBox;
 class QLabel;

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 class LoanDateBox;
-
 class Shell;
 
 // "Vrátit knihu": the day an open loan came back (today unless changed).
