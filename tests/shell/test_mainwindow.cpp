@@ -4,6 +4,7 @@
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLock.h"
 #include "core/storage/RecordCodec.h"
+#include "core/storage/DiskSpace.h"
 #include "core/storage/StorageMessages.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/schema/frmNew.h"
@@ -981,6 +982,29 @@ private Q_SLOTS:
         QVERIFY(!state().BaseModified);
         QCOMPARE(windows().seznam()->statusText(1), QString());
         QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Nov\xfd titul"));
+    }
+
+    // Too little room on the disk: "Uložit" says so in numbers before any
+    // file is touched; once room is made, Retry saves.
+    void fullDiskIsNamedBeforeTheSave()
+    {
+        startWithBaseA();
+        modifyFirstBook(u"Nový titul"_s);
+        const auto before = TestBases::snapshot(baseA());
+        DiskSpace::setSource([](const QString &) { return qint64(1000); });
+        dialogs().answerMessage(DialogService::Answer::Retry, [] { DiskSpace::setSource({}); });
+        action("mnuUlozit")->trigger();
+        DiskSpace::setSource({});
+        QCOMPARE(dialogs().shown().size(), 1);
+        QCOMPARE(dialogs().last().title, u"Chyba"_s);
+        QCOMPARE(dialogs().last().buttons, DialogService::Buttons::RetryCancel);
+        QVERIFY2(dialogs().last().text.startsWith(
+                     u"Na disku není dost místa: uložení potřebuje asi 1 MB, volných je 0 MB."_s),
+                 qPrintable(dialogs().last().text));
+        QVERIFY(!dialogs().last().text.contains(u"Neznámá chyba"_s));
+        QVERIFY(!state().BaseModified);
+        QVERIFY(TestSupport::readAll(baseA() + u"/base.svd"_s).contains("Nov\xfd titul"));
+        QVERIFY(TestBases::snapshot(baseA()) != before);
     }
 
     void captions_data()
