@@ -23,7 +23,7 @@ bool checkDate(Shell &shell, LoanDateBox *box, const QString &title)
 {
     if (!box->isEnabled() || box->date().isValid())
         return true;
-    shell.dialogs().message(LoanDate::refusal(box->text()), title, DialogService::Icon::Warning,
+    shell.dialogs().message(LoanDate::refusal(box->text()), title, DialogService::Icon::Error,
                             DialogService::Buttons::Ok);
     box->setFocus();
     box->selectAll();
