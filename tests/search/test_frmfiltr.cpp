@@ -45,6 +45,7 @@ private Q_SLOTS:
     void quickSearchSelectsOneRow();
     void countsFollowDeletesAndTheSelection();
     void quickSearchBringsTheMatchToTheMiddle();
+    void totalFollowsAScatteredDelete();
     void rowsOfAnotherBaseChangeNothing();
     void noteAndAuthorOfTheSelectedRow();
     void exportNeedsRows();
@@ -375,6 +376,32 @@ void TestFrmFiltr::countsFollowDeletesAndTheSelection()
     run.shell->history().undo();
     QCOMPARE(window->model()->rowCount(), 2);
     QCOMPARE(window->statusText(1), u"Celkem 5 položek"_s);
+}
+
+// Every other row deleted at once (the table drops them in one go): the
+// total still follows.
+void TestFrmFiltr::totalFollowsAScatteredDelete()
+{
+    WindowRun run;
+    QList<BookRecord> books;
+    for (int i = 0; i < 200; ++i)
+        books.append(book({{0, u"Kniha %1"_s.arg(i, 3, 10, QChar(u'0'))}}));
+    run.open(books);
+    run.state.options.NoQuery = 0;
+    frmFiltr *window = run.filtr();
+    window->mnuNewAktual();
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QList<int> everyOther;
+    for (int row = 0; row < 200; row += 2)
+        everyOther.append(row);
+    select(*window, everyOther);
+    QCOMPARE(window->statusText(3), u"Vybráno: 100"_s);
+    window->table()->setFocus();
+    QTest::keyClick(window->table(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(window->model()->rowCount(), 100);
+    QCOMPARE(window->statusText(1), u"Celkem 100 položek"_s);
 }
 
 // A title found by quick search stands in the middle of the view, not at

@@ -103,12 +103,12 @@ frmFiltr::frmFiltr(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent),
     m_selectedPanel = new QLabel(m_status);
     m_selectedPanel->setObjectName(QStringLiteral("sBarPanel3"));
     m_status->addWidget(m_selectedPanel, 1);
-    // The total follows books deleted and brought back by an undo; hidden
-    // rows stay counted, and "smazat" (a reset) keeps the counts.
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { countRows(-(last - first + 1)); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { countRows(last - first + 1); });
+    // The total follows books deleted and brought back by an undo (many
+    // rows at once leave by a reset); hidden rows stay counted, and
+    // "smazat" keeps the counts.
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &frmFiltr::followRowCount);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &frmFiltr::followRowCount);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmFiltr::followRowCount);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &frmFiltr::showSelectedCount);
     connect(m_model, &QAbstractItemModel::modelReset, this, &frmFiltr::showSelectedCount);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &frmFiltr::showSelectedCount);
@@ -327,6 +327,7 @@ void frmFiltr::fill(FillMode mode)
         const bool shown = !m_table->isHidden();
         m_table->hide();
         const ProgressFn step = m_shell.progress().progressFn();
+        const QScopedValueRollback<bool> keep(m_keepTotal, true); // the fill sets it
         switch (mode) {
         case FillMode::New: result = m_model->newList(records, step); break;
         case FillMode::Add: result = m_model->addRecords(records, step); break;
@@ -355,6 +356,7 @@ void frmFiltr::mnuAktualControl()
 
 void frmFiltr::Command1()
 {
+    const QScopedValueRollback<bool> keep(m_keepTotal, true);
     m_model->clearRows();
 }
 
@@ -385,7 +387,7 @@ void frmFiltr::mnuHide()
         return;
     const QVector<int> records = m_model->recordsOf(rows);
     {
-        const QScopedValueRollback<bool> hiding(m_hidingRows, true);
+        const QScopedValueRollback<bool> hiding(m_keepTotal, true);
         m_model->hideRows(rows);
     }
     if (records.isEmpty())
@@ -397,7 +399,7 @@ void frmFiltr::mnuHide()
                                                       CleanFixed(m_shell.state().base.books[records.first()].title)), [model, self, records](bool undone) {
         if (!model || !self)
             return;
-        const QScopedValueRollback<bool> hiding(self->m_hidingRows, true);
+        const QScopedValueRollback<bool> hiding(self->m_keepTotal, true);
         if (undone)
             model->restoreRows(records, true);
         else
@@ -533,10 +535,13 @@ void frmFiltr::showChangedBooks(const RecordsChanged &change)
     m_model->showRecordsAgain();
 }
 
-void frmFiltr::countRows(int change)
+void frmFiltr::followRowCount()
 {
+    const int rows = m_model->rowCount();
+    const int change = rows - m_countedRows;
+    m_countedRows = rows;
     // Nothing is counted before the first fill.
-    if (m_hidingRows || m_totalPanel->text().isEmpty())
+    if (m_keepTotal || change == 0 || m_totalPanel->text().isEmpty())
         return;
     m_total = std::max(0, m_total + change);
     m_totalPanel->setText(FilterTexts::totalText(m_total));

@@ -88,8 +88,8 @@ private:
     int commandRow() const;
     void showSortPicture();
     void refreshHiddenPanel();
-    // Rows that left the table or came back (negative: left).
-    void countRows(int change);
+    // The total after rows left the table or came back.
+    void followRowCount();
     void showSelectedCount();
     // Books changed under the table (an undo, a redo, a fill): deleted ones
     // leave it, the others show their texts anew.
@@ -106,7 +106,8 @@ private:
     QLabel *m_hiddenPanel = nullptr;
     QLabel *m_selectedPanel = nullptr;
     int m_total = 0;          // what "Celkem" says
-    bool m_hidingRows = false; // rows leaving by "Schovat" stay in the total
+    int m_countedRows = 0;    // the rows when the total last followed them
+    bool m_keepTotal = false; // rows hidden, emptied or filled leave the total as it is
     QTimer *m_timer = nullptr;
     QMenu *m_popup = nullptr;
     bool m_sortedByUser = false; // a header was clicked since the last rebuild
