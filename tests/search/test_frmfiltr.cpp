@@ -7,6 +7,7 @@
 #include "core/storage/RecordFiles.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/shell/BaseOpener.h"
+#include "ui/shell/EditHistory.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/writers/frmAutor.h"
