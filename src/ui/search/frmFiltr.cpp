@@ -297,10 +297,15 @@ void frmFiltr::headerClicked(int column)
 {
     // A column clicked anew starts in ascending order; a second click on the
     // sorted column turns its order.
-    if (column != m_table->header()->sortIndicatorSection())
-        m_model->sort(column, Qt::AscendingOrder);
-    else
+    // (The header has moved its own mark by now; the model knows the order
+    // the table was in.)
+    const int sorted = m_model->sortColumn();
+    const bool sortShown = m_sortedByUser
+        || (sorted >= 0 && sorted < m_model->columnCount() && m_model->columnItems().at(sorted) == 0);
+    if (sortShown && column == sorted)
         m_model->headerClicked(column);
+    else
+        m_model->sort(column, Qt::AscendingOrder);
     m_sortedByUser = true;
     showSortPicture();
 }
