@@ -97,7 +97,7 @@ private Q_SLOTS:
         setFolderWritableTest([readOnly](const QString &folder) { return withTrailingSeparator(folder) != readOnly; });
         QVERIFY(start());
         openWithCommand(base(), yes ? DialogService::Answer::Yes : DialogService::Answer::No);
-        QCOMPARE(dialogs().shown().size(), 1);
+        QCOMPARE(dialogs().shown().size(), 2); // the folder picked, then the one question
         QCOMPARE(dialogs().last().title, u"Složka jen pro čtení"_s);
         QVERIFY(dialogs().last().text.contains(u"je jen pro čtení"_s));
         QVERIFY(!dialogs().last().text.contains(u"neobsahuje databázi"_s));

@@ -24,8 +24,10 @@ namespace {
 qint64 bytesToWrite(const BaseState &base, const QVector<int> &savedIndexes, qint64 sideBytes)
 {
     qint64 bytes = sideBytes + qint64(base.writers.count()) * RecordCodec::WriterSize;
-    for (int index : savedIndexes)
-        bytes += RecordCodec::BookFixedSize + base.books[index].copies.size();
+    for (int index : savedIndexes) {
+        if (base.books.isValidIndex(index)) // -1 stands for a book that is not saved
+            bytes += RecordCodec::BookFixedSize + base.books[index].copies.size();
+    }
     return bytes;
 }
 
