@@ -24,9 +24,10 @@ namespace {
 qint64 bytesToWrite(const BaseState &base, const QVector<int> &savedIndexes, qint64 sideBytes)
 {
     qint64 bytes = sideBytes + qint64(base.writers.count()) * RecordCodec::WriterSize;
-    for (int index : savedIndexes) {
-        if (base.books.isValidIndex(index)) // -1 stands for a book that is not saved
-            bytes += RecordCodec::BookFixedSize + base.books[index].copies.size();
+    // Entry i is where record i lands in the new file, -1 when it is left out.
+    for (int record = 0; record < savedIndexes.size(); ++record) {
+        if (savedIndexes[record] >= 0 && base.books.isValidIndex(record))
+            bytes += RecordCodec::BookFixedSize + base.books[record].copies.size();
     }
     return bytes;
 }
