@@ -100,7 +100,7 @@ void TestCsvExporter::writesTheBytes()
         CsvExporter(m_base, options(items)).ExportDoCsv(rows, [&](double percent) { steps << percent; });
     QVERIFY2(result.ok, qPrintable(result.message + result.detail));
     QCOMPARE(result.message, ExportTexts::CsvSaved);
-    QCOMPARE(QString::fromUtf8(TestSupport::readAll(options(items).resultFile)), QString::fromUtf8(bytes));
+    QCOMPARE(TestSupport::readAll(options(items).resultFile), bytes);
     QCOMPARE(steps.size(), rows.size());
     if (!rows.isEmpty())
         QCOMPARE(steps.last(), 100.0);

@@ -55,6 +55,13 @@ struct Wizard {
     QRadioButton *option(const QString &name) const { return get<QRadioButton>(name); }
     QCheckBox *check(const QString &name) const { return get<QCheckBox>(name); }
     void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    // A click on an option button's circle, where a short caption leaves
+    // the middle of the button empty.
+    void choose(const QString &name) const
+    {
+        QRadioButton *found = option(name);
+        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(8, found->height() / 2));
+    }
     QString nextCaption() const { return button(u"Command5"_s)->text(); }
     bool firstPageShown() const
     {
@@ -233,11 +240,11 @@ void TestFrmExport::formatSwitchAndMissingText()
         QVERIFY(!wizard.option(u"Option1"_s)->isEnabled());
         QCOMPARE(wizard.edit(u"txtTitulek"_s)->isEnabled(), !csv);
     };
-    QTest::mouseClick(wizard.option(u"optCsv"_s), Qt::LeftButton);
+    wizard.choose(u"optCsv"_s);
     expectModern(true);
-    QTest::mouseClick(wizard.option(u"optXlsx"_s), Qt::LeftButton);
+    wizard.choose(u"optXlsx"_s);
     expectModern(false);
-    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(u"optHtml"_s);
     QVERIFY(wizard.option(u"Option1"_s)->isEnabled());
     QVERIFY(wizard.edit(u"txtTitulek"_s)->isEnabled());
 
@@ -245,11 +252,11 @@ void TestFrmExport::formatSwitchAndMissingText()
     QCOMPARE(wizard.edit(u"txtSirkaOkraje"_s)->text(), u"1"_s);
     expectHtml(true);
     wizard.check(u"chkMakeOdkaz"_s)->setChecked(true);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     expectHtml(false);
     QVERIFY(wizard.check(u"chkMakeOdkaz"_s)->isChecked());
     open->setChecked(true);
-    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(u"optHtml"_s);
     expectHtml(true);
     QVERIFY(open->isChecked());
 
@@ -433,7 +440,7 @@ void TestFrmExport::tooLongTableIsRefused()
     const Wizard wizard{run.wizard()};
     wizard.click(u"Command1"_s);
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     const QString file = run.dir.filePath(u"velká.xls"_s);
     wizard.edit(u"txtVysledek"_s)->setText(file);
     run.dialogs.answerMessage(Answer::Ok);
@@ -487,14 +494,14 @@ void TestFrmExport::formatSwitchChangesTheExtension()
     wizard.click(u"Command5"_s);
     QLineEdit *name = wizard.edit(u"txtVysledek"_s);
     QTest::keyClicks(name, typed);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     QVERIFY(wizard.option(u"optXls"_s)->isChecked());
     QCOMPARE(name->text(), workbook);
-    QTest::mouseClick(wizard.option(u"optXlsx"_s), Qt::LeftButton);
+    wizard.choose(u"optXlsx"_s);
     QCOMPARE(name->text(), modern);
-    QTest::mouseClick(wizard.option(u"optCsv"_s), Qt::LeftButton);
+    wizard.choose(u"optCsv"_s);
     QCOMPARE(name->text(), csv);
-    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(u"optHtml"_s);
     QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
     QCOMPARE(name->text(), page);
 }
@@ -519,7 +526,7 @@ void TestFrmExport::workbookAfterPageKeepsThePage()
 
     run.filtr()->cmdExport();
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     const QString xls = run.dir.filePath(u"knihy.xls"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xls);
     run.dialogs.answerMessage(Answer::Ok);
@@ -574,7 +581,7 @@ void TestFrmExport::replacingAsksFirst()
     QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
     wizard.click(u"Command1"_s);
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(xls ? u"optXls"_s : u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(xls ? u"optXls"_s : u"optHtml"_s);
     wizard.check(u"chkMakeOdkaz"_s)->setChecked(notePages);
     const QString folder = run.dir.filePath(u"export"_s);
     QTest::keyClicks(wizard.edit(u"txtVysledek"_s), folder + (xls ? u"/knihy.xls"_s : u"/knihy.htm"_s));
@@ -650,8 +657,12 @@ void TestFrmExport::shownRowsAsCsvAndWorkbook()
         return QModelIndex();
     };
     const QPoint beta = table->visualRect(rowOf(u"Beta"_s)).center();
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, beta);
-    QTest::mouseClick(table->viewport(), Qt::RightButton, {}, beta);
+    // Through the window, as the system delivers it, so the right button
+    // brings the context menu.
+    QWidget *top = filter->window();
+    const QPoint inTop = table->viewport()->mapTo(top, beta);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, inTop);
     QMenu *menu = filter->popupMenu();
     QTRY_VERIFY(menu->isVisible());
     QAction *hide = filter->findChild<QAction *>(u"mnuHide"_s);
@@ -679,7 +690,7 @@ void TestFrmExport::shownRowsAsCsvAndWorkbook()
     choose(u"Rok vydání"_s);
     choose(u"Jméno knihy"_s);
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optCsv"_s), Qt::LeftButton);
+    wizard.choose(u"optCsv"_s);
     const QString csv = run.dir.filePath(u"knihy.csv"_s);
     QTest::keyClicks(wizard.edit(u"txtVysledek"_s), csv);
     run.dialogs.answerMessage(Answer::Ok);
@@ -693,14 +704,15 @@ void TestFrmExport::shownRowsAsCsvAndWorkbook()
         lines << (title.startsWith(u"Alfa"_s) ? u"\"Alfa, \"\"první\"\"\",Novák,1990,\"Alfa, \"\"první\"\"\""_s
                                               : u"Мастер и Маргарита,Bulgakov Michail,1967,Мастер и Маргарита"_s);
     }
-    QCOMPARE(QString::fromUtf8(TestSupport::readAll(csv)),
-             u"\uFEFFJméno knihy,Jméno autora,Rok vydání,Jméno knihy\r\n"_s + lines.join(u"\r\n"_s) + u"\r\n"_s);
+    QCOMPARE(TestSupport::readAll(csv),
+             "\xEF\xBB\xBF" + (u"Jméno knihy,Jméno autora,Rok vydání,Jméno knihy\r\n"_s + lines.join(u"\r\n"_s) +
+                               u"\r\n"_s).toUtf8());
 
     // The same columns as a workbook: the extension follows the format.
     openWizard();
     QVERIFY(wizard.firstPageShown());
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optXlsx"_s), Qt::LeftButton);
+    wizard.choose(u"optXlsx"_s);
     const QString xlsx = run.dir.filePath(u"knihy.xlsx"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xlsx);
     run.dialogs.answerMessage(Answer::Ok);
@@ -735,7 +747,7 @@ void TestFrmExport::longTableChoosesTheNewWorkbook()
     QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
 
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optCsv"_s), Qt::LeftButton);
+    wizard.choose(u"optCsv"_s);
     run.wizard()->reject();
     run.filtr()->model()->addRecords(QVector<int>(XlsExporter::MaxTableRows + 1, 0));
     run.filtr()->cmdExport();
