@@ -26,7 +26,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -336,8 +337,12 @@ QString frmExport::resultNameForFormat(const QString &name, Format format, const
 {
     const QString &to = format == Format::Html ? htmlExtension : extensionOf(format);
     for (const QString &extension : KnownExtensions) {
-        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive))
-            return name.chopped(extension.size()) + to;
+        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive)) {
+            // A page's own extension stays as it was typed.
+            const bool page = std::find(std::begin(HtmlExtensions), std::end(HtmlExtensions), extension) !=
+                              std::end(HtmlExtensions);
+            return format == Format::Html && page ? name : name.chopped(extension.size()) + to;
+        }
     }
     return name;
 }
