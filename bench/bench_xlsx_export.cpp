@@ -73,6 +73,6 @@ int main(int argc, char *argv[])
                                 .arg(rows.size())
                                 .arg(options.items.size())
                                 .arg(double(QFileInfo(options.resultFile).size()) / 1e6, 0, 'f', 1),
-                       csv, csvLoad, 1.0);
+                       csv, csvLoad, 1.5);
     return 0;
 }
