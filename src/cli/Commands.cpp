@@ -23,6 +23,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<MakeSampleCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());
     commands.push_back(std::make_unique<ExportXlsCommand>());
+    commands.push_back(std::make_unique<ExportCsvCommand>());
+    commands.push_back(std::make_unique<ExportXlsxCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
     commands.push_back(std::make_unique<FillCommand>());
     return commands;

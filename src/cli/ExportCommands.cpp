@@ -3,8 +3,10 @@
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
 #include "core/books/BookSelection.h"
+#include "core/export/CsvExporter.h"
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
+#include "core/export/XlsxExporter.h"
 #include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
 #include "core/search/BookSearch.h"
@@ -14,8 +16,7 @@
 
 namespace {
 
-enum class Format { Html, Xls };
-
+enum class Format { Html, Xls, Csv, Xlsx };
 
 // "N" or "N:desc" / "N:asc" naming an item that has a column.
 bool parseSort(const QString &text, int *item, Qt::SortOrder *order)
@@ -40,9 +41,13 @@ bool parseSort(const QString &text, int *item, Qt::SortOrder *order)
 
 int runExport(const Command &command, Format format, const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QStringList valueOptions{QStringLiteral("items"), QStringLiteral("title"), QStringLiteral("missing"),
-                             QStringLiteral("author"), QStringLiteral("search"), QStringLiteral("in"),
-                             QStringLiteral("sort")};
+    QStringList valueOptions{QStringLiteral("items"), QStringLiteral("author"), QStringLiteral("search"),
+                             QStringLiteral("in"), QStringLiteral("sort")};
+    // CSV and .xlsx leave empty items empty; CSV has no place for a title.
+    if (format != Format::Csv)
+        valueOptions << QStringLiteral("title");
+    if (format == Format::Html || format == Format::Xls)
+        valueOptions << QStringLiteral("missing");
     QStringList flags{ForceOption};
     if (format == Format::Html) {
         valueOptions << QStringLiteral("border");
@@ -116,8 +121,19 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     options.backLink = line.isSet(QStringLiteral("back-link"));
 
     const QVector<int> records = table.rowRecords();
-    const ExportResult result = format == Format::Html ? HtmlExporter(base, options).ExportDoHtml(records)
-                                                       : XlsExporter(base, options).ExportDoXls(records);
+    const ExportResult result = [&] {
+        switch (format) {
+        case Format::Html:
+            return HtmlExporter(base, options).ExportDoHtml(records);
+        case Format::Xls:
+            return XlsExporter(base, options).ExportDoXls(records);
+        case Format::Csv:
+            return CsvExporter(base, options).ExportDoCsv(records);
+        case Format::Xlsx:
+            break;
+        }
+        return XlsxExporter(base, options).ExportDoXlsx(records);
+    }();
     if (!result.ok) {
         err << result.message << Qt::endl;
         if (!result.detail.isEmpty())
@@ -138,4 +154,14 @@ int ExportHtmlCommand::execute(const QStringList &args, QTextStream &out, QTextS
 int ExportXlsCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
 {
     return runExport(*this, Format::Xls, args, out, err);
+}
+
+int ExportCsvCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    return runExport(*this, Format::Csv, args, out, err);
+}
+
+int ExportXlsxCommand::execute(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    return runExport(*this, Format::Xlsx, args, out, err);
 }

@@ -29,3 +29,29 @@ public:
     QString summary() const override { return QStringLiteral("uloží knihy báze jako sešit aplikace Microsoft Excel"); }
     int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
 };
+
+class ExportCsvCommand final : public Command {
+public:
+    QString name() const override { return QStringLiteral("export-csv"); }
+    QString usage() const override
+    {
+        return QStringLiteral("DIR OUT [--items N,N,…] [--author JMÉNO] [--search TEXT --in N,N,…] [--sort N[:desc]]");
+    }
+    QString summary() const override { return QStringLiteral("uloží knihy báze jako soubor CSV (UTF-8)"); }
+    int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
+};
+
+class ExportXlsxCommand final : public Command {
+public:
+    QString name() const override { return QStringLiteral("export-xlsx"); }
+    QString usage() const override
+    {
+        return QStringLiteral("DIR OUT [--items N,N,…] [--title T] [--author JMÉNO] "
+                              "[--search TEXT --in N,N,…] [--sort N[:desc]]");
+    }
+    QString summary() const override
+    {
+        return QStringLiteral("uloží knihy báze jako sešit aplikace Microsoft Excel 2007+ (.xlsx)");
+    }
+    int execute(const QStringList &args, QTextStream &out, QTextStream &err) override;
+};

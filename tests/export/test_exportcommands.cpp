@@ -1,12 +1,16 @@
 #include "BookFixture.h"
 #include "CliRun.h"
+#include "TestSupport.h"
 #include "XlsReadBack.h"
+#include "XlsxReadBack.h"
 #include "core/storage/BaseFolder.h"
 #include "core/storage/BaseLoader.h"
 #include "core/storage/Cp1250.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +50,10 @@ private Q_SLOTS:
     void htmlExport();
     void htmlNoteOptions();
     void xlsExport();
+    void csvExport();
+    void xlsxExport();
+    void usage_data();
+    void usage();
     void refusals_data();
     void refusals();
 
@@ -155,6 +163,66 @@ void TestExportCommands::xlsExport()
     QCOMPARE(read, expected);
 }
 
+void TestExportCommands::csvExport()
+{
+    const QString out = m_dir.filePath(u"knihy.csv"_s);
+    const Run result = run({u"export-csv"_s, m_base, out, u"--items"_s, u"0,1,5,12,0"_s, u"--search"_s, u"Čapek"_s,
+                            u"--in"_s, u"1"_s, u"--sort"_s, u"5:desc"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, u"Výpis byl uložen do souboru CSV...\n"_s);
+    QCOMPARE(TestSupport::readAll(out),
+             QByteArray("\xEF\xBB\xBFJm\xC3\xA9no knihy,Jm\xC3\xA9no autora,Rok vyd\xC3\xA1n\xC3\xAD,"
+                        "Pozn\xC3\xA1mka,Jm\xC3\xA9no knihy\r\n")
+                 + u"Válka s mloky,Karel Čapek,1936,o mlocích,Válka s mloky\r\n"
+                    "Apokryfy,Karel Čapek,1932,,Apokryfy\r\n"
+                    "Krakatit,KAREL ČAPEK,1924,,Krakatit\r\n"_s.toUtf8());
+}
+
+void TestExportCommands::xlsxExport()
+{
+    const QString python = XlsxReadBack::python();
+    QVERIFY2(!python.isEmpty(), "No python3 with openpyxl found (scripts/install-deps installs python3-openpyxl)");
+    const QString out = m_dir.filePath(u"knihy.xlsx"_s);
+    const Run result = run({u"export-xlsx"_s, m_base, out, u"--title"_s, u"Sešit"_s, u"--sort"_s, u"5"_s});
+    QCOMPARE(result.err, QString());
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, u"Výpis byl uložen do sešitu aplikace Excel 2007+...\n"_s);
+    const QJsonObject workbook = XlsxReadBack::read(python, out);
+    QCOMPARE(workbook.value(u"sheets"_s).toArray(), QJsonArray{u"Knihy"_s});
+    QCOMPARE(workbook.value(u"title"_s).toString(), u"Sešit"_s);
+    QCOMPARE(workbook.value(u"autofilter"_s).toString(), u"A1:C5"_s);
+    const QJsonArray cells = workbook.value(u"cells"_s).toArray();
+    QCOMPARE(cells.size(), 15);
+    QCOMPARE(cells.at(3).toArray(), (QJsonArray{2, 1, u"s"_s, u"Babička"_s}));
+    QCOMPARE(cells.at(5).toArray(), (QJsonArray{2, 3, u"n"_s, 1855}));
+    QCOMPARE(cells.at(14).toArray(), (QJsonArray{5, 3, u"n"_s, 1936}));
+}
+
+void TestExportCommands::usage_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("usage");
+    QTest::newRow("csv") << u"export-csv"_s
+                         << u"export-csv DIR OUT [--items N,N,…] [--author JMÉNO] [--search TEXT --in N,N,…] "
+                            "[--sort N[:desc]]"_s;
+    QTest::newRow("xlsx") << u"export-xlsx"_s
+                          << u"export-xlsx DIR OUT [--items N,N,…] [--title T] [--author JMÉNO] "
+                             "[--search TEXT --in N,N,…] [--sort N[:desc]]"_s;
+}
+
+void TestExportCommands::usage()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, usage);
+    const Run help = run({u"--help"_s});
+    QCOMPARE(help.code, 0);
+    QVERIFY2(help.out.contains(u"svazkovna-cli "_s + usage), qPrintable(help.out));
+    const Run wrong = run({command, m_base});
+    QCOMPARE(wrong.code, 2);
+    QVERIFY2(wrong.err.contains(usage), qPrintable(wrong.err));
+}
+
 void TestExportCommands::refusals_data()
 {
     QTest::addColumn<QStringList>("args");
@@ -175,6 +243,11 @@ void TestExportCommands::refusals_data()
     QTest::newRow("nothing found")  << QStringList{u"export-xls"_s, base, out, u"--author"_s, u"Nikdo"_s} << 1 << u"Není co exportovat..."_s;
     QTest::newRow("no result file") << QStringList{u"export-html"_s, base, u"<dir>/chybí/a.htm"_s} << 1 << u"Soubor nelze vytvořit..."_s;
     QTest::newRow("no xls file")    << QStringList{u"export-xls"_s, base, u"<dir>/chybí/a.xls"_s} << 1 << u"Soubor nelze vytvořit..."_s;
+    QTest::newRow("no csv file")    << QStringList{u"export-csv"_s, base, u"<dir>/chybí/a.csv"_s} << 1 << u"Soubor nelze vytvořit..."_s;
+    QTest::newRow("no xlsx file")   << QStringList{u"export-xlsx"_s, base, u"<dir>/chybí/a.xlsx"_s} << 1 << u"Soubor nelze vytvořit..."_s;
+    QTest::newRow("csv missing")    << QStringList{u"export-csv"_s, base, out, u"--missing"_s, u"-"_s} << 2 << u"--missing"_s;
+    QTest::newRow("csv title")      << QStringList{u"export-csv"_s, base, out, u"--title"_s, u"T"_s} << 2 << u"--title"_s;
+    QTest::newRow("xlsx no item")   << QStringList{u"export-xlsx"_s, base, out, u"--items"_s, QString()} << 1 << u"alespoň jednu"_s;
 }
 
 void TestExportCommands::refusals()

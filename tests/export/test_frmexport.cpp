@@ -2,11 +2,13 @@
 
 #include "core/export/XlsExporter.h"
 #include "core/search/FilterTableModel.h"
+#include "core/storage/BookTexts.h"
 #include "core/storage/Cp1250.h"
 #include "ui/shell/ProgressReporter.h"
 #include "ui/shell/frmAkce.h"
 
 #include "TestSupport.h"
+#include "XlsxReadBack.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,12 +16,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolBar>
+#include <QTreeView>
 
 using namespace BookFixture;
 using namespace Qt::StringLiterals;
@@ -48,6 +55,13 @@ struct Wizard {
     QRadioButton *option(const QString &name) const { return get<QRadioButton>(name); }
     QCheckBox *check(const QString &name) const { return get<QCheckBox>(name); }
     void click(const QString &name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    // A click on an option button's circle, where a short caption leaves
+    // the middle of the button empty.
+    void choose(const QString &name) const
+    {
+        QRadioButton *found = option(name);
+        QTest::mouseClick(found, Qt::LeftButton, {}, QPoint(8, found->height() / 2));
+    }
     QString nextCaption() const { return button(u"Command5"_s)->text(); }
     bool firstPageShown() const
     {
@@ -88,6 +102,8 @@ private Q_SLOTS:
     void workbookAfterPageKeepsThePage();
     void replacingAsksFirst_data();
     void replacingAsksFirst();
+    void shownRowsAsCsvAndWorkbook();
+    void longTableChoosesTheNewWorkbook();
 
 private:
     std::unique_ptr<WindowRun> m_run;
@@ -111,39 +127,49 @@ private:
 
 void TestFrmExport::browseCompletesTheName_data()
 {
-    QTest::addColumn<bool>("xls");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("html, bare name")       << false << u"/k/seznam"_s      << u"/k/seznam.htm"_s;
-    QTest::newRow("html, capitals count")  << false << u"/k/seznam.HTM"_s  << u"/k/seznam.HTM.htm"_s;
-    QTest::newRow("html, complete")        << false << u"/k/seznam.htm"_s  << u"/k/seznam.htm"_s;
-    QTest::newRow("html, other extension") << false << u"/k/seznam.xls"_s  << u"/k/seznam.xls.htm"_s;
-    QTest::newRow("html, four characters") << false << u".htm"_s           << u".htm.htm"_s;
-    QTest::newRow("html, five characters") << false << u"a.htm"_s          << u"a.htm"_s;
-    QTest::newRow("xls, bare name")        << true  << u"/k/kniha"_s       << u"/k/kniha.xls"_s;
-    QTest::newRow("xls, complete")         << true  << u"/k/kniha.xls"_s   << u"/k/kniha.xls"_s;
-    QTest::newRow("xls, capitals count")   << true  << u"/k/kniha.XLS"_s   << u"/k/kniha.XLS.xls"_s;
-    QTest::newRow("cancelled")             << false << QString()           << u"dřívější.htm"_s;
+    const QString html = u"optHtml"_s, xls = u"optXls"_s, xlsx = u"optXlsx"_s, csv = u"optCsv"_s;
+    QTest::newRow("html, bare name")       << html << u"/k/seznam"_s      << u"/k/seznam.htm"_s;
+    QTest::newRow("html, capitals count")  << html << u"/k/seznam.HTM"_s  << u"/k/seznam.HTM.htm"_s;
+    QTest::newRow("html, complete")        << html << u"/k/seznam.htm"_s  << u"/k/seznam.htm"_s;
+    QTest::newRow("html, other extension") << html << u"/k/seznam.xls"_s  << u"/k/seznam.xls.htm"_s;
+    QTest::newRow("html, four characters") << html << u".htm"_s           << u".htm.htm"_s;
+    QTest::newRow("html, five characters") << html << u"a.htm"_s          << u"a.htm"_s;
+    QTest::newRow("xls, bare name")        << xls  << u"/k/kniha"_s       << u"/k/kniha.xls"_s;
+    QTest::newRow("xls, complete")         << xls  << u"/k/kniha.xls"_s   << u"/k/kniha.xls"_s;
+    QTest::newRow("xls, capitals count")   << xls  << u"/k/kniha.XLS"_s   << u"/k/kniha.XLS.xls"_s;
+    QTest::newRow("xlsx, bare name")       << xlsx << u"/k/kniha"_s       << u"/k/kniha.xlsx"_s;
+    QTest::newRow("xlsx, complete")        << xlsx << u"/k/kniha.xlsx"_s  << u"/k/kniha.xlsx"_s;
+    QTest::newRow("xlsx, old workbook")    << xlsx << u"/k/kniha.xls"_s   << u"/k/kniha.xls.xlsx"_s;
+    QTest::newRow("xlsx, five characters") << xlsx << u".xlsx"_s          << u".xlsx.xlsx"_s;
+    QTest::newRow("csv, bare name")        << csv  << u"/k/kniha"_s       << u"/k/kniha.csv"_s;
+    QTest::newRow("csv, complete")         << csv  << u"/k/kniha.csv"_s   << u"/k/kniha.csv"_s;
+    QTest::newRow("cancelled")             << html << QString()           << u"dřívější.htm"_s;
 }
 
 void TestFrmExport::browseCompletesTheName()
 {
-    QFETCH(bool, xls);
+    QFETCH(QString, format);
     QFETCH(QString, answer);
     QFETCH(QString, result);
 
     WindowRun &run = freshRun();
     const Wizard wizard{run.wizard()};
-    wizard.option(xls ? u"optXls"_s : u"optHtml"_s)->setChecked(true);
+    wizard.option(format)->setChecked(true);
     wizard.edit(u"txtVysledek"_s)->setText(u"dřívější.htm"_s);
     run.dialogs.answerFile(answer);
     wizard.click(u"Command6"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), result);
     QCOMPARE(run.dialogs.last().title, u"Uložit jako..."_s);
     // As the file dialog shows it: the pattern once.
-    QCOMPARE(DialogService::qtFilter(run.dialogs.last().filter),
-             xls ? u"Sešit aplikace Microsoft Excel (*.xls)"_s : u"Html dokument (*.htm)"_s);
+    const QMap<QString, QString> filters{{u"optHtml"_s, u"Html dokument (*.htm)"_s},
+                                         {u"optXls"_s, u"Sešit aplikace Microsoft Excel (*.xls)"_s},
+                                         {u"optXlsx"_s, u"Sešit aplikace Microsoft Excel 2007+ (*.xlsx)"_s},
+                                         {u"optCsv"_s, u"Soubor CSV (*.csv)"_s}};
+    QCOMPARE(DialogService::qtFilter(run.dialogs.last().filter), filters.value(format));
 }
 
 void TestFrmExport::listButtonsAndDoubleClicks()
@@ -155,25 +181,25 @@ void TestFrmExport::listButtonsAndDoubleClicks()
     QCOMPARE(run.wizard()->availableItems(), items);
     QVERIFY(run.wizard()->chosenItems().isEmpty());
 
-    // A button moves the selected item; the next one is selected for the
-    // next click, and an item is never listed twice.
+    // A button appends the selected item; it stays offered, so a second
+    // click gives a second column of it.
     wizard.pick(wizard.available(), u"Jméno knihy"_s);
     wizard.click(u"Command2"_s);
     QCOMPARE(run.wizard()->chosenItems(), QStringList{u"Jméno knihy"_s});
-    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno autora"_s, u"Rok vydání"_s}));
+    QCOMPARE(run.wizard()->availableItems(), items);
     wizard.click(u"Command2"_s);
-    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s}));
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Jméno knihy"_s}));
     wizard.click(u"Command1"_s);
-    QCOMPARE(run.wizard()->chosenItems(), items);
-    QVERIFY(run.wizard()->availableItems().isEmpty());
-    wizard.click(u"Command1"_s);
-    QCOMPARE(run.wizard()->chosenItems(), items);
+    QCOMPARE(run.wizard()->chosenItems(), QStringList({u"Jméno knihy"_s, u"Jméno knihy"_s}) + items);
+    QCOMPARE(run.wizard()->availableItems(), items);
 
-    // Back to the left list at its own place.
+    // "<<--" takes away the selected one only, the selection stays in place.
     wizard.chosen()->setCurrentRow(1);
     wizard.click(u"Command3"_s);
-    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Rok vydání"_s}));
-    QCOMPARE(run.wizard()->availableItems(), QStringList{u"Jméno autora"_s});
+    QCOMPARE(run.wizard()->chosenItems(), QStringList{u"Jméno knihy"_s} + items);
+    QCOMPARE(wizard.chosen()->currentRow(), 1);
+    wizard.click(u"Command4"_s);
+    QVERIFY(run.wizard()->chosenItems().isEmpty());
 
     run.wizard()->showWizard();
     QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
@@ -182,23 +208,17 @@ void TestFrmExport::listButtonsAndDoubleClicks()
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     };
-    doubleClick(wizard.chosen(), 0);
-    QCOMPARE(run.wizard()->chosenItems(), QStringList{u"Rok vydání"_s});
-    QCOMPARE(run.wizard()->availableItems(), (QStringList{u"Jméno knihy"_s, u"Jméno autora"_s}));
-    doubleClick(wizard.available(), 1);
-    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Rok vydání"_s, u"Jméno autora"_s}));
-    QCOMPARE(run.wizard()->availableItems(), QStringList{u"Jméno knihy"_s});
+    doubleClick(wizard.available(), 2);
     doubleClick(wizard.available(), 0);
-    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Rok vydání"_s, u"Jméno autora"_s, u"Jméno knihy"_s}));
-    QVERIFY(run.wizard()->availableItems().isEmpty());
+    doubleClick(wizard.available(), 2);
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Rok vydání"_s, u"Jméno knihy"_s, u"Rok vydání"_s}));
+    doubleClick(wizard.chosen(), 0);
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Rok vydání"_s}));
+    QCOMPARE(run.wizard()->availableItems(), items);
 
-    // A new list of visible items leaves the chosen ones as they are and
-    // offers only the others.
+    // A new list of visible items leaves the chosen ones as they are.
     run.wizard()->setAvailableItems({u"ISBN"_s, u"Jméno knihy"_s});
-    QCOMPARE(run.wizard()->chosenItems().size(), 3);
-    QCOMPARE(run.wizard()->availableItems(), QStringList{u"ISBN"_s});
-    wizard.click(u"Command4"_s);
-    QVERIFY(run.wizard()->chosenItems().isEmpty());
+    QCOMPARE(run.wizard()->chosenItems(), (QStringList{u"Jméno knihy"_s, u"Rok vydání"_s}));
     QCOMPARE(run.wizard()->availableItems(), (QStringList{u"ISBN"_s, u"Jméno knihy"_s}));
 }
 
@@ -214,16 +234,29 @@ void TestFrmExport::formatSwitchAndMissingText()
             QCOMPARE(control->isEnabled(), html);
         QCOMPARE(open->isEnabled(), !html);
     };
+    // CSV and .xlsx write empty items empty; only CSV has no title.
+    const auto expectModern = [&](bool csv) {
+        expectHtml(false);
+        QVERIFY(!wizard.option(u"Option1"_s)->isEnabled());
+        QCOMPARE(wizard.edit(u"txtTitulek"_s)->isEnabled(), !csv);
+    };
+    wizard.choose(u"optCsv"_s);
+    expectModern(true);
+    wizard.choose(u"optXlsx"_s);
+    expectModern(false);
+    wizard.choose(u"optHtml"_s);
+    QVERIFY(wizard.option(u"Option1"_s)->isEnabled());
+    QVERIFY(wizard.edit(u"txtTitulek"_s)->isEnabled());
 
     QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
     QCOMPARE(wizard.edit(u"txtSirkaOkraje"_s)->text(), u"1"_s);
     expectHtml(true);
     wizard.check(u"chkMakeOdkaz"_s)->setChecked(true);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     expectHtml(false);
     QVERIFY(wizard.check(u"chkMakeOdkaz"_s)->isChecked());
     open->setChecked(true);
-    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(u"optHtml"_s);
     expectHtml(true);
     QVERIFY(open->isChecked());
 
@@ -407,7 +440,7 @@ void TestFrmExport::tooLongTableIsRefused()
     const Wizard wizard{run.wizard()};
     wizard.click(u"Command1"_s);
     wizard.click(u"Command5"_s);
-    wizard.option(u"optXls"_s)->setChecked(true);
+    wizard.choose(u"optXls"_s);
     const QString file = run.dir.filePath(u"velká.xls"_s);
     wizard.edit(u"txtVysledek"_s)->setText(file);
     run.dialogs.answerMessage(Answer::Ok);
@@ -421,24 +454,36 @@ void TestFrmExport::tooLongTableIsRefused()
 
 void TestFrmExport::formatSwitchChangesTheExtension_data()
 {
-    QTest::addColumn<QString>("typed");   // with the page chosen
+    QTest::addColumn<QString>("typed");    // with the page chosen
     QTest::addColumn<QString>("workbook"); // after choosing the workbook
+    QTest::addColumn<QString>("modern");   // after choosing the 2007+ workbook
+    QTest::addColumn<QString>("csv");      // after choosing CSV
     QTest::addColumn<QString>("page");     // after choosing the page again
 
-    QTest::newRow("html")            << u"/k/knihy.html"_s << u"/k/knihy.xls"_s << u"/k/knihy.html"_s;
-    QTest::newRow("htm")             << u"/k/knihy.htm"_s  << u"/k/knihy.xls"_s << u"/k/knihy.htm"_s;
-    QTest::newRow("capitals")        << u"/k/KNIHY.HTM"_s  << u"/k/KNIHY.xls"_s << u"/k/KNIHY.HTM"_s;
-    QTest::newRow("workbook typed")  << u"/k/knihy.xls"_s  << u"/k/knihy.xls"_s << u"/k/knihy.htm"_s;
-    QTest::newRow("no extension")    << u"/k/seznam"_s     << u"/k/seznam"_s    << u"/k/seznam"_s;
-    QTest::newRow("other extension") << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s;
-    QTest::newRow("folder like it")  << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s;
-    QTest::newRow("empty")           << QString()          << QString()         << QString();
+    QTest::newRow("html")            << u"/k/knihy.html"_s << u"/k/knihy.xls"_s << u"/k/knihy.xlsx"_s
+                                     << u"/k/knihy.csv"_s << u"/k/knihy.html"_s;
+    QTest::newRow("htm")             << u"/k/knihy.htm"_s  << u"/k/knihy.xls"_s << u"/k/knihy.xlsx"_s
+                                     << u"/k/knihy.csv"_s << u"/k/knihy.htm"_s;
+    QTest::newRow("capitals")        << u"/k/KNIHY.HTM"_s  << u"/k/KNIHY.xls"_s << u"/k/KNIHY.xlsx"_s
+                                     << u"/k/KNIHY.csv"_s << u"/k/KNIHY.HTM"_s;
+    QTest::newRow("workbook typed")  << u"/k/knihy.xls"_s  << u"/k/knihy.xls"_s << u"/k/knihy.xlsx"_s
+                                     << u"/k/knihy.csv"_s << u"/k/knihy.htm"_s;
+    QTest::newRow("no extension")    << u"/k/seznam"_s     << u"/k/seznam"_s    << u"/k/seznam"_s
+                                     << u"/k/seznam"_s    << u"/k/seznam"_s;
+    QTest::newRow("other extension") << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s
+                                     << u"/k/seznam.txt"_s << u"/k/seznam.txt"_s;
+    QTest::newRow("folder like it")  << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s
+                                     << u"/k.htm/seznam"_s << u"/k.htm/seznam"_s;
+    QTest::newRow("empty")           << QString()          << QString()         << QString()
+                                     << QString()         << QString();
 }
 
 void TestFrmExport::formatSwitchChangesTheExtension()
 {
     QFETCH(QString, typed);
     QFETCH(QString, workbook);
+    QFETCH(QString, modern);
+    QFETCH(QString, csv);
     QFETCH(QString, page);
 
     WindowRun &run = freshRun();
@@ -449,10 +494,14 @@ void TestFrmExport::formatSwitchChangesTheExtension()
     wizard.click(u"Command5"_s);
     QLineEdit *name = wizard.edit(u"txtVysledek"_s);
     QTest::keyClicks(name, typed);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     QVERIFY(wizard.option(u"optXls"_s)->isChecked());
     QCOMPARE(name->text(), workbook);
-    QTest::mouseClick(wizard.option(u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(u"optXlsx"_s);
+    QCOMPARE(name->text(), modern);
+    wizard.choose(u"optCsv"_s);
+    QCOMPARE(name->text(), csv);
+    wizard.choose(u"optHtml"_s);
     QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
     QCOMPARE(name->text(), page);
 }
@@ -477,7 +526,7 @@ void TestFrmExport::workbookAfterPageKeepsThePage()
 
     run.filtr()->cmdExport();
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(u"optXls"_s), Qt::LeftButton);
+    wizard.choose(u"optXls"_s);
     const QString xls = run.dir.filePath(u"knihy.xls"_s);
     QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xls);
     run.dialogs.answerMessage(Answer::Ok);
@@ -532,7 +581,7 @@ void TestFrmExport::replacingAsksFirst()
     QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
     wizard.click(u"Command1"_s);
     wizard.click(u"Command5"_s);
-    QTest::mouseClick(wizard.option(xls ? u"optXls"_s : u"optHtml"_s), Qt::LeftButton);
+    wizard.choose(xls ? u"optXls"_s : u"optHtml"_s);
     wizard.check(u"chkMakeOdkaz"_s)->setChecked(notePages);
     const QString folder = run.dir.filePath(u"export"_s);
     QTest::keyClicks(wizard.edit(u"txtVysledek"_s), folder + (xls ? u"/knihy.xls"_s : u"/knihy.htm"_s));
@@ -581,6 +630,128 @@ void TestFrmExport::replacingAsksFirst()
         const bool replaced = file == QFileInfo(result).fileName() || (notePages && file != u"memo/memo2.htm"_s);
         QCOMPARE(TestSupport::readAll(folder + u'/' + file) != before[file], replaced);
     }
+}
+
+// The user hides a row in the filter centre, chooses the title twice and the
+// author, and writes a CSV file and then an .xlsx workbook from the toolbar.
+void TestFrmExport::shownRowsAsCsvAndWorkbook()
+{
+    const QString python = XlsxReadBack::python();
+    QVERIFY2(!python.isEmpty(), "No python3 with openpyxl found (scripts/install-deps installs python3-openpyxl)");
+    WindowRun &run = freshRun();
+    BookRecord cyrillic = book({{1, u"Bulgakov Michail"_s}, {5, u"1967"_s}});
+    BookTexts::store(cyrillic, Item::Title, u"Мастер и Маргарита"_s);
+    run.open({book({{0, u"Alfa, \"první\""_s}, {1, u"Novák"_s}, {5, u"1990"_s}}), book({{0, u"Beta"_s}}), cyrillic},
+             {0, 1, 5});
+    frmFiltr *filter = run.filtr();
+    filter->show();
+    QVERIFY(QTest::qWaitForWindowExposed(filter));
+    filter->mnuNewAktual();
+
+    QTreeView *table = filter->table();
+    const auto rowOf = [&](const QString &title) {
+        for (int row = 0; row < filter->model()->rowCount(); ++row) {
+            if (filter->model()->index(row, 0).data().toString() == title)
+                return filter->model()->index(row, 0);
+        }
+        return QModelIndex();
+    };
+    const QPoint beta = table->visualRect(rowOf(u"Beta"_s)).center();
+    // Through the window, as the system delivers it, so the right button
+    // brings the context menu.
+    QWidget *top = filter->window();
+    const QPoint inTop = table->viewport()->mapTo(top, beta);
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, inTop);
+    QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, inTop);
+    QMenu *menu = filter->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QAction *hide = filter->findChild<QAction *>(u"mnuHide"_s);
+    QVERIFY(hide);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(hide).center());
+    QTRY_COMPARE(filter->model()->rowCount(), 2);
+
+    const auto openWizard = [&] {
+        auto *action = filter->findChild<QAction *>(u"toolExport"_s);
+        QVERIFY(action);
+        QTest::mouseClick(filter->toolBar()->widgetForAction(action), Qt::LeftButton);
+        QTRY_VERIFY(run.wizard()->isVisible());
+    };
+    openWizard();
+    const Wizard wizard{run.wizard()};
+    QVERIFY(QTest::qWaitForWindowExposed(run.wizard()));
+    const auto choose = [&](const QString &name) {
+        QListWidget *list = wizard.available();
+        const QPoint at = list->visualItemRect(list->findItems(name, Qt::MatchExactly).first()).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        wizard.click(u"Command2"_s);
+    };
+    choose(u"Jméno knihy"_s);
+    choose(u"Jméno autora"_s);
+    choose(u"Rok vydání"_s);
+    choose(u"Jméno knihy"_s);
+    wizard.click(u"Command5"_s);
+    wizard.choose(u"optCsv"_s);
+    const QString csv = run.dir.filePath(u"knihy.csv"_s);
+    QTest::keyClicks(wizard.edit(u"txtVysledek"_s), csv);
+    run.dialogs.answerMessage(Answer::Ok);
+    QTest::keyClick(wizard.edit(u"txtVysledek"_s), Qt::Key_Return);
+    QCOMPARE(run.dialogs.last().text, ExportTexts::CsvSaved);
+    QVERIFY(run.wizard()->isHidden());
+
+    QStringList lines;
+    for (int row = 0; row < filter->model()->rowCount(); ++row) {
+        const QString title = filter->model()->index(row, 0).data().toString();
+        lines << (title.startsWith(u"Alfa"_s) ? u"\"Alfa, \"\"první\"\"\",Novák,1990,\"Alfa, \"\"první\"\"\""_s
+                                              : u"Мастер и Маргарита,Bulgakov Michail,1967,Мастер и Маргарита"_s);
+    }
+    QCOMPARE(TestSupport::readAll(csv),
+             "\xEF\xBB\xBF" + (u"Jméno knihy,Jméno autora,Rok vydání,Jméno knihy\r\n"_s + lines.join(u"\r\n"_s) +
+                               u"\r\n"_s).toUtf8());
+
+    // The same columns as a workbook: the extension follows the format.
+    openWizard();
+    QVERIFY(wizard.firstPageShown());
+    wizard.click(u"Command5"_s);
+    wizard.choose(u"optXlsx"_s);
+    const QString xlsx = run.dir.filePath(u"knihy.xlsx"_s);
+    QCOMPARE(wizard.edit(u"txtVysledek"_s)->text(), xlsx);
+    run.dialogs.answerMessage(Answer::Ok);
+    wizard.click(u"Command5"_s);
+    QCOMPARE(run.dialogs.last().text, ExportTexts::XlsxSaved);
+    const QJsonObject workbook = XlsxReadBack::read(python, xlsx);
+    QCOMPARE(workbook.value(u"rows"_s).toInt(), 3);
+    QCOMPARE(workbook.value(u"columns"_s).toInt(), 4);
+    QCOMPARE(workbook.value(u"freeze"_s).toString(), u"A2"_s);
+    QStringList texts;
+    for (const QJsonValue &cell : workbook.value(u"cells"_s).toArray())
+        texts << cell.toArray().at(3).toVariant().toString();
+    QVERIFY2(!texts.contains(u"Beta"_s), qPrintable(texts.join(u'|')));
+    QCOMPARE(texts.count(u"Мастер и Маргарита"_s), 2);
+    QCOMPARE(texts.count(u"Jméno knihy"_s), 2);
+    QVERIFY(texts.contains(u"1967"_s));
+}
+
+// A table longer than an old workbook's sheet opens the wizard on the new
+// workbook; a format the user picked stays his.
+void TestFrmExport::longTableChoosesTheNewWorkbook()
+{
+    WindowRun &run = freshRun();
+    run.open({book({{0, u"Alfa"_s}})});
+    run.filtr()->model()->addRecords(QVector<int>(XlsExporter::MaxTableRows + 1, 0));
+    run.filtr()->cmdExport();
+    const Wizard wizard{run.wizard()};
+    QVERIFY(wizard.option(u"optXlsx"_s)->isChecked());
+    run.wizard()->reject();
+    run.filtr()->model()->newList({0});
+    run.filtr()->cmdExport();
+    QVERIFY(wizard.option(u"optHtml"_s)->isChecked());
+
+    wizard.click(u"Command5"_s);
+    wizard.choose(u"optCsv"_s);
+    run.wizard()->reject();
+    run.filtr()->model()->addRecords(QVector<int>(XlsExporter::MaxTableRows + 1, 0));
+    run.filtr()->cmdExport();
+    QVERIFY(wizard.option(u"optCsv"_s)->isChecked());
 }
 
 QTEST_MAIN(TestFrmExport)

@@ -41,6 +41,9 @@ inline const QString SuccessTitle = QStringLiteral("Svazkovna"); // information 
 inline const QString FailureTitle = QStringLiteral("Chyba");     // stop icon
 inline const QString HtmlSaved = QStringLiteral("Výpis byl uložen do HTML souboru...");
 inline const QString XlsSaved = QStringLiteral("Výpis byl uložen do sešitu aplikace Excel...");
+inline const QString CsvSaved = QStringLiteral("Výpis byl uložen do souboru CSV...");
+inline const QString XlsxSaved = QStringLiteral("Výpis byl uložen do sešitu aplikace Excel 2007+...");
+inline const QString NoItems = QStringLiteral("Vyberte prosím alespoň jednu položku, která se má uložit.");
 inline const QString CannotCreate = QStringLiteral("Soubor nelze vytvořit...");
 // Progress captions of the workbook export.
 inline const QString PreparingCaption = QStringLiteral("Připravuji soubor..");

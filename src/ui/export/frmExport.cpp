@@ -1,7 +1,9 @@
 #include "ui/export/frmExport.h"
 
+#include "core/export/CsvExporter.h"
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
+#include "core/export/XlsxExporter.h"
 #include "core/items/ItemNames.h"
 #include "core/search/FilterTableModel.h"
 #include "core/storage/AppState.h"
@@ -24,14 +26,36 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include <optional>
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
+using Format = frmExport::Format;
+
 const QString HtmlExtension = QStringLiteral(".htm");
 const QString XlsExtension = QStringLiteral(".xls");
+const QString CsvExtension = QStringLiteral(".csv");
+const QString XlsxExtension = QStringLiteral(".xlsx");
 // Longest first, so "knihy.html" loses its whole extension.
 const QString HtmlExtensions[] = {QStringLiteral(".html"), HtmlExtension};
+// Every extension a format change replaces.
+const QString KnownExtensions[] = {QStringLiteral(".html"), HtmlExtension, XlsxExtension, XlsExtension, CsvExtension};
+
+const QString &extensionOf(Format format)
+{
+    switch (format) {
+    case Format::Html:
+        return HtmlExtension;
+    case Format::Xls:
+        return XlsExtension;
+    case Format::Csv:
+        return CsvExtension;
+    case Format::Xlsx:
+        break;
+    }
+    return XlsxExtension;
+}
 
 QPushButton *listButton(const QString &name, const QString &caption, const QString &tip, QWidget *parent)
 {
@@ -179,10 +203,22 @@ void frmExport::buildSecondPage()
     m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft Excel"), formatFrame);
     m_xls->setObjectName(QStringLiteral("optXls"));
     m_xls->setToolTip(QStringLiteral("Uloží databázi jako sešit aplikace Microsoft Excel XP"));
-    connect(m_html, &QRadioButton::toggled, this, &frmExport::formatChosen);
+    m_xlsx = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft Excel 2007+ (.xls&x)"), formatFrame);
+    m_xlsx->setObjectName(QStringLiteral("optXlsx"));
+    m_xlsx->setToolTip(QStringLiteral("Uloží databázi jako sešit .xlsx: bez omezení na 65 536 řádků, čísla jako čísla"));
+    m_csv = new QRadioButton(QStringLiteral("&CSV (.csv)"), formatFrame);
+    m_csv->setObjectName(QStringLiteral("optCsv"));
+    m_csv->setToolTip(QStringLiteral("Uloží databázi jako text CSV v kódování UTF-8, který přečte každý tabulkový "
+                                     "procesor"));
     auto *formatLayout = new QVBoxLayout(formatFrame);
-    formatLayout->addWidget(m_html);
-    formatLayout->addWidget(m_xls);
+    for (QRadioButton *button : {m_html, m_xls, m_xlsx, m_csv}) {
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                formatChosen();
+        });
+        connect(button, &QRadioButton::clicked, this, [this] { m_formatPicked = true; });
+        formatLayout->addWidget(button);
+    }
 
     auto *detailFrame = new QGroupBox(QStringLiteral("Upřesnění nastavení"), m_page2);
     m_borderLabel = new QLabel(QStringLiteral("Šířka ohraničení tabulky:"), detailFrame);
@@ -219,6 +255,7 @@ void frmExport::buildSecondPage()
     detailLayout->addWidget(m_noteFrame);
 
     auto *missingFrame = new QGroupBox(QStringLiteral("Text pro chybějící položky"), m_page2);
+    m_missingFrame = missingFrame;
     const QString captions[4] = {ExportTexts::MissingNotAvailable, ExportTexts::MissingAbsent,
                                  ExportTexts::MissingNone, QStringLiteral("vlastní:")};
     auto *missingLayout = new QVBoxLayout(missingFrame);
@@ -257,19 +294,34 @@ void frmExport::buildSecondPage()
 void frmExport::applyFormat()
 {
     // The check marks stay; only what the chosen format reads is enabled.
-    const bool html = m_html->isChecked();
+    const Format chosen = format();
+    const bool html = chosen == Format::Html;
     m_border->setEnabled(html);
     m_borderLabel->setEnabled(html);
     m_noteFrame->setEnabled(html);
     m_open->setEnabled(!html);
+    // CSV and .xlsx leave empty items empty; a CSV file has no title.
+    m_missingFrame->setEnabled(html || chosen == Format::Xls);
+    m_title->setEnabled(chosen != Format::Csv);
+}
+
+frmExport::Format frmExport::format() const
+{
+    if (m_xls->isChecked())
+        return Format::Xls;
+    if (m_csv->isChecked())
+        return Format::Csv;
+    if (m_xlsx->isChecked())
+        return Format::Xlsx;
+    return Format::Html;
 }
 
 void frmExport::formatChosen()
 {
     applyFormat();
-    const bool xls = m_xls->isChecked();
+    const Format chosen = format();
     const QString name = m_resultFile->text();
-    if (xls) {
+    if (chosen != Format::Html) {
         for (const QString &extension : HtmlExtensions) {
             if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive)) {
                 m_htmlExtension = name.right(extension.size());
@@ -278,21 +330,19 @@ void frmExport::formatChosen()
         }
     }
     // A workbook under the page's name would be written over the page.
-    m_resultFile->setText(resultNameForFormat(name, xls, m_htmlExtension));
+    m_resultFile->setText(resultNameForFormat(name, chosen, m_htmlExtension));
 }
 
-QString frmExport::resultNameForFormat(const QString &name, bool xls, const QString &htmlExtension)
+QString frmExport::resultNameForFormat(const QString &name, Format format, const QString &htmlExtension)
 {
-    const auto replaced = [&name](const QString &from, const QString &to) -> std::optional<QString> {
-        if (name.size() > from.size() && name.endsWith(from, Qt::CaseInsensitive))
-            return name.chopped(from.size()) + to;
-        return std::nullopt;
-    };
-    if (!xls)
-        return replaced(XlsExtension, htmlExtension).value_or(name);
-    for (const QString &extension : HtmlExtensions) {
-        if (const std::optional<QString> renamed = replaced(extension, XlsExtension))
-            return *renamed;
+    const QString &to = format == Format::Html ? htmlExtension : extensionOf(format);
+    for (const QString &extension : KnownExtensions) {
+        if (name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive)) {
+            // A page's own extension stays as it was typed.
+            const bool page = std::find(std::begin(HtmlExtensions), std::end(HtmlExtensions), extension) !=
+                              std::end(HtmlExtensions);
+            return format == Format::Html && page ? name : name.chopped(extension.size()) + to;
+        }
     }
     return name;
 }
@@ -305,14 +355,8 @@ void frmExport::setAvailableItems(const QStringList &names)
 
 void frmExport::showAvailable()
 {
-    // The offered items in their own order, less those already chosen: an
-    // item is in one list or the other, never twice.
-    const QStringList chosen = chosenItems();
-    QStringList names;
-    for (const QString &name : std::as_const(m_offered)) {
-        if (!chosen.contains(name))
-            names.append(name);
-    }
+    // Every offered item stays offered: choosing one twice gives two columns.
+    const QStringList &names = m_offered;
     if (names == availableItems())
         return;
     const int row = m_available->currentRow();
@@ -341,6 +385,8 @@ QStringList frmExport::chosenItems() const
 
 void frmExport::showWizard()
 {
+    if (!m_formatPicked)
+        (m_rows.rowCount() > XlsExporter::MaxTableRows ? m_xlsx : m_html)->setChecked(true);
     show();
     raise();
     activateWindow();
@@ -357,10 +403,7 @@ void frmExport::addSelected()
     const QList<QListWidgetItem *> selected = m_available->selectedItems();
     if (selected.isEmpty())
         return;
-    const QString name = selected.first()->text();
-    if (!chosenItems().contains(name))
-        m_chosen->addItem(name);
-    showAvailable();
+    m_chosen->addItem(selected.first()->text());
 }
 
 void frmExport::removeSelected()
@@ -372,41 +415,49 @@ void frmExport::removeSelected()
     delete m_chosen->takeItem(row);
     if (m_chosen->count() > 0)
         m_chosen->setCurrentRow(std::min(row, m_chosen->count() - 1));
-    showAvailable();
 }
 
 void frmExport::addAll()
 {
     m_chosen->addItems(availableItems());
-    showAvailable();
 }
 
 void frmExport::removeAll()
 {
     m_chosen->clear();
-    showAvailable();
 }
 
-QString frmExport::completedResultName(const QString &name, bool xls)
+QString frmExport::completedResultName(const QString &name, Format format)
 {
-    const QString &extension = xls ? XlsExtension : HtmlExtension;
-    if (name.size() < 5 || !name.endsWith(extension, Qt::CaseSensitive))
+    const QString &extension = extensionOf(format);
+    if (name.size() <= extension.size() || !name.endsWith(extension, Qt::CaseSensitive))
         return name + extension;
     return name;
 }
 
 void frmExport::browseResultFile()
 {
-    const bool xls = m_xls->isChecked();
+    const Format current = format();
     // The file dialog adds the patterns to the description itself.
-    const QString filter = xls ? QStringLiteral("Sešit aplikace Microsoft Excel|*.xls")
-                               : QStringLiteral("Html dokument|*.htm");
+    const QString filter = [current] {
+        switch (current) {
+        case Format::Html:
+            return QStringLiteral("Html dokument|*.htm");
+        case Format::Xls:
+            return QStringLiteral("Sešit aplikace Microsoft Excel|*.xls");
+        case Format::Csv:
+            return QStringLiteral("Soubor CSV|*.csv");
+        case Format::Xlsx:
+            break;
+        }
+        return QStringLiteral("Sešit aplikace Microsoft Excel 2007+|*.xlsx");
+    }();
     // A name that does not exist yet is what the user normally gives here.
     const QString chosen =
         m_shell.dialogs().saveFileName(QStringLiteral("Uložit jako..."), filter, m_resultFile->text());
     if (chosen.isEmpty())
         return;
-    m_resultFile->setText(completedResultName(chosen, xls));
+    m_resultFile->setText(completedResultName(chosen, current));
 }
 
 void frmExport::nextOrFinish()
@@ -424,10 +475,20 @@ void frmExport::nextOrFinish()
     }
     if (!mayReplaceExisting())
         return;
-    if (m_html->isChecked())
+    switch (format()) {
+    case Format::Html:
         ExportDoHtml();
-    else
+        break;
+    case Format::Xls:
         ExportDoXls();
+        break;
+    case Format::Csv:
+        ExportDoCsv();
+        break;
+    case Format::Xlsx:
+        ExportDoXlsx();
+        break;
+    }
 }
 
 bool frmExport::mayReplaceExisting()
@@ -513,16 +574,39 @@ void frmExport::ExportDoHtml()
 
 void frmExport::ExportDoXls()
 {
+    XlsExporter exporter(m_shell.state().base, options());
+    exportAndOpen([&](const QVector<int> &rows, const ProgressFn &progress) {
+        return exporter.ExportDoXls(rows, progress);
+    });
+}
+
+void frmExport::ExportDoCsv()
+{
+    CsvExporter exporter(m_shell.state().base, options());
+    exportAndOpen([&](const QVector<int> &rows, const ProgressFn &progress) {
+        return exporter.ExportDoCsv(rows, progress);
+    });
+}
+
+void frmExport::ExportDoXlsx()
+{
+    XlsxExporter exporter(m_shell.state().base, options());
+    exportAndOpen([&](const QVector<int> &rows, const ProgressFn &progress) {
+        return exporter.ExportDoXlsx(rows, progress);
+    });
+}
+
+void frmExport::exportAndOpen(const std::function<ExportResult(const QVector<int> &, const ProgressFn &)> &write)
+{
     const ExportOptions settings = options();
     ProgressReporter &progress = m_shell.progress();
     ExportResult result;
     bool opened = true;
     {
         ProgressReporter::Scope preparing(progress, ExportTexts::PreparingCaption);
-        XlsExporter exporter(m_shell.state().base, settings);
         const QVector<int> rows = m_rows.rowRecords();
         ProgressReporter::Scope writing(progress, ExportTexts::WritingCaption);
-        result = exporter.ExportDoXls(rows, progress.progressFn());
+        result = write(rows, progress.progressFn());
         if (result.ok && m_open->isChecked())
             opened = m_openFile(QUrl::fromLocalFile(QFileInfo(settings.resultFile).absoluteFilePath()));
     }
@@ -530,11 +614,16 @@ void frmExport::ExportDoXls()
         reportFailure(result);
         return;
     }
-    // The workbook is saved all the same when no program could show it.
+    // The file is saved all the same when no program could show it.
+    const bool workbook = format() != Format::Csv;
     finishSuccessfully(result, opened ? QString()
-                                      : QStringLiteral("Výsledný sešit se nepodařilo otevřít, protože nebyl "
-                                                       "nalezen program, který by jej zobrazil. Sešit je uložen "
-                                                       "v souboru ") + settings.resultFile);
+                                      : (workbook ? QStringLiteral("Výsledný sešit se nepodařilo otevřít, protože nebyl "
+                                                                   "nalezen program, který by jej zobrazil. Sešit je "
+                                                                   "uložen v souboru ")
+                                                  : QStringLiteral("Výsledný soubor se nepodařilo otevřít, protože "
+                                                                   "nebyl nalezen program, který by jej zobrazil. "
+                                                                   "Soubor je uložen v souboru ")) +
+                                            settings.resultFile);
 }
 
 void frmExport::reportFailure(const ExportResult &result)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/export/ExportOptions.h"
+#include "core/storage/RecordFiles.h"
 
 #include <QDialog>
 #include <QString>
@@ -19,11 +20,12 @@ class QPushButton;
 class QRadioButton;
 class Shell;
 
-// The export wizard: on its first page the items that become columns, on
-// its second the file, the title, the format and its options; "&Dokončit"
-// writes the filter centre's rows, in their displayed order, as an HTML page
-// or an Excel workbook. It is only ever hidden, so everything set in it stays
-// for the next export.
+// The export wizard: on its first page the items that become columns (an
+// item may be chosen more than once), on its second the file, the title, the
+// format and its options; "&Dokončit" writes the filter centre's rows, in
+// their displayed order, as an HTML page, an Excel 97–2003 or 2007+ workbook
+// or a CSV file. It is only ever hidden, so everything set in it stays for
+// the next export.
 class frmExport final : public QDialog {
     Q_OBJECT
 
@@ -38,14 +40,20 @@ public:
     frmExport(Shell &shell, const FilterTableModel &rows, QWidget *parent = nullptr);
     ~frmExport() override;
 
+    // The file formats, in the order the wizard offers them.
+    enum class Format { Html, Xls, Csv, Xlsx };
+
     // The items to choose from (from ApplyVisibleItems); the chosen ones stay
-    // chosen and are not offered again.
+    // chosen and stay offered, so an item can give two columns.
     void setAvailableItems(const QStringList &names);
     QStringList availableItems() const;
     QStringList chosenItems() const;
 
     // Shows the wizard beside the other windows, on the page it was left on.
+    // A table longer than an Excel 97–2003 sheet holds picks the 2007+
+    // workbook, unless the user chose a format that holds it himself.
     void showWizard();
+    Format format() const;
     bool onSecondPage() const;
 
     // The four list buttons of the first page.
@@ -70,14 +78,16 @@ public:
     // first page and hides, on failure it stays on the second page.
     void ExportDoHtml();
     void ExportDoXls();
+    void ExportDoCsv();
+    void ExportDoXlsx();
 
     // "seznam" → "seznam.htm", "seznam.HTM" → "seznam.HTM.htm": a name that
     // does not end exactly in the format's extension gets it appended.
-    static QString completedResultName(const QString &name, bool xls);
+    static QString completedResultName(const QString &name, Format format);
     // The result name when the format changes: "knihy.html" → "knihy.xls"
-    // for the workbook, "knihy.xls" → "knihy" + htmlExtension back; the other
+    // for the workbook, "knihy.xls" → "knihy" + htmlExtension back; another
     // format's extension counts in any case, any other name stays as it is.
-    static QString resultNameForFormat(const QString &name, bool xls, const QString &htmlExtension);
+    static QString resultNameForFormat(const QString &name, Format format, const QString &htmlExtension);
 
     // The opener "Po dokončení otevřít výsledný sešit" uses; tests put a
     // recorder here so nothing is launched.
@@ -94,6 +104,8 @@ private:
     // and the note pages); true when it may go on.
     bool mayReplaceExisting();
     void showFirstPage();
+    // Runs a writer whose file "Po dokončení otevřít výsledný sešit" opens.
+    void exportAndOpen(const std::function<ExportResult(const QVector<int> &, const ProgressFn &)> &write);
     void finishSuccessfully(const ExportResult &result, const QString &notice = {});
     void reportFailure(const ExportResult &result);
 
@@ -111,6 +123,10 @@ private:
     QLineEdit *m_title = nullptr;
     QRadioButton *m_html = nullptr;
     QRadioButton *m_xls = nullptr;
+    QRadioButton *m_csv = nullptr;
+    QRadioButton *m_xlsx = nullptr;
+    // Set once the user picks a format, which the row count then leaves alone.
+    bool m_formatPicked = false;
     QLabel *m_borderLabel = nullptr;
     QLineEdit *m_border = nullptr;
     QCheckBox *m_open = nullptr;
@@ -118,6 +134,7 @@ private:
     QCheckBox *m_notePages = nullptr;
     QCheckBox *m_newWindow = nullptr;
     QCheckBox *m_backLink = nullptr;
+    QGroupBox *m_missingFrame = nullptr;
     QRadioButton *m_missing[4] = {};
     QLineEdit *m_ownMissing = nullptr;
 
