@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/import/ImportedBook.h"
+
+// Reads a Tellico book collection: a .tc zip archive holding tellico.xml and
+// its images/, or the plain XML.
+namespace TellicoReader {
+
+// The books of the collection at `path`. False, with a Czech reason in
+// `error`, when the file is no Tellico book collection or is refused (an
+// unsafe entry name, an archive that unpacks beyond a sane size).
+bool read(const QString &path, ImportedFile *file, QString *error);
+
+} // namespace TellicoReader
