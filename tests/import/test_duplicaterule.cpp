@@ -9,6 +9,14 @@
 
 namespace {
 
+QStringList texts(std::initializer_list<const char *> list)
+{
+    QStringList result;
+    for (const char *text : list)
+        result.append(QString::fromUtf8(text));
+    return result;
+}
+
 BookRecord book(const QString &title, const QString &author, const QString &isbn = {}, const QString &volume = {})
 {
     BookRecord record;
@@ -25,7 +33,7 @@ BookRecord book(const QString &title, const QString &author, const QString &isbn
 class TestDuplicateRule : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void authorsSurnameFirst_data()
     {
         QTest::addColumn<QString>("name");
@@ -49,18 +57,18 @@ private slots:
         QTest::addColumn<QStringList>("first");  // title, author, isbn, volume
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("isbn 10 and 13") << QStringList{"A", "X", "80-7203-123-4"}
-                                        << QStringList{"B", "Y", "9788072031233"} << true;
-        QTest::newRow("different isbn, same title") << QStringList{"Babička", "Němcová Božena", "0451526538"}
-                                                    << QStringList{"Babička", "Němcová Božena", "9780306406157"} << false;
-        QTest::newRow("folded title") << QStringList{"Babička, aneb…", "Němcová Božena"}
-                                      << QStringList{"BABICKA  aneb", "nemcova bozena"} << true;
-        QTest::newRow("no isbn matches a book with one") << QStringList{"Válka s mloky", "Čapek Karel", "0451526538"}
-                                                         << QStringList{"Válka s mloky", "Čapek Karel"} << true;
-        QTest::newRow("other part") << QStringList{"Sága", "Autor A", "", "1"}
-                                    << QStringList{"Sága", "Autor A", "", "2"} << false;
-        QTest::newRow("other author") << QStringList{"Sága", "Autor A"} << QStringList{"Sága", "Autor B"} << false;
-        QTest::newRow("no title never matches") << QStringList{"", "Autor A"} << QStringList{"", "Autor A"} << false;
+        QTest::newRow("isbn 10 and 13") << texts({"A", "X", "80-7203-123-6"})
+                                        << texts({"B", "Y", "9788072031238"}) << true;
+        QTest::newRow("different isbn, same title") << texts({"Babička", "Němcová Božena", "0451526538"})
+                                                    << texts({"Babička", "Němcová Božena", "9780306406157"}) << false;
+        QTest::newRow("folded title") << texts({"Babička, aneb…", "Němcová Božena"})
+                                      << texts({"BABICKA  aneb", "nemcova bozena"}) << true;
+        QTest::newRow("no isbn matches a book with one") << texts({"Válka s mloky", "Čapek Karel", "0451526538"})
+                                                         << texts({"Válka s mloky", "Čapek Karel"}) << true;
+        QTest::newRow("other part") << texts({"Sága", "Autor A", "", "1"})
+                                    << texts({"Sága", "Autor A", "", "2"}) << false;
+        QTest::newRow("other author") << texts({"Sága", "Autor A"}) << texts({"Sága", "Autor B"}) << false;
+        QTest::newRow("no title never matches") << texts({"", "Autor A"}) << texts({"", "Autor A"}) << false;
     }
     void duplicates()
     {
