@@ -233,6 +233,7 @@ private Q_SLOTS:
         QTest::newRow("comma")      << QStringLiteral("Odeon,")        << QStringLiteral("Odeon");
         QTest::newRow("full stop")  << QStringLiteral("Babička.")      << QStringLiteral("Babička");
         QTest::newRow("initial")    << QStringLiteral("Hašek, J.")     << QStringLiteral("Hašek, J.");
+        QTest::newRow("initialism") << QStringLiteral("R.U.R. :")      << QStringLiteral("R.U.R.");
         QTest::newRow("abbreviation") << QStringLiteral("2. vyd.")     << QStringLiteral("2. vyd.");
         QTest::newRow("ellipsis")   << QStringLiteral("A pak...")      << QStringLiteral("A pak...");
         QTest::newRow("inner kept") << QStringLiteral("A / B :")       << QStringLiteral("A / B");

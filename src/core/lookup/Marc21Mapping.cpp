@@ -76,10 +76,10 @@ QString trimIsbd(const QString &text)
         QString shorter = result;
         shorter.remove(closing);
         shorter = shorter.trimmed();
-        // A full stop after a single capital ("Karel J.") or a common
+        // A full stop after a single capital ("Karel J.", "R.U.R.") or a common
         // abbreviation is part of the text, not punctuation.
         if (result.endsWith(u'.')) {
-            static const QRegularExpression initial(QStringLiteral("(^|\\s)\\p{Lu}\\.$"));
+            static const QRegularExpression initial(QStringLiteral("(^|[\\s.])\\p{Lu}\\.$"));
             static const QRegularExpression abbreviation(QStringLiteral("(^|\\s)(vyd|sv|č|s|atd|aj|tzv)\\.$"));
             if (initial.match(result).hasMatch() || abbreviation.match(result).hasMatch())
                 return result;
