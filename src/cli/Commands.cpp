@@ -4,6 +4,7 @@
 #include "cli/ExportCommands.h"
 #include "cli/LookupCommands.h"
 #include "cli/OverviewCommands.h"
+#include "cli/PrintCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<MakeSampleCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());
     commands.push_back(std::make_unique<ExportXlsCommand>());
+    commands.push_back(std::make_unique<ExportPdfCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
     commands.push_back(std::make_unique<FillCommand>());
     return commands;
@@ -53,4 +55,13 @@ int runCommandLine(const QStringList &args, QTextStream &out, QTextStream &err)
     err << "Neznámý příkaz: " << args.first() << Qt::endl;
     printHelp(err);
     return Command::UsageError;
+}
+
+bool commandNeedsFonts(const QStringList &args)
+{
+    for (const auto &command : allCommands()) {
+        if (!args.isEmpty() && command->name() == args.first())
+            return command->needsFonts();
+    }
+    return false;
 }

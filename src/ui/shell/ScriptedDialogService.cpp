@@ -42,22 +42,22 @@ ScriptedDialogService::~ScriptedDialogService() = default;
 
 void ScriptedDialogService::answerMessage(Answer answer, std::function<void()> before)
 {
-    m_answers.push_back({Kind::Message, answer, std::nullopt, std::move(before)});
+    m_answers.push_back({Kind::Message, answer, std::nullopt, std::move(before), {}});
 }
 
 void ScriptedDialogService::answerInput(std::optional<QString> text)
 {
-    m_answers.push_back({Kind::Input, Answer::Ok, std::move(text), {}});
+    m_answers.push_back({Kind::Input, Answer::Ok, std::move(text), {}, {}});
 }
 
 void ScriptedDialogService::answerFile(const QString &path)
 {
-    m_answers.push_back({Kind::OpenFile, Answer::Ok, path, {}});
+    m_answers.push_back({Kind::OpenFile, Answer::Ok, path, {}, {}});
 }
 
 void ScriptedDialogService::answerFolder(std::optional<QString> folder)
 {
-    m_answers.push_back({Kind::Folder, Answer::Ok, std::move(folder), {}});
+    m_answers.push_back({Kind::Folder, Answer::Ok, std::move(folder), {}, {}});
 }
 
 void ScriptedDialogService::answerPrintPreview(std::function<void(QDialog &)> look)
