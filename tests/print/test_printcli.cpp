@@ -54,7 +54,7 @@ void TestPrintCli::chosenRowsAndColumns_data()
     QTest::addColumn<QStringList>("shown");  // in this order
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("visible items, by title")
-        << QStringList{} << QStringList{u"Apokryfy"_s, u"Babička"_s, u"Krakatit"_s, u"Válka s mloky"_s, u"1855"_s}
+        << QStringList{} << QStringList{u"Apokryfy"_s, u"Babička"_s, u"1855"_s, u"Krakatit"_s, u"Válka s mloky"_s}
         << QStringList{u"o mlocích"_s};
     QTest::newRow("by year, newest first")
         << QStringList{u"--sort"_s, u"5:desc"_s} << QStringList{u"1936"_s, u"1932"_s, u"1924"_s, u"1855"_s}
@@ -77,10 +77,13 @@ void TestPrintCli::chosenRowsAndColumns()
     QCOMPARE(PdfText::pages(pdf), 1);
     const QString text = PdfText::flowing(pdf);
     QVERIFY(text.contains(u"Knihy"_s));
+    // Column headers break between words only.
+    if (options.isEmpty())
+        QVERIFY2(text.contains(u"Rok vydání"_s), qPrintable(text));
     qsizetype previous = -1;
     for (const QString &expected : shown) {
         const qsizetype at = text.indexOf(expected, previous + 1);
-        QVERIFY2(at > previous, qPrintable(expected + u" in " + text));
+        QVERIFY2(at > previous, qPrintable(expected + u" in "_s + text));
         previous = at;
     }
     for (const QString &unexpected : absent)

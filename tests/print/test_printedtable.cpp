@@ -118,27 +118,29 @@ void TestPrintedTable::orientationFollowsTheColumns()
 {
     QFETCH(int, columns);
     QFETCH(bool, landscape);
-    const QString pdf = write(table(5, columns), u"turn%1.pdf"_s.arg(columns));
+    const PrintedTable t = table(5, columns);
+    const QString pdf = write(t, u"turn%1.pdf"_s.arg(columns));
     QCOMPARE(PdfText::landscape(pdf), landscape);
-    // Turned or not, every column is there.
+    // Turned or not, every column is there (narrow columns wrap their texts).
     const QString all = PdfText::flowing(pdf);
-    QVERIFY(all.contains(u"Ďábelské ódy 5/%1"_s.arg(columns - 1)));
+    QVERIFY2(all.contains(u" 5/%1"_s.arg(columns - 1)), qPrintable(all));
+    QVERIFY(all.contains(t.columns.last()));
 }
 
 void TestPrintedTable::longTextsWrapAndAreNotCut()
 {
     PrintedTable t = table(2, 4);
     const QString longText = words(u"slovo"_s, 90);
-    const QString longWord = QString(300, u'ř');
+    const QString longWord(300, u'ř');
     t.rows[0][1] = longText;
     t.rows[1][2] = longWord;
     const QString pdf = write(t, u"wrap.pdf"_s);
     QCOMPARE(PdfText::pages(pdf), 1);
     const QString all = PdfText::flowing(pdf);
     QVERIFY(all.contains(longText));
-    QString compact = all;
-    compact.remove(u' ');
-    QVERIFY(compact.contains(longWord));
+    // The long word broken inside, every letter of it printed (the text of
+    // the column beside it may be read between its lines).
+    QCOMPARE(all.count(u'ř'), longWord.size());
     // Wrapped, so the text has breaks the table did not have.
     QVERIFY(PdfText::text(pdf).count(u'\n') > 20);
 }

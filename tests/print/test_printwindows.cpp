@@ -3,11 +3,13 @@
 
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoansFile.h"
+#include "core/print/PrintedTable.h"
 #include "core/search/FilterTableModel.h"
 #include "ui/loans/frmVypujcky.h"
 #include "ui/search/frmFiltr.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -132,6 +134,8 @@ private:
 void TestPrintWindows::filterPdfHoldsTheRowsShown()
 {
     run().writeBase(books(12));
+    // Title, author and publisher: three columns, upright pages.
+    TestSupport::writeAll(run().folder() + BaseFiles::ItemsFile, visibleItemsBytes({0, 1, 2}));
     run().start();
     frmFiltr *window = filterWindow();
     trigger(*window, u"mnuNewAktual"_s);
@@ -163,9 +167,9 @@ void TestPrintWindows::filterPdfHoldsTheRowsShown()
         previous = at;
     }
     QVERIFY(text.contains(u"Němcová Božena"_s));
-    // All 25 items of this base are columns: the page is turned.
-    QVERIFY(PdfText::landscape(pdf));
-    run().close(false);
+    QVERIFY(text.contains(u"Odeon"_s));
+    QVERIFY(!PdfText::landscape(pdf));
+    run().close(std::nullopt);
 }
 
 void TestPrintWindows::filterPreviewOpensAndPages()
@@ -188,13 +192,17 @@ void TestPrintWindows::filterPreviewOpensAndPages()
         next->trigger();
         pageAfterNext = pagesView->currentPage();
     });
+    // The keys go to the active window, as a user's do.
+    window->activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() == window);
     window->table()->setFocus();
     QTest::keyClick(window->table(), Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(run().dialogs().shown().size(), 1);
     QCOMPARE(run().dialogs().last().kind, ScriptedDialogService::Kind::PrintPreview);
     QCOMPARE(run().dialogs().last().title, u"Náhled tisku"_s);
     QVERIFY(pages > 1);
     QCOMPARE(pageAfterNext, 2);
-    run().close(false);
+    run().close(std::nullopt);
 }
 
 void TestPrintWindows::printingAnEmptyFilterSaysSo()
@@ -207,7 +215,7 @@ void TestPrintWindows::printingAnEmptyFilterSaysSo()
     trigger(*window, u"mnuUlozitPdf"_s);
     QCOMPARE(run().dialogs().last().text, u"Není co tisknout..."_s);
     QCOMPARE(run().dialogs().shown().size(), 1); // no file dialog after it
-    run().close(false);
+    run().close(std::nullopt);
 }
 
 void TestPrintWindows::loansPrintedAsShown()
@@ -225,8 +233,11 @@ void TestPrintWindows::loansPrintedAsShown()
         QTRY_VERIFY(pagesView->pageCount() > 0);
         pages = pagesView->pageCount();
     });
+    window->activateWindow();
+    QTRY_VERIFY(QApplication::activeWindow() == window);
     window->table()->setFocus();
     QTest::keyClick(window->table(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(run().dialogs().shown().size(), 1);
     QCOMPARE(run().dialogs().last().kind, ScriptedDialogService::Kind::PrintPreview);
     QCOMPARE(pages, 1);
 
@@ -240,7 +251,7 @@ void TestPrintWindows::loansPrintedAsShown()
         QVERIFY2(text.contains(expected), qPrintable(expected));
     // The returned loan is not among the rows shown.
     QVERIFY(!text.contains(u"Kniha č. 004"_s));
-    run().close(false);
+    run().close(std::nullopt);
 }
 
 void TestPrintWindows::loanSlipOfTheSelectedBorrower()
@@ -284,7 +295,7 @@ void TestPrintWindows::loanSlipOfTheSelectedBorrower()
     });
     trigger(*window, u"mnuListek"_s);
     QCOMPARE(pages, 1);
-    run().close(false);
+    run().close(std::nullopt);
 }
 
 void TestPrintWindows::loanSlipNeedsASelectedLoan()
@@ -295,7 +306,7 @@ void TestPrintWindows::loanSlipNeedsASelectedLoan()
     run().dialogs().answerMessage(DialogService::Answer::Ok);
     trigger(*window, u"mnuListek"_s);
     QCOMPARE(run().dialogs().last().text, u"Vyberte výpůjčku, ke které chcete vytisknout lístek."_s);
-    run().close(false);
+    run().close(std::nullopt);
 }
 
 QTEST_MAIN(TestPrintWindows)

@@ -108,8 +108,11 @@ TableLayout::TableLayout(const PrintedTable &table, const QPaintDevice &device, 
         for (int column = 0; column < columns; ++column)
             natural[column] = std::max(natural[column], oneLineWidth(row.value(column), bodyMetrics));
     }
+    // Some room to spare: the line breaking measures a word up to a few
+    // hundredths wider than its advance, and a word must not break in a
+    // column made wide enough for it.
     for (qreal &width : natural)
-        width += 2 * m_style.padding;
+        width = width * 1.04 + 2 * m_style.padding + 1;
     chooseWidths(natural, area.width());
 
     m_header.reserve(columns);
