@@ -27,6 +27,14 @@ qreal millimetres(qreal mm, const QPaintDevice &device)
     return mm * device.logicalDpiY() / 25.4;
 }
 
+qreal widestWord(const QString &text, const QFontMetricsF &metrics)
+{
+    qreal widest = 0;
+    for (const QStringView word : QStringView(text).tokenize(u' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word.toString()));
+    return widest;
+}
+
 qreal oneLineWidth(const QString &text, const QFontMetricsF &metrics)
 {
     return text.contains(u'\n') ? metrics.boundingRect(text).width() : metrics.horizontalAdvance(text);
@@ -35,8 +43,8 @@ qreal oneLineWidth(const QString &text, const QFontMetricsF &metrics)
 } // namespace
 
 PrintStyle::PrintStyle(const QPaintDevice &device)
-    : body(font(9, false, device)), heading(font(9, true, device)), title(font(12, true, device)),
-      small(font(8, false, device)), padding(millimetres(1.2, device)), gap(millimetres(3, device))
+    : body(font(8, false, device)), heading(font(8, true, device)), title(font(12, true, device)),
+      small(font(8, false, device)), padding(millimetres(1, device)), gap(millimetres(3, device))
 {
 }
 
@@ -96,24 +104,34 @@ TableLayout::TableLayout(const PrintedTable &table, const QPaintDevice &device, 
     m_headingLineHeight = headingMetrics.lineSpacing();
 
     const int columns = int(table.columns.size());
+    // Per column: the width with every text on one line, and the widest
+    // single word, below which a word would have to break.
     QVector<qreal> natural(columns, 0);
+    QVector<qreal> wordWidth(columns, 0);
     for (int column = 0; column < columns; ++column) {
         // A column header breaks between its words rather than widen its column.
-        qreal widestWord = 0;
-        for (const QString &word : table.columns[column].split(u' ', Qt::SkipEmptyParts))
-            widestWord = std::max(widestWord, headingMetrics.horizontalAdvance(word));
-        natural[column] = widestWord;
+        wordWidth[column] = widestWord(table.columns[column], headingMetrics);
+        natural[column] = wordWidth[column];
     }
     for (const QStringList &row : table.rows) {
-        for (int column = 0; column < columns; ++column)
-            natural[column] = std::max(natural[column], oneLineWidth(row.value(column), bodyMetrics));
+        for (int column = 0; column < columns; ++column) {
+            const QString &text = row.value(column);
+            const qreal width = oneLineWidth(text, bodyMetrics);
+            natural[column] = std::max(natural[column], width);
+            // Only a text wider than the widest word so far can hold a wider word.
+            if (width > wordWidth[column])
+                wordWidth[column] = std::max(wordWidth[column], widestWord(text, bodyMetrics));
+        }
     }
     // Some room to spare: the line breaking measures a word up to a few
     // hundredths wider than its advance, and a word must not break in a
     // column made wide enough for it.
-    for (qreal &width : natural)
-        width = width * 1.04 + 2 * m_style.padding + 1;
-    chooseWidths(natural, area.width());
+    const auto withRoom = [this](qreal width) { return width * 1.04 + 2 * m_style.padding + 1; };
+    for (int column = 0; column < columns; ++column) {
+        natural[column] = withRoom(natural[column]);
+        wordWidth[column] = std::min(withRoom(wordWidth[column]), natural[column]);
+    }
+    chooseWidths(natural, wordWidth, area.width());
 
     m_header.reserve(columns);
     for (int column = 0; column < columns; ++column)
@@ -138,38 +156,44 @@ TableLayout::TableLayout(const PrintedTable &table, const QPaintDevice &device, 
     paginate(table, area.height());
 }
 
-void TableLayout::chooseWidths(const QVector<qreal> &natural, qreal available)
+void TableLayout::chooseWidths(const QVector<qreal> &natural, QVector<qreal> words, qreal available)
 {
-    // Columns that want less than an even share get what they want; the
-    // rest share what is left evenly and wrap their texts.
-    const int columns = int(natural.size());
+    // One endless word must not squeeze every other column: past this it breaks.
+    for (qreal &word : words)
+        word = std::min(word, available * 0.4);
+    qreal naturalSum = 0;
+    qreal wordSum = 0;
+    for (int column = 0; column < natural.size(); ++column) {
+        naturalSum += natural[column];
+        wordSum += words[column];
+    }
     m_widths = natural;
-    QVector<bool> settled(columns, false);
-    qreal left = available;
-    int open = columns;
-    bool changed = true;
-    while (open > 0 && changed) {
-        changed = false;
-        const qreal share = left / open;
-        for (int column = 0; column < columns; ++column) {
-            if (!settled[column] && natural[column] <= share) {
-                settled[column] = true;
-                left -= natural[column];
-                --open;
-                changed = true;
-            }
-        }
-    }
-    if (open == 0)
+    if (naturalSum <= available || natural.isEmpty())
         return;
-    // Never narrower than a few letters plus its padding, even when that
-    // makes the table wider than the paper.
-    const qreal narrowest = 2 * m_style.padding + QFontMetricsF(m_style.body).averageCharWidth() * 3;
-    const qreal share = std::max(left / open, narrowest);
-    for (int column = 0; column < columns; ++column) {
-        if (!settled[column])
-            m_widths[column] = share;
+    if (wordSum > available) {
+        // Too many columns even for their words: each gets a part of the
+        // page in proportion to its longest word, and long words break.
+        for (int column = 0; column < natural.size(); ++column)
+            m_widths[column] = words[column] * available / wordSum;
+        return;
     }
+    // Every word whole; the room left is shared evenly: a column takes the
+    // same width as the others up to what it needs on one line, never less
+    // than its longest word. That width is found by halving.
+    const auto widthsAt = [&](qreal level) {
+        qreal sum = 0;
+        for (int column = 0; column < natural.size(); ++column)
+            sum += std::clamp(level, words[column], std::max(words[column], natural[column]));
+        return sum;
+    };
+    qreal low = 0;
+    qreal high = available;
+    for (int step = 0; step < 50; ++step) {
+        const qreal middle = (low + high) / 2;
+        (widthsAt(middle) <= available ? low : high) = middle;
+    }
+    for (int column = 0; column < natural.size(); ++column)
+        m_widths[column] = std::clamp(low, words[column], std::max(words[column], natural[column]));
 }
 
 qreal TableLayout::pageHeaderHeight() const

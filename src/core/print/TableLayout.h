@@ -68,7 +68,7 @@ public:
     static QStringList wrap(const QString &text, const QFont &font, const QPaintDevice &device, qreal width);
 
 private:
-    void chooseWidths(const QVector<qreal> &natural, qreal available);
+    void chooseWidths(const QVector<qreal> &natural, QVector<qreal> words, qreal available);
     void paginate(const PrintedTable &table, qreal height);
 
     PrintStyle m_style;
