@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -113,10 +114,15 @@ TableLayout::TableLayout(const PrintedTable &table, const QPaintDevice &device, 
         wordWidth[column] = widestWord(table.columns[column], headingMetrics);
         natural[column] = wordWidth[column];
     }
+    // Each text is measured once; the wrapping below passes over the ones that fit.
+    std::vector<float> cellWidths;
+    cellWidths.reserve(std::size_t(table.rows.size()) * std::size_t(columns));
     for (const QStringList &row : table.rows) {
         for (int column = 0; column < columns; ++column) {
             const QString &text = row.value(column);
-            const qreal width = oneLineWidth(text, bodyMetrics);
+            const qreal width = text.isEmpty() ? 0 : oneLineWidth(text, bodyMetrics);
+            // A text with a line break always goes through the wrapping.
+            cellWidths.push_back(text.contains(u'\n') || text.contains(u'\r') ? -1.0f : float(width));
             natural[column] = std::max(natural[column], width);
             // Only a text wider than the widest word so far can hold a wider word.
             if (width > wordWidth[column])
@@ -138,12 +144,18 @@ TableLayout::TableLayout(const PrintedTable &table, const QPaintDevice &device, 
         m_header.append(wrap(table.columns[column], m_style.heading, device, m_widths[column] - 2 * m_style.padding));
     m_cells.reserve(table.rows.size());
     m_lineCounts.reserve(table.rows.size());
+    std::size_t measured = 0;
     for (const QStringList &row : table.rows) {
         QVector<QStringList> cells;
         cells.reserve(columns);
         int lines = 1;
         for (int column = 0; column < columns; ++column) {
-            cells.append(wrap(row.value(column), m_style.body, device, m_widths[column] - 2 * m_style.padding));
+            const qreal room = m_widths[column] - 2 * m_style.padding;
+            const float width = cellWidths[measured++];
+            if (width >= 0 && width <= room)
+                cells.append(QStringList{row.value(column)});
+            else
+                cells.append(wrap(row.value(column), m_style.body, device, room));
             lines = std::max(lines, int(cells.last().size()));
         }
         m_cells.append(cells);
