@@ -1,5 +1,5 @@
-// A PDF of a filter table of 10,000 rows, against loading a base of
-// 100,000 books, measured alternately in the same run.
+// A PDF of a filter table of 10,000 rows and eight columns, against
+// loading a base of 100,000 books, measured alternately in the same run.
 #include "BenchSupport.h"
 
 #include "core/items/ItemNames.h"
@@ -35,8 +35,11 @@ int main(int argc, char *argv[])
         if (!isDeleted(base.books[i]))
             live.append(i);
     }
+    // The columns of a list one prints ("what is on shelf 3"); the generated
+    // 1024-letter notes would make every row pages long.
     FilterTableModel filter(base);
-    filter.applyVisibleItems();
+    filter.setColumnItems({Item::Title, Item::Author, Item::Publisher, Item::Year, Item::Genre, Item::Isbn,
+                           Item::ShelfMark, Item::Copies});
     filter.newList(live);
     PrintedTable table;
     table.baseName = QStringLiteral("Generovaná báze");
