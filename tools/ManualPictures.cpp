@@ -29,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -174,6 +175,14 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         windows.setToggle(ToolWindows::Filter, true);
         triggerAction(windows.window(ToolWindows::Filter), QStringLiteral("mnuNewAktual"));
         ok &= save(windows.window(ToolWindows::Filter), outDir, QStringLiteral("filtrovaci-centrum"));
+        // The filter centre's list in the print preview, photographed while it is open.
+        dialogs.answerPrintPreview([&](QDialog &preview) {
+            preview.resize(1000, 760);
+            preview.show();
+            settle(1500);
+            ok &= save(&preview, outDir, QStringLiteral("nahled-tisku"));
+        });
+        triggerAction(windows.window(ToolWindows::Filter), QStringLiteral("mnuTisk"));
 
         // Two books of the sample copy lent on a fixed day, one of them past its date.
         LoanClock::setSource([] { return QDate(2026, 12, 10); });

@@ -4,6 +4,7 @@
 #include "cli/ExportCommands.h"
 #include "cli/LookupCommands.h"
 #include "cli/OverviewCommands.h"
+#include "cli/PrintCommands.h"
 #include "cli/SchemaCommands.h"
 #include "cli/StorageCommands.h"
 #include "core/items/ItemNames.h"
@@ -25,6 +26,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ExportXlsCommand>());
     commands.push_back(std::make_unique<ExportCsvCommand>());
     commands.push_back(std::make_unique<ExportXlsxCommand>());
+    commands.push_back(std::make_unique<ExportPdfCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
     commands.push_back(std::make_unique<FillCommand>());
     return commands;
@@ -85,4 +87,13 @@ int runCommandLine(const QStringList &args, QTextStream &out, QTextStream &err)
     err << "Neznámý příkaz: " << args.first() << Qt::endl;
     printHelp(err);
     return Command::UsageError;
+}
+
+bool commandNeedsFonts(const QStringList &args)
+{
+    for (const auto &command : allCommands()) {
+        if (!args.isEmpty() && command->name() == args.first())
+            return command->needsFonts();
+    }
+    return false;
 }

@@ -4,6 +4,7 @@
 #include "core/loans/LoanClock.h"
 #include "core/loans/LoanMessages.h"
 #include "core/storage/AppState.h"
+#include "ui/loans/LoanPrinting.h"
 #include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmPujcit.h"
 #include "ui/loans/frmVratit.h"
@@ -13,12 +14,15 @@
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/FrameOperations.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/TablePrinting.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -72,11 +76,31 @@ frmVypujcky::frmVypujcky(Shell &shell, QWidget *parent) : ToolWindow(frame(), pa
     m_return->setObjectName(QStringLiteral("cmdVratit"));
     m_return->setToolTip(QStringLiteral("Zapíše vrácení vybrané výpůjčky"));
 
+    m_print = new QPushButton(QStringLiteral("&Tisk"), content());
+    m_print->setObjectName(QStringLiteral("cmdTisk"));
+    auto *printMenu = new QMenu(m_print);
+    printMenu->setObjectName(QStringLiteral("mnuTisk"));
+    const auto printAction = [this, printMenu](const char *name, const QString &text, void (frmVypujcky::*command)()) {
+        QAction *action = printMenu->addAction(text, this, command);
+        action->setObjectName(QLatin1String(name));
+        return action;
+    };
+    QAction *print = printAction("mnuTiskSeznamu", TablePrinting::PrintText, &frmVypujcky::cmdTisk);
+    print->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    print->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(print);
+    printAction("mnuUlozitPdf", TablePrinting::PdfText, &frmVypujcky::cmdUlozitPdf);
+    printMenu->addSeparator();
+    printAction("mnuListek", LoanPrinting::SlipText, &frmVypujcky::cmdListek);
+    printAction("mnuListekPdf", LoanPrinting::SlipPdfText, &frmVypujcky::cmdListekPdf);
+    m_print->setMenu(printMenu);
+
     auto *top = new QHBoxLayout;
     top->addWidget(show);
     top->addWidget(m_filter);
     top->addStretch(1);
     auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_print);
     bottom->addStretch(1);
     bottom->addWidget(m_new);
     bottom->addWidget(m_return);
@@ -238,4 +262,35 @@ void frmVypujcky::loansChanged()
     // an undo back to the saved records must not hide them.
     m_shell.history().noteChangeOutsideHistory();
     m_shell.frame().loansChanged();
+}
+
+void frmVypujcky::cmdTisk()
+{
+    TablePrinting::preview(m_shell, LoanPrinting::shownLoans(m_shell, *m_table, m_filter->currentText()), this);
+}
+
+void frmVypujcky::cmdUlozitPdf()
+{
+    TablePrinting::savePdf(m_shell, LoanPrinting::shownLoans(m_shell, *m_table, m_filter->currentText()),
+                           QStringLiteral("Výpůjčky.pdf"));
+}
+
+void frmVypujcky::cmdListek()
+{
+    const int loan = selectedLoan();
+    if (loan < 0) {
+        m_shell.dialogs().message(LoanPrinting::NoLoanChosen, Title, DialogService::Icon::Information);
+        return;
+    }
+    TablePrinting::preview(m_shell, LoanPrinting::slip(m_shell, loan), this);
+}
+
+void frmVypujcky::cmdListekPdf()
+{
+    const int loan = selectedLoan();
+    if (loan < 0) {
+        m_shell.dialogs().message(LoanPrinting::NoLoanChosen, Title, DialogService::Icon::Information);
+        return;
+    }
+    TablePrinting::savePdf(m_shell, LoanPrinting::slip(m_shell, loan), QStringLiteral("Výpůjční lístek.pdf"));
 }

@@ -45,6 +45,13 @@ public:
     void cmdNova();
     // "Vrátit": the selected row's loan.
     void cmdVratit();
+    // "Tisk…" (Ctrl+P) and "Uložit jako PDF…" of the table as shown; the
+    // loan slip of the selected loan's borrower, previewed or as a PDF.
+    void cmdTisk();
+    void cmdUlozitPdf();
+    void cmdListek();
+    void cmdListekPdf();
+    QPushButton *printButton() const { return m_print; }
     // The double-clicked row's book in the book window.
     void showBookOf(const QModelIndex &index);
 
@@ -75,6 +82,7 @@ private:
     QComboBox *m_filter = nullptr;
     QPushButton *m_new = nullptr;
     QPushButton *m_return = nullptr;
+    QPushButton *m_print = nullptr;
     QPointer<frmPujcit> m_lendDialog;
     QPointer<frmVratit> m_returnDialog;
 };

@@ -18,6 +18,8 @@
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
 #include "ui/shell/WriterWindowOperations.h"
+#include "ui/search/FilterPrinting.h"
+#include "ui/shell/TablePrinting.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -164,6 +166,14 @@ void frmFiltr::buildToolBar()
     m_tools->addSeparator();
     add("toolExport", QStringLiteral(":/icons/filter-export.svg"), QStringLiteral("Uložit seznam (Export)"),
         &frmFiltr::cmdExport);
+    QAction *print = add("toolTisk", QStringLiteral(":/icons/filter-print.svg"), TablePrinting::PrintText,
+                         &frmFiltr::mnuTisk);
+    auto *printMenu = new QMenu(this);
+    printMenu->addAction(TablePrinting::PrintText, this, &frmFiltr::mnuTisk);
+    printMenu->addAction(TablePrinting::PdfText, this, &frmFiltr::mnuUlozitPdf);
+    print->setMenu(printMenu);
+    if (auto *button = qobject_cast<QToolButton *>(m_tools->widgetForAction(print)))
+        button->setPopupMode(QToolButton::MenuButtonPopup);
 
     m_clear = new QPushButton(QStringLiteral("smazat"), m_tools);
     m_clear->setObjectName(QStringLiteral("Command1"));
@@ -213,6 +223,12 @@ void frmFiltr::buildPopupMenu()
                                   QKeySequence(Qt::CTRL | Qt::Key_A), &frmFiltr::mnuSelectAll));
     m_popup->addAction(menuAction(QStringLiteral("mnuInvert"), QStringLiteral("Invertovat výběr"),
                                   QKeySequence(Qt::CTRL | Qt::Key_I), &frmFiltr::mnuInvert));
+    m_popup->addSeparator();
+    // Ctrl+P has long shown the note here, so printing takes Ctrl+Shift+P.
+    m_popup->addAction(menuAction(QStringLiteral("mnuTisk"), TablePrinting::PrintText,
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), &frmFiltr::mnuTisk));
+    m_popup->addAction(menuAction(QStringLiteral("mnuUlozitPdf"), TablePrinting::PdfText, QKeySequence(),
+                                  &frmFiltr::mnuUlozitPdf));
 
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this,
@@ -563,4 +579,15 @@ void frmFiltr::refreshHiddenPanel()
     const QString text = FilterTexts::hiddenText(m_model->hiddenCount());
     if (m_hiddenPanel->text() != text)
         m_hiddenPanel->setText(text);
+}
+
+void frmFiltr::mnuTisk()
+{
+    TablePrinting::preview(m_shell, FilterPrinting::shownList(m_shell, *m_table, *m_model), this);
+}
+
+void frmFiltr::mnuUlozitPdf()
+{
+    const PrintedTable table = FilterPrinting::shownList(m_shell, *m_table, *m_model);
+    TablePrinting::savePdf(m_shell, table, FilterPrinting::proposedPdfName(table));
 }

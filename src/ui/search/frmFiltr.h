@@ -55,6 +55,9 @@ public:
     void mnuInvert();
     // The toolbar's "Uložit seznam (Export)".
     void cmdExport();
+    // "Tisk…" and "Uložit jako PDF…": the table as shown, on paper or in a PDF.
+    void mnuTisk();
+    void mnuUlozitPdf();
     // "smazat": empties the table; the counts stay.
     void Command1();
 

@@ -48,3 +48,8 @@ QString DialogService::programName()
 {
     return QStringLiteral("Svazkovna");
 }
+
+void DialogService::printPreview(QDialog &preview)
+{
+    showPrintPreview(preview);
+}

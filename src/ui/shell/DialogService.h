@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class QDialog;
+
 // The one way the program shows a message box, an input box, a file dialog
 // or the folder dialog, so that tests can answer every one of them from a
 // script instead of blocking on a real modal window.
@@ -33,6 +35,9 @@ public:
     // folder for the next call, until discardFolderDialog().
     std::optional<QString> chooseFolder(const QString &caption, bool allowCreate);
     virtual void discardFolderDialog() {}
+    // A print preview the caller has set up and connected: the running
+    // program shows it modally, a test looks into it instead.
+    void printPreview(QDialog &preview);
 
     // "Obrázky|*.jpg;*.bmp|Vše|*.*" → "Obrázky (*.jpg *.bmp);;Vše (*.*)".
     static QString qtFilter(const QString &filter);
@@ -45,4 +50,5 @@ protected:
     virtual QString showOpenFile(const QString &title, const QString &filter, const QString &start) = 0;
     virtual QString showSaveFile(const QString &title, const QString &filter, const QString &start) = 0;
     virtual std::optional<QString> showFolder(const QString &caption, bool allowCreate) = 0;
+    virtual void showPrintPreview(QDialog &preview) = 0;
 };

@@ -3,6 +3,7 @@
 #include "ui/shell/frmSelectFolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -124,4 +125,9 @@ void QtDialogService::discardFolderDialog()
 {
     delete m_folderDialog.data();
     m_folderDialog = nullptr;
+}
+
+void QtDialogService::showPrintPreview(QDialog &preview)
+{
+    preview.exec();
 }

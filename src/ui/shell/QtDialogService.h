@@ -25,6 +25,7 @@ protected:
     QString showOpenFile(const QString &title, const QString &filter, const QString &start) override;
     QString showSaveFile(const QString &title, const QString &filter, const QString &start) override;
     std::optional<QString> showFolder(const QString &caption, bool allowCreate) override;
+    void showPrintPreview(QDialog &preview) override;
 
 private:
     QWidget *parentWindow() const;

@@ -1,5 +1,6 @@
 #include "ui/shell/ScriptedDialogService.h"
 
+#include <QDialog>
 #include <QtGlobal>
 
 namespace {
@@ -12,6 +13,7 @@ const char *kindName(ScriptedDialogService::Kind kind)
     case ScriptedDialogService::Kind::OpenFile: return "open-file dialog";
     case ScriptedDialogService::Kind::SaveFile: return "save-file dialog";
     case ScriptedDialogService::Kind::Folder: return "folder dialog";
+    case ScriptedDialogService::Kind::PrintPreview: return "print preview";
     }
     return "dialog";
 }
@@ -40,22 +42,30 @@ ScriptedDialogService::~ScriptedDialogService() = default;
 
 void ScriptedDialogService::answerMessage(Answer answer, std::function<void()> before)
 {
-    m_answers.push_back({Kind::Message, answer, std::nullopt, std::move(before)});
+    m_answers.push_back({Kind::Message, answer, std::nullopt, std::move(before), {}});
 }
 
 void ScriptedDialogService::answerInput(std::optional<QString> text)
 {
-    m_answers.push_back({Kind::Input, Answer::Ok, std::move(text), {}});
+    m_answers.push_back({Kind::Input, Answer::Ok, std::move(text), {}, {}});
 }
 
 void ScriptedDialogService::answerFile(const QString &path)
 {
-    m_answers.push_back({Kind::OpenFile, Answer::Ok, path, {}});
+    m_answers.push_back({Kind::OpenFile, Answer::Ok, path, {}, {}});
 }
 
 void ScriptedDialogService::answerFolder(std::optional<QString> folder)
 {
-    m_answers.push_back({Kind::Folder, Answer::Ok, std::move(folder), {}});
+    m_answers.push_back({Kind::Folder, Answer::Ok, std::move(folder), {}, {}});
+}
+
+void ScriptedDialogService::answerPrintPreview(std::function<void(QDialog &)> look)
+{
+    Reply reply;
+    reply.kind = Kind::PrintPreview;
+    reply.preview = std::move(look);
+    m_answers.push_back(std::move(reply));
 }
 
 QString ScriptedDialogService::describe(const Shown &shown)
@@ -140,4 +150,15 @@ std::optional<QString> ScriptedDialogService::showFolder(const QString &caption,
     shown.allowCreate = allowCreate;
     const std::optional<Reply> reply = take(shown);
     return reply ? reply->text : std::nullopt;
+}
+
+void ScriptedDialogService::showPrintPreview(QDialog &preview)
+{
+    Shown shown;
+    shown.kind = Kind::PrintPreview;
+    shown.title = preview.windowTitle();
+    const std::optional<Reply> reply = take(shown);
+    if (reply && reply->preview)
+        reply->preview(preview);
+    preview.close();
 }

@@ -9,12 +9,14 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
+
 // The dialog service of the tests: records every dialog the program shows
 // and answers it from a queue. A dialog that finds no answer of its kind is
 // a test failure; it is reported at once and never waits for a user.
 class ScriptedDialogService final : public DialogService {
 public:
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder };
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, PrintPreview };
 
     // One dialog as the program showed it.
     struct Shown {
@@ -42,6 +44,9 @@ public:
     void answerInput(std::optional<QString> text);
     void answerFile(const QString &path);
     void answerFolder(std::optional<QString> folder);
+    // The next print preview is handed to `look` (which pages through it,
+    // say) and then closed, as a user would close it.
+    void answerPrintPreview(std::function<void(QDialog &)> look);
 
     const QList<Shown> &shown() const { return m_shown; }
     const Shown &last() const { return m_shown.last(); }
@@ -60,6 +65,7 @@ protected:
     QString showOpenFile(const QString &title, const QString &filter, const QString &start) override;
     QString showSaveFile(const QString &title, const QString &filter, const QString &start) override;
     std::optional<QString> showFolder(const QString &caption, bool allowCreate) override;
+    void showPrintPreview(QDialog &preview) override;
 
 private:
     struct Reply {
@@ -67,6 +73,7 @@ private:
         Answer answer = Answer::Ok;
         std::optional<QString> text;
         std::function<void()> before;
+        std::function<void(QDialog &)> preview;
     };
 
     // The queued reply for a dialog of this kind, or nothing after reporting.
