@@ -9,6 +9,7 @@
 #include "ui/books/frmIsbnVysledky.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -104,6 +105,7 @@ frmIsbnVysledky *frmNovaZIsbn::choiceWindow()
 {
     if (!m_choice) {
         m_choice = new frmIsbnVysledky(this);
+        m_shell.windows().placeOnFirstShow(m_choice);
         connect(m_choice, &frmIsbnVysledky::picked, this, [this](const FoundBook &found, bool) {
             add(found);
             m_busy = false;

@@ -19,6 +19,7 @@
 #include "ui/shell/FrameOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -90,7 +91,7 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_tools->setObjectName(QStringLiteral("toolKniha"));
     m_tools->setIconSize({16, 16});
     m_tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová kniha"), this,
-                       &frmSeznam::cmdPridat);
+                       &frmSeznam::addBookToType);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/delete.svg")), QStringLiteral("Odstranit knihu"), this,
                        &frmSeznam::cmdSmazat);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")), QStringLiteral("Sestavit index autorů"),
@@ -126,7 +127,7 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
-    m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
+    m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::addBookToType);
     m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
@@ -313,6 +314,14 @@ void frmSeznam::cmdPridat()
     showBook();
 }
 
+void frmSeznam::addBookToType()
+{
+    const int before = m_shell.state().base.books.upperBound();
+    cmdPridat();
+    if (m_shell.state().base.books.upperBound() > before)
+        m_shell.bookWindow().startTypingTitle();
+}
+
 void frmSeznam::cmdNovaZIsbn()
 {
     if (!m_isbnEntry) {
@@ -329,6 +338,7 @@ void frmSeznam::cmdNovaZIsbn()
         };
         operations.addBookAwaitingFilling = [this](const QString &isbn) { return addBookAwaitingFilling(isbn); };
         m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
+        m_shell.windows().placeOnFirstShow(m_isbnEntry);
     }
     m_isbnEntry->open();
 }
@@ -358,8 +368,10 @@ void frmSeznam::cmdDoplnitZIsbn()
 {
     if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
         return;
-    if (!m_isbnFill)
+    if (!m_isbnFill) {
         m_isbnFill = new frmDoplnitIsbn(m_shell, this);
+        m_shell.windows().placeOnFirstShow(m_isbnFill);
+    }
     m_isbnFill->start();
 }
 

@@ -388,6 +388,8 @@ bool frmMain::startUp()
     m_shell.session().LoadSettings();
     m_settingsLoaded = true;
     m_shell.opener().LoadDropLists();
+    if (state.base.isOpen)
+        m_shell.windows().showWorkIfNoneShown();
 
     refresh();
     // What is left of the splash's time (none if it was clicked away).
@@ -499,6 +501,9 @@ void frmMain::openFolder(const QString &folder)
     const BaseOpener::Outcome outcome = m_shell.opener().OpenBase();
     if (outcome == BaseOpener::Outcome::Locked || outcome == BaseOpener::Outcome::Cancelled)
         state.base.folder = previous;
+    // The opened base's books in view, not an empty desktop.
+    if (outcome == BaseOpener::Outcome::Opened)
+        m_shell.windows().showWorkIfNoneShown();
 }
 
 void frmMain::openSampleBase()
