@@ -78,6 +78,7 @@ void ProgramWindows::registerFactories()
     frame.setFactory(ToolWindows::Filter, [this, opener](QWidget *parent) {
         auto *filter = new frmFiltr(m_shell, parent);
         // Every base opened replaces the records the rows point into.
+        connect(opener, &BaseOpener::opening, filter, &frmFiltr::baseOpening);
         connect(opener, &BaseOpener::baseOpened, filter, &frmFiltr::baseReplaced);
         return filter;
     });

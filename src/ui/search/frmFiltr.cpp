@@ -7,6 +7,7 @@
 #include "core/storage/AppState.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/RecordChange.h"
+#include "ui/shell/BaseOpener.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
 #include "core/storage/RecordsChanged.h"
@@ -263,10 +264,25 @@ void frmFiltr::baseReplaced()
         action->setEnabled(writable);
     for (auto *action : findChildren<QAction *>(QStringLiteral("mnuDelete")))
         action->setEnabled(writable);
-    // The table of the base that is gone is emptied, its counts with it.
-    m_model->baseReplaced();
-    m_totalPanel->clear();
+    // The same base read again keeps its table and hidden rows, less the
+    // books it no longer holds; the table of a base that is gone is
+    // emptied, its counts with it.
+    if (m_model->hasNotedBooks()) {
+        m_model->sameBaseRead();
+        m_totalPanel->setText(FilterTexts::totalText(m_model->rowCount()));
+    } else {
+        m_model->baseReplaced();
+        m_totalPanel->clear();
+    }
     refreshHiddenPanel();
+}
+
+void frmFiltr::baseOpening()
+{
+    if (m_shell.opener().readsTheOpenBaseAgain())
+        m_model->noteBooksBeforeReading();
+    else if (m_model->hasNotedBooks())
+        m_model->baseReplaced(); // a read of the same base that failed, then another base
 }
 
 void frmFiltr::showSortPicture()

@@ -99,11 +99,13 @@ frmMain::frmMain(Shell &shell, QWidget *parent)
     shell.windows().setMainBar(this);
     shell.progress().setParentWindow(this);
     shell.setEndProgramHandler([this] { endProgram(); });
+    shell.setOpenBaseHandler([this](const QString &folder) { return openMadeBase(folder); });
     refresh();
 }
 
 frmMain::~frmMain()
 {
+    m_shell.setOpenBaseHandler({});
     m_shell.setEndProgramHandler({});
     m_shell.windows().discardAll();
 }
@@ -504,6 +506,18 @@ void frmMain::openFolder(const QString &folder)
     // The opened base's books in view, not an empty desktop.
     if (outcome == BaseOpener::Outcome::Opened)
         m_shell.windows().showWorkIfNoneShown();
+}
+
+bool frmMain::openMadeBase(const QString &folder)
+{
+    const bool goOn = offerToSave(QStringLiteral("Uzavření stávající databáze"));
+    refresh();
+    if (!goOn)
+        return false;
+    openFolder(withTrailingSeparator(folder));
+    if (!m_ended)
+        refresh();
+    return m_shell.state().base.isOpen && m_shell.state().base.folder == withTrailingSeparator(folder);
 }
 
 void frmMain::openSampleBase()

@@ -94,6 +94,8 @@ private:
     // Opens the base in `folder` (ends with '/'); the open one stays when
     // another program holds the new one.
     void openFolder(const QString &folder);
+    // A base another window has just made, opened as "Otevřít" opens one.
+    bool openMadeBase(const QString &folder);
     QWidget *buildBar();
     void placeOnScreen();
     // The save question before another base is opened or the program ends;

@@ -1,0 +1,340 @@
+#include "MainWindowRun.h"
+#include "ShellFixture.h"
+
+#include "BookFixture.h"
+#include "TestSupport.h"
+#include "core/books/BookSelection.h"
+#include "core/search/FilterTableModel.h"
+#include "core/storage/BaseFolder.h"
+#include "ui/books/frmKniha.h"
+#include "ui/books/frmNovaZIsbn.h"
+#include "ui/books/frmSeznam.h"
+#include "ui/loans/frmVypujcky.h"
+#include "ui/schema/frmNew.h"
+#include "ui/search/frmFiltr.h"
+#include "ui/shell/ToolWindow.h"
+#include "ui/shell/ToolWindows.h"
+#include "ui/shell/frmMain.h"
+#include "ui/stats/frmStatistika.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(const QRect &r)
+{
+    return u"%1,%2 %3×%4"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The program as a person starts it on a screen of the given size, with the
+// sample shipped beside it: nothing open yet.
+class SampleRun {
+public:
+    explicit SampleRun(QSize screen) : m_fx(std::make_unique<ShellFixture>(screen, 96))
+    {
+        const QString program = m_fx->path(u"program"_s);
+        const QString shipped = program + u"/sample/Ukazkova-knihovna"_s;
+        QVERIFY(QDir().mkpath(shipped));
+        const QDir source(QStringLiteral(SVAZKOVNA_SAMPLE_BASE));
+        for (const QString &file : source.entryList(QDir::Files))
+            QVERIFY(QFile::copy(source.filePath(file), shipped + u'/' + file));
+        m_main = std::make_unique<frmMain>(*m_fx->shell);
+        m_main->setSplashEnabled(false);
+        QVERIFY(m_main->startUp());
+        m_fx->state.ProgramFolder = program + u'/';
+        m_main->setDocumentsFolder(m_fx->path(u"Dokumenty"_s));
+        m_main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    }
+    ~SampleRun()
+    {
+        m_fx->state.BaseModified = false;
+        m_main.reset();
+        m_fx.reset();
+    }
+
+    // "Otevřít ukázkovou knihovnu", clicked.
+    void openSample()
+    {
+        QTest::mouseClick(m_main->findChild<QPushButton *>(u"cmdUkazka"_s), Qt::LeftButton);
+        QVERIFY(m_fx->state.base.isOpen);
+    }
+
+    frmMain *main() { return m_main.get(); }
+    TestWindows windows() { return m_fx->shell->windows(); }
+    ProgramUnderTest &shell() { return *m_fx->shell; }
+    ScriptedDialogService &dialogs() { return m_fx->dialogs; }
+    QRect screen() const { return {QPoint(0, 0), ScreenMetrics::screenSize()}; }
+
+    // The windows the user sees now, main bar first.
+    QList<QWidget *> shownWindows()
+    {
+        QList<QWidget *> shown{m_main.get()};
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w != m_main.get() && w->isVisible() && !w->inherits("QMenu"))
+                shown.append(w);
+        }
+        return shown;
+    }
+
+    // Where a window shown just now stands: on the screen, below the main
+    // bar, and over none of the other windows shown.
+    void verifyFreePlace(QWidget *window)
+    {
+        QVERIFY(window && window->isVisible());
+        const QRect place = window->frameGeometry();
+        const QString name = window->objectName() + u' ' + describe(place);
+        QVERIFY2(screen().contains(place), qPrintable(name + u" off the screen"_s));
+        QVERIFY2(place.top() > m_main->frameGeometry().bottom(), qPrintable(name + u" over the main bar"_s));
+        for (QWidget *other : shownWindows()) {
+            if (other != window && other != m_main.get())
+                QVERIFY2(!other->frameGeometry().intersects(place),
+                         qPrintable(name + u" over "_s + other->objectName() + u' '
+                                    + describe(other->frameGeometry())));
+        }
+    }
+
+private:
+    std::unique_ptr<ShellFixture> m_fx;
+    std::unique_ptr<frmMain> m_main;
+};
+
+// A text shown whole in its widget.
+bool showsWhole(const QWidget *widget, const QString &text, int padding)
+{
+    return widget->fontMetrics().horizontalAdvance(text) + padding <= widget->contentsRect().width();
+}
+
+} // namespace
+
+// Daily use of the program on the screens people have: what opening a base
+// shows, where windows open, the keyboard, the filter table across a revert.
+class TestDailyUse : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void openingShowsWorkFittedToTheScreen_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("laptop 1366x768") << QSize(1366, 768);
+        QTest::newRow("desktop 1920x1080") << QSize(1920, 1080);
+    }
+
+    void openingShowsWorkFittedToTheScreen()
+    {
+        QFETCH(QSize, screen);
+        SampleRun run(screen);
+        run.openSample();
+
+        // The book list and the book window, side by side, pressed on the bar.
+        frmSeznam *list = run.windows().seznam();
+        frmKniha *book = run.windows().kniha();
+        QVERIFY(list->isVisible());
+        QVERIFY(book->isVisible());
+        QVERIFY(run.main()->toggle(ToolWindows::BookList)->isChecked());
+        QVERIFY(run.main()->toggle(ToolWindows::Book)->isChecked());
+        run.verifyFreePlace(list);
+        run.verifyFreePlace(book);
+        QCOMPARE(book->frameGeometry().top(), list->frameGeometry().top());
+        QVERIFY(book->frameGeometry().left() > list->frameGeometry().right());
+        // The list reaches down to the bottom of the screen.
+        QCOMPARE(list->frameGeometry().bottom(), run.screen().bottom());
+
+        // Nothing of the book window is cut: every panel, the cover too, lies
+        // inside it and no sideways scroll bar hides a column.
+        QVERIFY(book->scrollBar()->isHidden());
+        QFrame *cover = book->panel(Item::CoverImage);
+        QVERIFY(cover->isVisibleTo(book));
+        const QRect coverOnScreen(cover->mapToGlobal(QPoint(0, 0)), cover->size());
+        QVERIFY2(book->frameGeometry().contains(coverOnScreen), qPrintable(describe(coverOnScreen)));
+        QVERIFY(run.screen().contains(coverOnScreen));
+
+        // The author selector shows its all-authors entry whole, and the list
+        // its titles.
+        auto *selector = list->findChild<QComboBox *>(u"cmbSeznamAutoru"_s);
+        QCOMPARE(selector->currentText(), BookSelection::AllAuthorsEntry);
+        QVERIFY(showsWhole(selector, BookSelection::AllAuthorsEntry.trimmed(), 24));
+        if (screen.width() >= 1920) {
+            QTreeView *view = list->list();
+            int whole = 0;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                whole += showsWhole(view->viewport(), view->model()->index(row, 0).data().toString(), 8) ? 1 : 0;
+            QVERIFY2(whole * 10 >= view->model()->rowCount() * 9,
+                     qPrintable(u"%1 of %2 titles whole"_s.arg(whole).arg(view->model()->rowCount())));
+        }
+    }
+
+    void windowsOpenBesideTheOthers()
+    {
+        SampleRun run(QSize(1920, 1080));
+        run.openSample();
+        // The writer database and the search window, each where nothing stands.
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Writer), Qt::LeftButton);
+        run.verifyFreePlace(run.windows().window(ToolWindows::Writer));
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Search), Qt::LeftButton);
+        run.verifyFreePlace(run.windows().window(ToolWindows::Search));
+
+        // The loans window at the size its columns need.
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Loans), Qt::LeftButton);
+        ToolWindow *loans = run.windows().window(ToolWindows::Loans);
+        QVERIFY(loans->isVisible());
+        QVERIFY2(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips), qPrintable(describe(loans->geometry())));
+        QVERIFY(loans->frameGeometry().top() > run.main()->frameGeometry().bottom());
+
+        // "Uspořádat okna": every shown window on the screen below the bar,
+        // none over another, the loans window too.
+        QTest::mouseClick(run.main()->findChild<QPushButton *>(u"Command3"_s), Qt::LeftButton);
+        for (int which : {ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer, ToolWindows::Search,
+                          ToolWindows::Loans})
+            run.verifyFreePlace(run.windows().window(which));
+        QVERIFY(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips));
+
+        // The statistics, from the Nástroje menu, below the bar and not over
+        // the book list and the book window.
+        run.windows().setToggle(ToolWindows::Writer, false);
+        run.windows().setToggle(ToolWindows::Search, false);
+        run.windows().setToggle(ToolWindows::Loans, false);
+        run.main()->findChild<QAction *>(u"mnuStatistika"_s)->trigger();
+        QWidget *statistics = run.shell().program().statistics();
+        QVERIFY(statistics);
+        run.verifyFreePlace(statistics);
+        statistics->hide();
+
+        // The ISBN box of the book list (Ctrl+I), likewise.
+        frmSeznam *list = run.windows().seznam();
+        list->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(list));
+        QTest::keyClick(list->list(), Qt::Key_I, Qt::ControlModifier);
+        QVERIFY(list->isbnEntry());
+        run.verifyFreePlace(list->isbnEntry());
+    }
+
+    // A new base in a folder typed that does not exist yet: offered to be
+    // made, then "Hotovo" opens the new base.
+    void newBaseWizardMakesTheFolderAndOpensTheBase()
+    {
+        SampleRun run(QSize(1366, 768));
+        ProgramUnderTest &shell = run.shell();
+        AppState &state = shell.state();
+        state.TemplatesFolder = QDir(state.ProgramFolder).filePath(u"sablony/"_s);
+        QVERIFY(QDir().mkpath(state.TemplatesFolder));
+        TestSupport::writeAll(state.TemplatesFolder + u"Základní.svs"_s, "100\r\n 0 \r\n 1 \r\n 13 \r\n");
+        run.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.main()));
+        QTest::keyClick(run.main(), Qt::Key_N, Qt::ControlModifier);
+        frmNew *wizard = shell.program().newBaseWizard();
+        QVERIFY(wizard && wizard->isVisible());
+        // The folder label is spelt right.
+        QVERIFY(wizard->findChild<QLabel *>(u"Label3"_s)->text().contains(u"soubory databáze"_s));
+        QTest::mouseClick(wizard->findChild<QPushButton *>(u"Command1"_s), Qt::LeftButton);
+        QVERIFY(wizard->onSecondPage());
+        const QString folder = QDir(state.ProgramFolder).filePath(u"../Knihy/Domácí"_s);
+        auto *folderBox = wizard->findChild<QLineEdit *>(u"txtSlozka"_s);
+        folderBox->setFocus();
+        QTest::keyClicks(folderBox, QDir::cleanPath(folder));
+        run.dialogs().answerMessage(DialogService::Answer::Yes);
+        QTest::mouseClick(wizard->findChild<QPushButton *>(u"cmdHotovo"_s), Qt::LeftButton);
+
+        QCOMPARE(run.dialogs().last().text,
+                 u"Složka „%1“ neexistuje. Vytvořit ji?"_s.arg(QDir::toNativeSeparators(QDir::cleanPath(folder))));
+        QVERIFY(QFileInfo::exists(QDir::cleanPath(folder) + u"/main.svd"_s));
+        QVERIFY(state.base.isOpen);
+        QCOMPARE(state.base.folder, QDir::cleanPath(folder) + u'/');
+        QVERIFY(run.windows().seznam()->isVisible());
+        QVERIFY(run.windows().kniha()->isVisible());
+        QCOMPARE(run.dialogs().pendingAnswers(), qsizetype(0));
+    }
+
+    // "Nová kniha": what the user types next is the new book's title.
+    void newBookTakesTheTypedTitle()
+    {
+        MainWindowRun run;
+        run.writeBase({BookFixture::book({{Item::Title, u"Babička"_s}, {Item::Author, u"Božena Němcová"_s}})});
+        run.start();
+        run.list()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.list()));
+        auto *tools = run.list()->findChild<QToolBar *>(u"toolKniha"_s);
+        QAction *add = nullptr;
+        for (QAction *action : tools->actions()) {
+            if (action->text() == u"Nová kniha"_s)
+                add = action;
+        }
+        QVERIFY(add);
+        QTest::mouseClick(tools->widgetForAction(add), Qt::LeftButton);
+        auto *title = run.book()->findChild<QLineEdit *>(u"txtJmenoKnihy"_s);
+        QTRY_COMPARE(QApplication::focusWidget(), title);
+        QCOMPARE(title->selectedText(), u"Nový záznam"_s);
+        QTest::keyClicks(QApplication::focusWidget(), u"Krakatit"_s);
+        QCOMPARE(title->text(), u"Krakatit"_s);
+        QTest::keyClick(title, Qt::Key_Tab);
+        QVERIFY(run.rowOfTitle(u"Krakatit"_s) >= 0);
+
+        run.close(true);
+        const QList<BookRecord> saved = run.savedBooks();
+        QCOMPARE(saved.size(), 2);
+        QCOMPARE(BookTexts::text(saved.last(), Item::Title), u"Krakatit"_s);
+    }
+
+    // "Vrátit se k původnímu" reads the same base again: the filter table
+    // keeps its rows and hidden count, less the books that are gone; only
+    // another base empties it.
+    void revertKeepsTheFilterTable()
+    {
+        MainWindowRun run;
+        run.writeBase({BookFixture::book({{Item::Title, u"Audience"_s}}), BookFixture::book({{Item::Title, u"Babička"_s}}),
+                       BookFixture::book({{Item::Title, u"Čapí hnízdo"_s}})});
+        run.start();
+        // A book added and not saved.
+        run.list()->cmdPridat();
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Filter), Qt::LeftButton);
+        frmFiltr *filter = run.windows().filtr();
+        QVERIFY(filter->isVisible());
+        filter->mnuNewAktual();
+        QCOMPARE(filter->model()->rowCount(), 4);
+        // "Audience" hidden with the table's key.
+        filter->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(filter));
+        const int audience = filter->model()->findRowStartingWith(u"Audience"_s);
+        QTreeView *table = filter->table();
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualRect(table->model()->index(audience, 0)).center());
+        QTest::keyClick(table, Qt::Key_H, Qt::ControlModifier);
+        QTRY_COMPARE(filter->statusText(2), u"1 položka schována"_s);
+
+        run.dialogs().answerMessage(DialogService::Answer::Yes);
+        run.main()->findChild<QAction *>(u"mnuVratit"_s)->trigger();
+        QCOMPARE(run.state().base.books.count(), 3);
+        QStringList titles;
+        for (int row = 0; row < filter->model()->rowCount(); ++row)
+            titles.append(filter->model()->cellText(row, 0));
+        QCOMPARE(titles, (QStringList{u"Babička"_s, u"Čapí hnízdo"_s}));
+        QTRY_COMPARE(filter->statusText(2), u"1 položka schována"_s);
+        QCOMPARE(filter->statusText(1), u"Celkem 2 položky"_s);
+
+        // Another base: the table starts empty.
+        const QString other = run.outside(u"druha"_s);
+        TestBases::write(other, {{u"Krakatit"_s, u"Karel Čapek"_s}});
+        run.dialogs().answerFolder(other);
+        run.main()->cmdOpenBase();
+        QCOMPARE(run.state().base.folder, other + u'/');
+        QCOMPARE(filter->model()->rowCount(), 0);
+        QTRY_COMPARE(filter->statusText(2), u"0 položek schováno"_s);
+        run.close(std::nullopt);
+    }
+};
+
+QTEST_MAIN(TestDailyUse)
+#include "test_dailyuse.moc"
