@@ -12,13 +12,19 @@
 #include "ui/loans/frmVypujcky.h"
 #include "ui/schema/frmNew.h"
 #include "ui/search/frmFiltr.h"
+#include "ui/shell/FrameOperations.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
+#include "ui/shell/frmNastaveni.h"
+#include "ui/shell/frmSelectFolder.h"
 #include "ui/stats/frmStatistika.h"
 
 #include <QAction>
+#include <QAbstractButton>
 #include <QComboBox>
+#include <QMainWindow>
+#include <QToolButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -109,6 +115,88 @@ private:
     std::unique_ptr<ShellFixture> m_fx;
     std::unique_ptr<frmMain> m_main;
 };
+
+// The letter a caption gives Alt (the one after a single '&'), or a null
+// character when it has none.
+QChar accelerator(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return {};
+}
+
+bool hasLetters(const QString &caption)
+{
+    return std::any_of(caption.cbegin(), caption.cend(), [](QChar c) { return c.isLetter(); });
+}
+
+// Every menu and every button the user can reach in `window`: each has an
+// accelerator, none the same as another of the window (a menu's entries
+// among themselves). Texts of symbols (">|<", "..", "-->>") and the buttons
+// of the toolbars, which show pictures, have none. Problems are appended.
+void checkAccelerators(QWidget *window, QStringList &problems)
+{
+    const QString where = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                         : window->objectName();
+    QMap<QChar, QString> taken;
+    const auto take = [&](const QString &caption, const QString &what) {
+        if (caption.isEmpty() || !hasLetters(caption))
+            return;
+        const QChar key = accelerator(caption);
+        if (key.isNull())
+            problems << u"%1: %2 „%3“ has no accelerator"_s.arg(where, what, caption);
+        else if (taken.contains(key))
+            problems << u"%1: Alt+%2 both „%3“ and „%4“"_s.arg(where, QString(key.toUpper()), taken[key], caption);
+        else
+            taken.insert(key, caption);
+    };
+    QList<const QAbstractButton *> titleButtons;
+    if (auto *tool = qobject_cast<ToolWindow *>(window))
+        titleButtons = {tool->arrangeButton(), tool->closeButton()};
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        for (QAction *menu : main->menuBar()->actions())
+            take(menu->text(), u"menu"_s);
+    }
+    for (const QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+        if (button->window() != window || !button->isVisibleTo(window) || titleButtons.contains(button))
+            continue;
+        const auto *tool = qobject_cast<const QToolButton *>(button);
+        if (tool && (tool->defaultAction() || qobject_cast<const QToolBar *>(tool->parentWidget())))
+            continue; // a toolbar's picture
+        take(button->text(), u"button"_s);
+    }
+    // The menus of the window, each with its own letters.
+    QList<QMenu *> menus = window->findChildren<QMenu *>();
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        for (QAction *menu : main->menuBar()->actions()) {
+            if (menu->menu() && !menus.contains(menu->menu()))
+                menus.append(menu->menu());
+        }
+    }
+    for (QMenu *menu : std::as_const(menus)) {
+        QMap<QChar, QString> entries;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible() || action->text().isEmpty())
+                continue;
+            const QChar key = accelerator(action->text());
+            const QString name = where + u" / " + (menu->title().isEmpty() ? menu->objectName() : menu->title());
+            if (key.isNull())
+                problems << u"%1: entry „%2“ has no accelerator"_s.arg(name, action->text());
+            else if (entries.contains(key))
+                problems << u"%1: Alt+%2 both „%3“ and „%4“"_s.arg(name, QString(key.toUpper()), entries[key],
+                                                                    action->text());
+            else
+                entries.insert(key, action->text());
+        }
+    }
+}
 
 // A text shown whole in its widget.
 bool showsWhole(const QWidget *widget, const QString &text, int padding)
@@ -256,6 +344,88 @@ private Q_SLOTS:
         QVERIFY(run.windows().seznam()->isVisible());
         QVERIFY(run.windows().kniha()->isVisible());
         QCOMPARE(run.dialogs().pendingAnswers(), qsizetype(0));
+    }
+
+    // One walk over every window of the program, as many as a run opens:
+    // windows other parts add are checked as well.
+    void everyMenuAndButtonHasItsOwnAccelerator()
+    {
+        SampleRun run(QSize(1920, 1080));
+        run.openSample();
+        ProgramUnderTest &shell = run.shell();
+        for (int which = 0; which < ToolWindows::Count; ++which)
+            run.windows().window(which)->show();
+        FrameOperations &frame = shell.frame();
+        frame.showStatistics();
+        frame.showBaseProperties();
+        frame.showNewBaseWizard();
+        frame.showLookupSources(run.main());
+        run.windows().filtr()->mnuNewAktual();
+        frame.showExportWizard();
+        run.main()->showAbout();
+        run.main()->showDebug();
+        run.windows().seznam()->cmdNovaZIsbn();
+        run.windows().kniha()->EditNote();
+        frmNastaveni options(shell, run.main());
+        options.show();
+        frmSelectFolder folders(run.dialogs(), run.main());
+        folders.setCreateEnabled(true);
+        folders.show();
+        QTest::qWait(0);
+
+        QStringList problems;
+        QList<QWidget *> windows;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !qobject_cast<QMenu *>(window)) {
+                windows.append(window);
+                checkAccelerators(window, problems);
+            }
+        }
+        QVERIFY2(windows.size() >= 18, qPrintable(QString::number(windows.size())));
+        // The wizard's second page too.
+        frmNew *wizard = shell.program().newBaseWizard();
+        QTest::mouseClick(wizard->findChild<QPushButton *>(u"Command1"_s), Qt::LeftButton);
+        QVERIFY(wizard->onSecondPage());
+        checkAccelerators(wizard, problems);
+        problems.removeDuplicates();
+        QVERIFY2(problems.isEmpty(), qPrintable(u"\n"_s + problems.join(u'\n')));
+        options.close();
+        folders.cmdZrusit();
+    }
+
+    // Ctrl+1 … Ctrl+7 show a tool window and give it the keyboard; Ctrl+Tab
+    // and Ctrl+Shift+Tab go round the shown ones.
+    void windowKeysReachTheToolWindows()
+    {
+        SampleRun run(QSize(1366, 768));
+        run.openSample();
+        run.main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.main()));
+        ToolWindow *writer = run.windows().window(ToolWindows::Writer);
+        QTest::keySequence(run.main(), QKeySequence(Qt::CTRL | Qt::Key_3));
+        QVERIFY(writer->isVisible());
+        QVERIFY(run.main()->toggle(ToolWindows::Writer)->isChecked());
+        QTRY_COMPARE(QApplication::activeWindow(), writer);
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->window() == writer);
+
+        // Round the shown ones in their order: list, book, writer.
+        QWidget *list = run.windows().seznam();
+        QWidget *book = run.windows().kniha();
+        QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_Tab));
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : list,
+                           QKeySequence(Qt::CTRL | Qt::Key_Tab));
+        QTRY_COMPARE(QApplication::activeWindow(), book);
+        QTest::keySequence(QApplication::focusWidget() ? QApplication::focusWidget() : book,
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab));
+        QTRY_COMPARE(QApplication::activeWindow(), list);
+
+        // The author index, which has no toggle, and the loans window.
+        QTest::keySequence(list, QKeySequence(Qt::CTRL | Qt::Key_7));
+        QTRY_VERIFY(run.windows().window(ToolWindows::AuthorIndex)->isVisible());
+        run.verifyFreePlace(run.windows().window(ToolWindows::AuthorIndex));
+        QTest::keySequence(run.main(), QKeySequence(Qt::CTRL | Qt::Key_6));
+        QTRY_VERIFY(run.windows().window(ToolWindows::Loans)->isVisible());
     }
 
     // "Nová kniha": what the user types next is the new book's title.

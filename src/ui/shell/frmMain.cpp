@@ -26,6 +26,7 @@
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
+#include "ui/shell/WindowKeys.h"
 #include "ui/shell/frmAbout.h"
 #include "ui/shell/frmDebug.h"
 #include "ui/shell/frmNapoveda.h"
@@ -155,6 +156,8 @@ void frmMain::buildMenus()
     connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
             [this] { m_shell.frame().showStatistics(); });
+
+    m_windowKeys = new WindowKeys(m_shell.windows(), menuBar(), this);
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
@@ -408,6 +411,7 @@ void frmMain::refresh()
     for (QPushButton *button : m_toggles)
         button->setEnabled(open);
     m_toolsMenu->menuAction()->setEnabled(open);
+    m_windowKeys->setEnabled(open);
     // A read-only base is looked at: nothing that writes its folder is offered.
     const bool readOnly = open && state.base.isReadOnly();
     m_propertiesTool->setEnabled(open && !readOnly);

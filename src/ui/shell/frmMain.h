@@ -13,6 +13,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class Shell;
+class WindowKeys;
 class frmAbout;
 class frmDebug;
 class frmNapoveda;
@@ -118,6 +119,7 @@ private:
     QWidget *m_hint = nullptr;
     QString m_documentsFolder;
     QMenu *m_toolsMenu = nullptr;
+    WindowKeys *m_windowKeys = nullptr;
     QAction *m_save = nullptr;
     QAction *m_revert = nullptr;
     QAction *m_restoreBackup = nullptr;
