@@ -5,7 +5,9 @@
 #include "TestSupport.h"
 #include "core/books/BookSelection.h"
 #include "core/search/FilterTableModel.h"
+#include "core/items/ItemNames.h"
 #include "core/storage/BaseFolder.h"
+#include "core/storage/BookTexts.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmNovaZIsbn.h"
 #include "ui/books/frmSeznam.h"
@@ -32,7 +34,10 @@
 #include <QPushButton>
 #include <QToolBar>
 #include <QTreeView>
+#include <QStandardPaths>
 #include <QtTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 

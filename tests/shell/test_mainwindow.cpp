@@ -202,9 +202,12 @@ private Q_SLOTS:
         QCOMPARE(windows().seznam()->rowCount(), 3);
         QCOMPARE(windows().seznam()->statusText(1), QString());
         QCOMPARE(windows().seznam()->statusText(2), u"3 položky"_s);
-        // No tool window shows until the user asks (nothing remembered).
+        // Nothing remembered: the book list and the book window show the base.
         for (int i = 0; i < ToolWindows::Count; ++i)
-            QVERIFY(!windows().exists(i) || !windows().window(i)->isVisible());
+            QCOMPARE(windows().exists(i) && windows().window(i)->isVisible(),
+                     i == ToolWindows::BookList || i == ToolWindows::Book);
+        QVERIFY(m_main->toggle(ToolWindows::BookList)->isChecked());
+        QVERIFY(m_main->toggle(ToolWindows::Book)->isChecked());
     }
 
     void defaultBaseOpensWhileTheSplashShows()
@@ -1061,7 +1064,8 @@ private Q_SLOTS:
     {
         startWithBaseA();
         m_main->show();
-        m_main->toggle(0)->click();
+        // The base opened with the book list and the book window; the latter goes, the filter comes.
+        m_main->toggle(1)->click();
         m_main->toggle(4)->click();
         m_main->setWindowState(Qt::WindowMinimized);
         QVERIFY(!windows().seznam()->isVisible());

@@ -48,6 +48,8 @@
 #include <QStringListModel>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace {
 
 ToolWindow::Frame frame()

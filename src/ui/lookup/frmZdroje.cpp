@@ -117,7 +117,8 @@ void frmZdroje::fitColumns()
     int columns = m_table->verticalHeader()->width() + 2 * m_table->frameWidth();
     for (int column = 0; column + 1 < Columns; ++column)
         columns += m_table->columnWidth(column);
-    const int needed = columns + m_table->horizontalHeader()->sectionSizeFromContents(Columns - 1).width()
+    const QString lastHeader = m_table->horizontalHeaderItem(Columns - 1)->text();
+    const int needed = columns + m_table->horizontalHeader()->fontMetrics().horizontalAdvance(lastHeader) + 24
         + m_sideWidth;
     if (width() < needed)
         resize(needed, height());

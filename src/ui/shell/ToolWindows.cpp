@@ -261,7 +261,7 @@ QVector<QRect> ToolWindows::shownPlaces(const QWidget *except) const
 {
     QVector<QRect> places;
     for (const QPointer<ToolWindow> &w : m_windows) {
-        if (w && w != except && w->isVisible())
+        if (w && w.data() != except && w->isVisible())
             places.append(w->frameGeometry());
     }
     return places;

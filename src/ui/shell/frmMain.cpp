@@ -186,7 +186,8 @@ void frmMain::buildEditMenu()
 
     QUndoStack &stack = m_shell.history().stack();
     const auto named = [](const QString &command, const QString &step) {
-        return step.isEmpty() ? command : command + QStringLiteral(": ") + step;
+        // A '&' of a book's title is shown, not taken for an accelerator.
+        return step.isEmpty() ? command : command + QStringLiteral(": ") + QString(step).replace(u'&', QStringLiteral("&&"));
     };
     const auto follow = [this, &stack, named] {
         m_undo->setEnabled(stack.canUndo());
