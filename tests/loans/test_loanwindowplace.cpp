@@ -66,7 +66,7 @@ void TestLoanWindowPlace::toggleShowsAndHidesIt()
 {
     start();
     QPushButton *toggle = m_main->toggle(ToolWindows::Loans);
-    QCOMPARE(toggle->text(), u"Výpůjčky"_s);
+    QCOMPARE(toggle->text(), u"Výpů&jčky"_s);
     QVERIFY(toggle->isVisibleTo(m_main.get()));
     QVERIFY(toggle->isEnabled());
     QVERIFY(!windows().exists(ToolWindows::Loans));

@@ -292,7 +292,7 @@ private Q_SLOTS:
                  u"Založte novou databázi (Ctrl+N), otevřete existující (Ctrl+O), nebo si prohlédněte ukázkovou "
                  "knihovnu."_s);
         auto *button = m_main->findChild<QPushButton *>(u"cmdUkazka"_s);
-        QCOMPARE(button->text(), u"Otevřít ukázkovou knihovnu"_s);
+        QCOMPARE(button->text(), u"O&tevřít ukázkovou knihovnu"_s);
         QVERIFY(QRect(QPoint(0, 0), m_main->size()).contains(QRect(button->mapTo(m_main.get(), QPoint(0, 0)),
                                                                     button->size())));
         QTest::mouseClick(button, Qt::LeftButton);

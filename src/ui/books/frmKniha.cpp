@@ -197,8 +197,8 @@ void frmKniha::buildPanels()
     const int fullWidth = BookWindowLayout::PanelWidth - 1860;
     // The buttons beside the title and the author as wide as their texts
     // need (at least the older program's width); the boxes give way.
-    auto *test = new QPushButton(QStringLiteral("test"), m_panels[Item::Title]);
-    auto *show = new QPushButton(QStringLiteral("ukaž"), m_panels[Item::Author]);
+    auto *test = new QPushButton(QStringLiteral("&test"), m_panels[Item::Title]);
+    auto *show = new QPushButton(QStringLiteral("&ukaž"), m_panels[Item::Author]);
     const auto textRoom = [](const QPushButton *b) { return b->fontMetrics().horizontalAdvance(b->text()) + 16; };
     const int buttonWidth = std::max({px(ButtonWidth), textRoom(test), textRoom(show)});
     const int boxRight = px(BookWindowLayout::InputLeft + fullWidth);
@@ -599,7 +599,7 @@ void frmKniha::buildLoanStrip()
     m_loanStrip->setAutoFillBackground(true);
     m_loanLine = new QLabel(m_loanStrip);
     m_loanLine->setObjectName(QStringLiteral("lblPujceno"));
-    m_loanButton = new QPushButton(QStringLiteral("Půjčit…"), m_loanStrip);
+    m_loanButton = new QPushButton(QStringLiteral("&Půjčit…"), m_loanStrip);
     m_loanButton->setObjectName(QStringLiteral("cmdPujcitVratit"));
     m_loanButton->setFocusPolicy(Qt::NoFocus);
     connect(m_loanButton, &QPushButton::clicked, this, [this] {
@@ -617,7 +617,7 @@ void frmKniha::showLoan()
     const LoanBook &loans = m_shell.loans();
     const int loan = loans.openLoanOf(m_shownRecord);
     m_loanLine->setText(loan >= 0 ? LoanMessages::lentLine(loans.loans()[loan]) : QString());
-    m_loanButton->setText(loan >= 0 ? QStringLiteral("Vrátit") : QStringLiteral("Půjčit…"));
+    m_loanButton->setText(loan >= 0 ? QStringLiteral("&Vrátit") : QStringLiteral("&Půjčit…"));
     m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready
                              && !m_shell.state().base.isReadOnly());
 }

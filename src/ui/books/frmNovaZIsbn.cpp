@@ -40,7 +40,7 @@ frmNovaZIsbn::frmNovaZIsbn(Shell &shell, Operations operations, QWidget *parent)
     m_log->setTextElideMode(Qt::ElideNone);
     m_log->setResizeMode(QListView::Adjust);
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     close->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;

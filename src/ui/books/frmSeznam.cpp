@@ -84,7 +84,7 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
         QStringLiteral("Otevře okno se seznamem autorů, kde můžete pohodlně nalistovat vybraného autora"));
     m_listLabel = new QLabel(QStringLiteral("Seznam knih"), content());
     m_listLabel->setObjectName(QStringLiteral("Label2"));
-    m_multiAdd = new QCheckBox(QStringLiteral("Vícenásobné vkládání"), content());
+    m_multiAdd = new QCheckBox(QStringLiteral("&Vícenásobné vkládání"), content());
     m_multiAdd->setObjectName(QStringLiteral("chkMultiAdd"));
 
     m_tools = new QToolBar(content());
@@ -127,12 +127,12 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
-    m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::addBookToType);
-    m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
+    m_menu->addAction(QStringLiteral("&Přidat knihu"), this, &frmSeznam::addBookToType);
+    m_deleteAction = m_menu->addAction(QStringLiteral("&Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
+    m_menu->addAction(QStringLiteral("Sestavit &index autorů"), this, &frmSeznam::MakeAuthorIndex);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
+    m_menu->addAction(QStringLiteral("&Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
         ->setObjectName(QStringLiteral("actDoplnitZIsbn"));
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);

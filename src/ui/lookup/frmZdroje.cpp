@@ -47,9 +47,9 @@ frmZdroje::frmZdroje(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *add = button(QStringLiteral("&Přidat"), "cmdPridat", this);
-    auto *remove = button(QStringLiteral("&Odebrat"), "cmdOdebrat", this);
-    auto *up = button(QStringLiteral("Nahoru"), "cmdNahoru", this);
-    auto *down = button(QStringLiteral("Dolů"), "cmdDolu", this);
+    auto *remove = button(QStringLiteral("Ode&brat"), "cmdOdebrat", this);
+    auto *up = button(QStringLiteral("Na&horu"), "cmdNahoru", this);
+    auto *down = button(QStringLiteral("&Dolů"), "cmdDolu", this);
     auto *defaults = button(QStringLiteral("&Výchozí"), "cmdVychozi", this);
     auto *cancel = button(QStringLiteral("&Zrušit"), "cmdZrusit", this);
     auto *ok = button(QStringLiteral("&Ok"), "cmdOk", this);

@@ -104,18 +104,18 @@ QWidget *frmNew::buildTemplatePage()
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMain"));
-    QAction *menuNew = m_menu->addAction(QStringLiteral("Nová šablona"));
+    QAction *menuNew = m_menu->addAction(QStringLiteral("&Nová šablona"));
     menuNew->setObjectName(QStringLiteral("mnuNovaSablona"));
-    m_menuEdit = m_menu->addAction(QStringLiteral("Upravit šablonu"));
+    m_menuEdit = m_menu->addAction(QStringLiteral("&Upravit šablonu"));
     m_menuEdit->setObjectName(QStringLiteral("mnuUpravitSablonu"));
     m_menu->addSeparator();
-    m_menuDelete = m_menu->addAction(QStringLiteral("Smazat šablonu"));
+    m_menuDelete = m_menu->addAction(QStringLiteral("&Smazat šablonu"));
     m_menuDelete->setObjectName(QStringLiteral("mnuSmazatSablonu"));
     connect(menuNew, &QAction::triggered, this, &frmNew::cmdVytvorit);
     connect(m_menuEdit, &QAction::triggered, this, &frmNew::cmdUpravit);
     connect(m_menuDelete, &QAction::triggered, this, &frmNew::cmdSmazat);
 
-    auto *import = button(QStringLiteral("Databáze importem..."), "cmbImport", page,
+    auto *import = button(QStringLiteral("Databáze &importem..."), "cmbImport", page,
                           QStringLiteral("Vytvoří databázi importem ze starší verze programu „Tomarium“"));
     auto *edit = button(QStringLiteral("&Upravit"), "Command4", page, QStringLiteral("Upraví vybranou šablonu"));
     auto *create = button(QStringLiteral("&Vytvořit"), "Command3", page, QStringLiteral("Vytvoří novou šablonu"));
@@ -168,12 +168,12 @@ QWidget *frmNew::buildDetailsPage()
                               "Label3", page);
     m_folder = new QLineEdit(page);
     m_folder->setObjectName(QStringLiteral("txtSlozka"));
-    auto *browse = button(QStringLiteral("Nalistovat"), "Command5", page);
+    auto *browse = button(QStringLiteral("&Nalistovat"), "Command5", page);
     connect(browse, &QPushButton::clicked, this, &frmNew::cmdNalistovat);
 
     auto *frame = new QGroupBox(QStringLiteral("Upřesňující nastavení"), page);
     frame->setObjectName(QStringLiteral("Frame2"));
-    m_default = new QCheckBox(QStringLiteral("Nastavit tuto databázi jako výchozí"), frame);
+    m_default = new QCheckBox(QStringLiteral("Nastavit tuto databázi jako &výchozí"), frame);
     m_default->setObjectName(QStringLiteral("chkVychozi"));
     m_default->setToolTip(QStringLiteral("Nastaví tuto databázi jako výchozí. To znamená, že se otevře vždy při "
                                          "startu programu"));
