@@ -92,9 +92,13 @@ void WindowKeys::showAndFocus(int which)
     window->activateWindow();
     // The keyboard goes to the control it had last, else to the first one.
     QWidget *focus = window->focusWidget();
-    if (!focus || !focus->isVisible())
-        window->focusNextChild();
-    else
+    if (!focus || !focus->isVisible()) {
+        focus = window->nextInFocusChain();
+        while (focus != window
+               && !(focus->isVisibleTo(window) && focus->isEnabled() && (focus->focusPolicy() & Qt::TabFocus)))
+            focus = focus->nextInFocusChain();
+    }
+    if (focus && focus != window)
         focus->setFocus(Qt::ShortcutFocusReason);
 }
 
