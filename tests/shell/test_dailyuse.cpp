@@ -274,32 +274,8 @@ private Q_SLOTS:
     {
         SampleRun run(QSize(1920, 1080));
         run.openSample();
-        // The writer database and the search window, each where nothing stands.
-        QTest::mouseClick(run.main()->toggle(ToolWindows::Writer), Qt::LeftButton);
-        run.verifyFreePlace(run.windows().window(ToolWindows::Writer));
-        QTest::mouseClick(run.main()->toggle(ToolWindows::Search), Qt::LeftButton);
-        run.verifyFreePlace(run.windows().window(ToolWindows::Search));
-
-        // The loans window at the size its columns need.
-        QTest::mouseClick(run.main()->toggle(ToolWindows::Loans), Qt::LeftButton);
-        ToolWindow *loans = run.windows().window(ToolWindows::Loans);
-        QVERIFY(loans->isVisible());
-        QVERIFY2(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips), qPrintable(describe(loans->geometry())));
-        QVERIFY(loans->frameGeometry().top() > run.main()->frameGeometry().bottom());
-
-        // "Uspořádat okna": every shown window on the screen below the bar,
-        // none over another, the loans window too.
-        QTest::mouseClick(run.main()->findChild<QPushButton *>(u"Command3"_s), Qt::LeftButton);
-        for (int which : {ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer, ToolWindows::Search,
-                          ToolWindows::Loans})
-            run.verifyFreePlace(run.windows().window(which));
-        QVERIFY(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips));
-
-        // The statistics, from the Nástroje menu, below the bar and not over
+        // The statistics, from the Nástroje menu, below the bar and beside
         // the book list and the book window.
-        run.windows().setToggle(ToolWindows::Writer, false);
-        run.windows().setToggle(ToolWindows::Search, false);
-        run.windows().setToggle(ToolWindows::Loans, false);
         run.main()->findChild<QAction *>(u"mnuStatistika"_s)->trigger();
         QWidget *statistics = run.shell().program().statistics();
         QVERIFY(statistics);
@@ -313,6 +289,28 @@ private Q_SLOTS:
         QTest::keyClick(list->list(), Qt::Key_I, Qt::ControlModifier);
         QVERIFY(list->isbnEntry());
         run.verifyFreePlace(list->isbnEntry());
+        list->isbnEntry()->close();
+
+        // The writer database and the search window, each where nothing stands.
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Writer), Qt::LeftButton);
+        run.verifyFreePlace(run.windows().window(ToolWindows::Writer));
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Search), Qt::LeftButton);
+        run.verifyFreePlace(run.windows().window(ToolWindows::Search));
+
+        // The loans window at the size its columns need.
+        QTest::mouseClick(run.main()->toggle(ToolWindows::Loans), Qt::LeftButton);
+        ToolWindow *loans = run.windows().window(ToolWindows::Loans);
+        QVERIFY(loans->isVisible());
+        QVERIFY2(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips), qPrintable(describe(loans->geometry())));
+        run.verifyFreePlace(loans);
+
+        // "Uspořádat okna": every shown window on the screen below the bar,
+        // none over another, the loans window too.
+        QTest::mouseClick(run.main()->centralWidget()->findChild<QPushButton *>(u"Command3"_s), Qt::LeftButton);
+        for (int which : {ToolWindows::BookList, ToolWindows::Book, ToolWindows::Writer, ToolWindows::Search,
+                          ToolWindows::Loans})
+            run.verifyFreePlace(run.windows().window(which));
+        QVERIFY(loans->width() >= ScreenMetrics::toPixels(frmVypujcky::WidthTwips));
     }
 
     // A new base in a folder typed that does not exist yet: offered to be

@@ -176,7 +176,7 @@ void frmExport::buildSecondPage()
     m_html->setObjectName(QStringLiteral("optHtml"));
     m_html->setToolTip(QStringLiteral("Uloží databázi jako HTML soubor"));
     m_html->setChecked(true);
-    m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft &Excel"), formatFrame);
+    m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft E&xcel"), formatFrame);
     m_xls->setObjectName(QStringLiteral("optXls"));
     m_xls->setToolTip(QStringLiteral("Uloží databázi jako sešit aplikace Microsoft Excel XP"));
     connect(m_html, &QRadioButton::toggled, this, &frmExport::formatChosen);
@@ -200,7 +200,7 @@ void frmExport::buildSecondPage()
     m_notePages->setObjectName(QStringLiteral("chkMakeOdkaz"));
     m_notePages->setToolTip(QStringLiteral("Zařídí, že poznámky ke knihám budou na samostatné stránce a v "
                                            "tabulce bude na ně odkaz"));
-    m_newWindow = new QCheckBox(QStringLiteral("Otevírat poznámky v &novém okně"), m_noteFrame);
+    m_newWindow = new QCheckBox(QStringLiteral("Otevírat &poznámky v novém okně"), m_noteFrame);
     m_newWindow->setObjectName(QStringLiteral("chkNoveOkno"));
     m_newWindow->setToolTip(QStringLiteral("Zařídí, že zobrazení vybrané poznámky bude provedeno v novém okně"));
     m_backLink = new QCheckBox(QStringLiteral("Nové okno &bude obsahovat tlačítko „Zpět na obsah“"), m_noteFrame);
@@ -219,8 +219,9 @@ void frmExport::buildSecondPage()
     detailLayout->addWidget(m_noteFrame);
 
     auto *missingFrame = new QGroupBox(QStringLiteral("Text pro chybějící položky"), m_page2);
-    const QString captions[4] = {ExportTexts::MissingNotAvailable, ExportTexts::MissingAbsent,
-                                 ExportTexts::MissingNone, QStringLiteral("vlastní:")};
+    // The texts themselves are the choices' values (MissingText); the captions add the accelerators.
+    const QString captions[4] = {QStringLiteral("N/&A"), QStringLiteral(">> &chybí <<"),
+                                 QStringLiteral(">> n&ení <<"), QStringLiteral("&vlastní:")};
     auto *missingLayout = new QVBoxLayout(missingFrame);
     for (int i = 0; i < 4; ++i) {
         m_missing[i] = new QRadioButton(captions[i], missingFrame);
@@ -472,9 +473,10 @@ QString frmExport::MissingText() const
 {
     if (m_missing[3]->isChecked())
         return m_ownMissing->text();
+    const QString texts[3] = {ExportTexts::MissingNotAvailable, ExportTexts::MissingAbsent, ExportTexts::MissingNone};
     for (int i = 0; i < 3; ++i) {
         if (m_missing[i]->isChecked())
-            return m_missing[i]->text();
+            return texts[i];
     }
     return ExportTexts::MissingNotAvailable;
 }
