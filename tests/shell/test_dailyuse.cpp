@@ -28,6 +28,7 @@
 #include <QMainWindow>
 #include <QToolButton>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,7 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <algorithm>
@@ -268,6 +270,49 @@ private Q_SLOTS:
             QVERIFY2(whole * 10 >= view->model()->rowCount() * 9,
                      qPrintable(u"%1 of %2 titles whole"_s.arg(whole).arg(view->model()->rowCount())));
         }
+    }
+
+    // Texts that were cut: the book window's captions and its "test" and
+    // "ukaž", and the kind of each source ("Open Library").
+    void textsShowWhole()
+    {
+        SampleRun run(QSize(1366, 768));
+        run.openSample();
+        frmKniha *book = run.windows().kniha();
+        int captions = 0;
+        for (int item = 0; item < Item::Count; ++item) {
+            for (const QLabel *label : book->panel(item)->findChildren<QLabel *>(Qt::FindDirectChildrenOnly)) {
+                if (label->text().isEmpty())
+                    continue;
+                ++captions;
+                QVERIFY2(showsWhole(label, label->text(), 0), qPrintable(label->text()));
+            }
+        }
+        QVERIFY(captions >= Item::Count);
+        for (const char *name : {"Command3", "cdmUkazAutora"}) {
+            const auto *button = book->findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY2(showsWhole(button, QString(button->text()).remove(u'&'), 8), name);
+        }
+
+        run.shell().frame().showLookupSources(run.main());
+        QTableWidget *table = nullptr;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->objectName() == u"frmZdroje"_s)
+                table = window->findChild<QTableWidget *>(u"tblZdroje"_s);
+        }
+        QVERIFY(table);
+        QVERIFY(QTest::qWaitForWindowExposed(table->window()));
+        QVERIFY(table->rowCount() > 0);
+        for (int row = 0; row < table->rowCount(); ++row) {
+            auto *kind = qobject_cast<QComboBox *>(table->cellWidget(row, 2));
+            QVERIFY(kind);
+            QVERIFY2(kind->width() >= kind->sizeHint().width(), qPrintable(kind->currentText()));
+        }
+        int columns = 0;
+        for (int column = 0; column + 1 < table->columnCount(); ++column)
+            columns += table->columnWidth(column);
+        QVERIFY(columns <= table->viewport()->width());
+        table->window()->close();
     }
 
     void windowsOpenBesideTheOthers()
