@@ -414,6 +414,16 @@ private Q_SLOTS:
         }
     }
 
+    // The window leaves the book list the width the user gave it, not the width it started with.
+    void widthFollowsTheWidenedBookList()
+    {
+        run().list()->setWidthTwips(6000);
+        run().open();
+        frmKniha *book = run().book();
+        QCOMPARE(book->width(), px(15360 - 6000));
+        QVERIFY(!book->scrollBar()->isHidden());
+    }
+
     void fewItemsKeepOneColumn()
     {
         run().base().VisibleItems.reset();
