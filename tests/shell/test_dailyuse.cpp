@@ -33,6 +33,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QTreeView>
 #include <QStandardPaths>
@@ -193,7 +194,7 @@ void checkAccelerators(QWidget *window, QStringList &problems)
             if (action->isSeparator() || !action->isVisible() || action->text().isEmpty())
                 continue;
             const QChar key = accelerator(action->text());
-            const QString name = where + u" / " + (menu->title().isEmpty() ? menu->objectName() : menu->title());
+            const QString name = where + u" / "_s + (menu->title().isEmpty() ? menu->objectName() : menu->title());
             if (key.isNull())
                 problems << u"%1: entry „%2“ has no accelerator"_s.arg(name, action->text());
             else if (entries.contains(key))
@@ -260,8 +261,8 @@ private Q_SLOTS:
         // The author selector shows its all-authors entry whole, and the list
         // its titles.
         auto *selector = list->findChild<QComboBox *>(u"cmbSeznamAutoru"_s);
-        QCOMPARE(selector->currentText(), BookSelection::AllAuthorsEntry);
-        QVERIFY(showsWhole(selector, BookSelection::AllAuthorsEntry.trimmed(), 24));
+        QCOMPARE(selector->currentText(), AllAuthorsEntry);
+        QVERIFY(showsWhole(selector, AllAuthorsEntry.trimmed(), 24));
         if (screen.width() >= 1920) {
             QTreeView *view = list->list();
             int whole = 0;
@@ -377,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(wizard->findChild<QLabel *>(u"Label3"_s)->text().contains(u"soubory databáze"_s));
         QTest::mouseClick(wizard->findChild<QPushButton *>(u"Command1"_s), Qt::LeftButton);
         QVERIFY(wizard->onSecondPage());
-        const QString folder = QDir(state.ProgramFolder).filePath(u"../Knihy/Domácí"_s);
+        const QString folder = QDir(state.ProgramFolder).filePath(u"../Knihy/Domaci"_s);
         auto *folderBox = wizard->findChild<QLineEdit *>(u"txtSlozka"_s);
         folderBox->setFocus();
         QTest::keyClicks(folderBox, QDir::cleanPath(folder));

@@ -340,16 +340,24 @@ bool ToolWindows::showWorkIfNoneShown()
     // cover must stay in view); the list takes what is left, up to a width
     // that shows a title or an author's name whole, never more than a third
     // of the area, so the other windows still find room beside them.
+    layOutWork();
+    setToggle(BookList, true);
+    setToggle(Book, true);
+    return true;
+}
+
+void ToolWindows::layOutWork()
+{
+    ToolWindow *list = m_windows[std::size_t(BookList)];
+    ToolWindow *book = m_windows[std::size_t(Book)];
     const QRect area = freeArea();
     const int least = std::max(px(m_footprints[BookList].minimumTwips.width()), list->minimumWidth());
     const int room = area.width() - book->width();
     const int width = std::max(least, std::min({room, px(WorkListWidthTwips), area.width() / 3}));
-    list->resize(width, list->height());
-    placeAtDefault(BookList);
-    placeAtDefault(Book);
-    setToggle(BookList, true);
-    setToggle(Book, true);
-    return true;
+    applyPlace(BookList, QRect(area.topLeft(), QSize(width, area.height())));
+    const QSize bookSize = book->size().boundedTo(QSize(std::max(area.width() - width, 1), area.height()));
+    applyPlace(Book, QRect(QPoint(area.left() + width, area.top()), bookSize));
+    m_workPlaces = {list->geometry(), book->geometry()};
 }
 
 bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
@@ -359,6 +367,10 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
         // arrives after it is shown): windows still on their default
         // places follow it.
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            // The first screen's two windows, while still where it put them, follow too.
+            if (m_workPlaces.size() == 2 && exists(BookList) && exists(Book)
+                && m_windows[std::size_t(BookList)]->geometry() == m_workPlaces[0] && m_windows[std::size_t(Book)]->geometry() == m_workPlaces[1])
+                layOutWork();
             for (int i : Toggled) {
                 const QRect placed = m_defaultPlaces[std::size_t(i)];
                 if (placed.isValid() && exists(i) && m_windows[std::size_t(i)]->geometry() == placed)

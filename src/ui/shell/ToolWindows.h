@@ -117,6 +117,8 @@ private:
     // sizable ones grow into the room left over.
     QVector<WindowTiling::Window> tilingRequests(const QVector<int> &which, bool arranging) const;
     void applyPlace(int which, const QRect &place);
+    // The first screen: the book list down the free area and the book window beside it.
+    void layOutWork();
     // Where the shown tool windows stand, but `except`.
     QVector<QRect> shownPlaces(const QWidget *except) const;
 
@@ -130,6 +132,8 @@ private:
     // there follows when the main bar settles on the screen.
     std::array<QRect, Count> m_defaultPlaces{};
     bool m_minimized = false;
+    // Where layOutWork() put the book list and the book window.
+    QVector<QRect> m_workPlaces;
     // Windows waiting for their first show to be placed.
     QVector<QPointer<QWidget>> m_unplaced;
 };
