@@ -85,6 +85,15 @@ public:
         QVERIFY(m_fx->state.base.isOpen);
     }
 
+    // A template for the new-base wizard, as the program ships them.
+    void shipTemplate()
+    {
+        AppState &state = m_fx->state;
+        state.TemplatesFolder = QDir(state.ProgramFolder).filePath(u"sablony/"_s);
+        QVERIFY(QDir().mkpath(state.TemplatesFolder));
+        TestSupport::writeAll(state.TemplatesFolder + u"Základní.svs"_s, "100\r\n 0 \r\n 1 \r\n 13 \r\n");
+    }
+
     frmMain *main() { return m_main.get(); }
     TestWindows windows() { return m_fx->shell->windows(); }
     ProgramUnderTest &shell() { return *m_fx->shell; }
@@ -366,9 +375,7 @@ private Q_SLOTS:
         SampleRun run(QSize(1366, 768));
         ProgramUnderTest &shell = run.shell();
         AppState &state = shell.state();
-        state.TemplatesFolder = QDir(state.ProgramFolder).filePath(u"sablony/"_s);
-        QVERIFY(QDir().mkpath(state.TemplatesFolder));
-        TestSupport::writeAll(state.TemplatesFolder + u"Základní.svs"_s, "100\r\n 0 \r\n 1 \r\n 13 \r\n");
+        run.shipTemplate();
         run.main()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(run.main()));
         QTest::keyClick(run.main(), Qt::Key_N, Qt::ControlModifier);
@@ -404,6 +411,7 @@ private Q_SLOTS:
         ProgramUnderTest &shell = run.shell();
         for (int which = 0; which < ToolWindows::Count; ++which)
             run.windows().window(which)->show();
+        run.shipTemplate();
         FrameOperations &frame = shell.frame();
         frame.showStatistics();
         frame.showBaseProperties();
