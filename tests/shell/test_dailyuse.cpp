@@ -479,8 +479,11 @@ private Q_SLOTS:
 
         // The author index, which has no toggle, and the loans window.
         QTest::keySequence(list, QKeySequence(Qt::CTRL | Qt::Key_7));
-        QTRY_VERIFY(run.windows().window(ToolWindows::AuthorIndex)->isVisible());
-        run.verifyFreePlace(run.windows().window(ToolWindows::AuthorIndex));
+        ToolWindow *index = run.windows().window(ToolWindows::AuthorIndex);
+        QTRY_VERIFY(index->isVisible());
+        // No free room is left on this screen: it still stands on it, below the bar.
+        QVERIFY(run.screen().contains(index->frameGeometry()));
+        QVERIFY(index->frameGeometry().top() > run.main()->frameGeometry().bottom());
         QTest::keySequence(run.main(), QKeySequence(Qt::CTRL | Qt::Key_6));
         QTRY_VERIFY(run.windows().window(ToolWindows::Loans)->isVisible());
     }

@@ -100,7 +100,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     auto *windowsFrame = new QGroupBox(QStringLiteral("Práce s okny"), this);
     m_rememberShown = checkBox(QStringLiteral("&Pamatovat si zobrazení oken"), "chkZobrazeniOken",
                                options.Zobrazeni == 1, windowsFrame);
-    m_rememberPlaces = checkBox(QStringLiteral("Pamatovat si poz&ice oken"), "chkPoziceOken", options.Pozice == 1,
+    m_rememberPlaces = checkBox(QStringLiteral("Pamatovat si pozi&ce oken"), "chkPoziceOken", options.Pozice == 1,
                                 windowsFrame);
     auto *windowsLayout = new QVBoxLayout(windowsFrame);
     windowsLayout->addWidget(m_rememberShown);
