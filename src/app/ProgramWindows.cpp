@@ -101,6 +101,7 @@ void ProgramWindows::registerFactories()
     frame.setFactory(ToolWindows::Filter, [this, opener](QWidget *parent) {
         auto *filter = new frmFiltr(m_shell, parent);
         // Every base opened replaces the records the rows point into.
+        connect(opener, &BaseOpener::opening, filter, &frmFiltr::baseOpening);
         connect(opener, &BaseOpener::baseOpened, filter, &frmFiltr::baseReplaced);
         return filter;
     });
@@ -122,8 +123,10 @@ void ProgramWindows::registerFactories()
     frame.setFootprint(ToolWindows::Writer, {{frmAutor::WidthTwips, 7275}, {frmAutor::WidthTwips, frmAutor::MinHeightTwips}});
     frame.setFootprint(ToolWindows::Search, {{3765, 4650}, {3765, 4650}});
     frame.setFootprint(ToolWindows::Filter, {{7365, 6135}, {frmFiltr::MinSideTwips, frmFiltr::MinSideTwips}});
+    // The loans window is placed never narrower than its columns need: where
+    // the screen has no room it covers least of the others instead.
     frame.setFootprint(ToolWindows::Loans, {{frmVypujcky::WidthTwips, frmVypujcky::HeightTwips},
-                                            {frmVypujcky::MinWidthTwips, frmVypujcky::MinHeightTwips}});
+                                            {frmVypujcky::WidthTwips, frmVypujcky::MinHeightTwips}});
 }
 
 template <typename W>
@@ -243,6 +246,12 @@ void ProgramWindows::MakeAuthorIndex()
 void ProgramWindows::ShowBook()
 {
     kniha()->ShowBook();
+}
+
+void ProgramWindows::startTypingTitle()
+{
+    m_shell.windows().setToggle(ToolWindows::Book, true);
+    kniha()->startTypingTitle();
 }
 
 void ProgramWindows::followBookList()
@@ -446,6 +455,7 @@ void ProgramWindows::showStatistics()
         return;
     if (!m_statistics) {
         m_statistics = new frmStatistika(m_shell, m_shell.windows().mainBar());
+        m_shell.windows().placeOnFirstShow(m_statistics);
         // Another base, or the same one read again, is counted at once.
         connect(&m_shell.opener(), &BaseOpener::baseOpened, m_statistics.data(), [this] {
             if (m_statistics->isVisible())

@@ -76,6 +76,7 @@ public:
     void showAuthorIndex(int leftTwips, int topTwips) override;
 
     // BookWindowOperations
+    void startTypingTitle() override;
     void ShowBook() override;
     void followBookList() override;
     TypedBookTexts typedBookTexts() override;

@@ -33,26 +33,37 @@ private Q_SLOTS:
         QTest::addColumn<int>("containerHeight");
         QTest::addColumn<int>("windowWidth");   // after the frame rules
         QTest::addColumn<int>("windowHeight");
+        QTest::addColumn<int>("stripHeight");   // below the items, counted for the screen's bottom
+        QTest::addColumn<int>("bookListWidth");
 
         // 1024 × 768 pixels with the window's top at 1695.
         QTest::newRow("all items, 1024x768") << allItems() << 15360 << 11520 << 1695
-                                             << 19 << 7 << 10070 << 9045 << 10070 << 9660;
+                                             << 19 << 7 << 10070 << 9045 << 10070 << 9660 << 0 << BookListWidth;
         // A two-column window on a narrow screen is cut to the screen less the book list.
         QTest::newRow("all items, narrow screen") << allItems() << 12000 << 11520 << 1695
-                                                  << 19 << 7 << 10070 << 9045 << 9000 << 9660;
+                                                  << 19 << 7 << 10070 << 9045 << 9000 << 9660 << 0 << BookListWidth;
         // On a very high screen the column ends at the panel that passes 8900.
         QTest::newRow("all items, high screen") << allItems() << 15360 << 40000 << 1695
-                                                << 19 << 7 << 10070 << 9045 << 10070 << 9660;
+                                                << 19 << 7 << 10070 << 9045 << 10070 << 9660 << 0 << BookListWidth;
         // Three panels of 375 make 1125, more than the container's 1095.
         QTest::newRow("items 0 1 5") << QVector<int>{0, 1, 5} << 15360 << 11520 << 1695
-                                     << 3 << -1 << 5055 << 1125 << 5070 << 1740;
+                                     << 3 << -1 << 5055 << 1125 << 5070 << 1740 << 0 << BookListWidth;
         QTest::newRow("items 0 1") << QVector<int>{0, 1} << 15360 << 11520 << 1695
-                                   << 2 << -1 << 5055 << 1095 << 5070 << 1710;
+                                   << 2 << -1 << 5055 << 1095 << 5070 << 1710 << 0 << BookListWidth;
         QTest::newRow("no items") << QVector<int>{} << 15360 << 11520 << 1695
-                                  << 0 << -1 << 5055 << 1095 << 5070 << 1710;
+                                  << 0 << -1 << 5055 << 1095 << 5070 << 1710 << 0 << BookListWidth;
         // Fourteen note panels: 7 × 1215 = 8505, the eighth passes 8900.
         QTest::newRow("notes only, high screen") << QVector<int>(14, 12) << 30000 << 40000 << 0
-                                                 << 8 << 6 << 10070 << 9720 << 10070 << 10335;
+                                                 << 8 << 6 << 10070 << 9720 << 10070 << 10335 << 0 << BookListWidth;
+        // The loan strip counts: the first column ends a panel earlier, so
+        // that the window's bottom (1695 + 9285 + 375) stays on the screen.
+        QTest::newRow("all items, 1024x768, loan strip") << allItems() << 15360 << 11520 << 1695
+                                                         << 18 << 8 << 10070 << 8670 << 10070 << 9285 << 375
+                                                         << BookListWidth;
+        // A widened book list leaves the window less of the screen.
+        QTest::newRow("all items, narrow screen, wide list") << allItems() << 12000 << 11520 << 1695
+                                                             << 19 << 7 << 10070 << 9045 << 7500 << 9660 << 0
+                                                             << 4500;
     }
 
     void columns()
@@ -67,9 +78,13 @@ private Q_SLOTS:
         QFETCH(int, containerHeight);
         QFETCH(int, windowWidth);
         QFETCH(int, windowHeight);
+        QFETCH(int, stripHeight);
+        QFETCH(int, bookListWidth);
 
         Input input;
         input.visibleItems = items;
+        input.stripHeight = stripHeight;
+        input.bookListWidth = bookListWidth;
         input.screenWidth = screenWidth;
         input.screenHeight = screenHeight;
         input.windowTop = windowTop;
@@ -103,6 +118,7 @@ private Q_SLOTS:
         QCOMPARE(f.height, windowHeight);
         QCOMPARE(f.closeLeft, windowWidth - 400);
         QCOMPARE(f.scrollBar, containerWidth > windowWidth);
+        QVERIFY(windowTop + f.height + stripHeight <= screenHeight);
     }
 
     void scrollBarOnNarrowScreen()

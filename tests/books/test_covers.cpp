@@ -409,8 +409,14 @@ private Q_SLOTS:
         showWithCover(QString());
         run().book()->EditNote();
         frmEditor *editor = run().book()->noteEditor();
-        editor->textBox()->setPlainText(QString(512, u'a'));
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor));
+        QTest::keyClicks(editor->textBox(), QString(512, u'a'));
         QCOMPARE(editor->bar()->value(), 50);
+        // The bar says what it measures, and the whole text shows.
+        QVERIFY(editor->bar()->isTextVisible());
+        QCOMPARE(editor->bar()->text(), QStringLiteral("Využito 50 % místa"));
+        QVERIFY(editor->bar()->fontMetrics().horizontalAdvance(editor->bar()->text()) < editor->bar()->width());
         editor->textBox()->setPlainText(QString(1020, u'a'));
         editor->textBox()->moveCursor(QTextCursor::End);
         editor->textBox()->insertPlainText(QStringLiteral("bcdefgh"));

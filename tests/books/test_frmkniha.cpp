@@ -368,6 +368,12 @@ private Q_SLOTS:
         run().open();
         QCOMPARE(combo("cmbZanr")->count(), 71);
         QCOMPARE(combo("cmbZanr")->itemText(0), QStringLiteral("- - Jiné / Ostatní - -"));
+        // The genres are spelt right; a book that holds an old spelling shows it as it is.
+        const QStringList genres = entries(combo("cmbZanr"));
+        for (const char16_t *typo : {u"Eorické", u"1 světová válka", u"2 světová válka", u"Dobrodužný"})
+            QVERIFY2(!genres.contains(QString::fromUtf16(typo)), qPrintable(QString::fromUtf16(typo)));
+        for (const char16_t *genre : {u"Erotické", u"1. světová válka", u"2. světová válka", u"Dobrodružný"})
+            QVERIFY2(genres.contains(QString::fromUtf16(genre)), qPrintable(QString::fromUtf16(genre)));
         const QStringList languages = entries(combo("cmbJazyk"));
         QCOMPARE(languages.size(), 20);
         QCOMPARE(languages.indexOf(QStringLiteral("chorvatsky")), languages.indexOf(QStringLiteral("holandsky")) + 1);
@@ -382,15 +388,18 @@ private Q_SLOTS:
         for (int item = 0; item < 26; ++item) {
             QFrame *panel = book->panel(item);
             QVERIFY(!panel->isHidden());
-            QCOMPARE(panel->x(), item < 19 ? 0 : px(BookWindowLayout::PanelWidth));
+            // The loan strip below the items counts: one panel fewer fits the first column.
+            QCOMPARE(panel->x(), item < 18 ? 0 : px(BookWindowLayout::PanelWidth));
             QCOMPARE(panel->frameShape(), item == 0 ? QFrame::Box : QFrame::NoFrame);
         }
-        QCOMPARE(book->panel(19)->y(), 0);
-        QCOMPARE(book->panel(18)->y(), px(9045 - 375));
+        QCOMPARE(book->panel(18)->y(), 0);
+        QCOMPARE(book->panel(17)->y(), px(8670 - 375));
         QCOMPARE(book->width(), px(10070));
-        // The loan line's strip lies below the items.
-        QCOMPARE(book->height(), px(9660 + frmKniha::LoanStripTwips));
-        QCOMPARE(book->container()->size(), QSize(px(10070), px(9045)));
+        // The loan line's strip lies below the items, and the window's bottom on the screen.
+        QCOMPARE(book->height(), px(9285 + frmKniha::LoanStripTwips));
+        QVERIFY2(book->geometry().bottom() < ScreenMetrics::screenSize().height(),
+                 qPrintable(QStringLiteral("bottom %1").arg(book->geometry().bottom())));
+        QCOMPARE(book->container()->size(), QSize(px(10070), px(8670)));
         QVERIFY(book->scrollBar()->isHidden());
 
         // The tab order follows the visible order.
@@ -403,6 +412,16 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             QCOMPARE(next, controls[p + 1]);
         }
+    }
+
+    // The window leaves the book list the width the user gave it, not the width it started with.
+    void widthFollowsTheWidenedBookList()
+    {
+        run().list()->setWidthTwips(6000);
+        run().open();
+        frmKniha *book = run().book();
+        QCOMPARE(book->width(), px(15360 - 6000));
+        QVERIFY(!book->scrollBar()->isHidden());
     }
 
     void fewItemsKeepOneColumn()

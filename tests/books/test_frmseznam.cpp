@@ -404,12 +404,12 @@ private Q_SLOTS:
         QMenu *menu = run().list()->popupMenu();
         const QList<QAction *> actions = menu->actions();
         QCOMPARE(actions.size(), 6);
-        QCOMPARE(actions[0]->text(), QStringLiteral("Přidat knihu"));
-        QCOMPARE(actions[1]->text(), QStringLiteral("Smazat knihu"));
+        QCOMPARE(actions[0]->text(), QStringLiteral("&Přidat knihu"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("&Smazat knihu"));
         QVERIFY(actions[2]->isSeparator());
-        QCOMPARE(actions[3]->text(), QStringLiteral("Sestavit index autorů"));
+        QCOMPARE(actions[3]->text(), QStringLiteral("Sestavit &index autorů"));
         QVERIFY(actions[4]->isSeparator());
-        QCOMPARE(actions[5]->text(), QStringLiteral("Doplnit knihy z ISBN"));
+        QCOMPARE(actions[5]->text(), QStringLiteral("&Doplnit knihy z ISBN"));
         QWidget *viewport = run().list()->list()->viewport();
         run().list()->list()->clearSelection();
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, 300));

@@ -132,6 +132,9 @@ private Q_SLOTS:
         QCOMPARE(builtInGenres().size(), 71);
         QCOMPARE(builtInGenres().first(), QStringLiteral("- - Jiné / Ostatní - -"));
         QCOMPARE(builtInGenres().last(), QStringLiteral("Zpěvník"));
+        // Still in the order of the box.
+        QCOMPARE(builtInGenres().indexOf(QStringLiteral("Erotické")),
+                 builtInGenres().indexOf(QStringLiteral("Encyklopedie")) + 1);
         QCOMPARE(builtInLanguages().size(), 20);
     }
 };

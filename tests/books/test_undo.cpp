@@ -134,14 +134,14 @@ private Q_SLOTS:
         QTest::keyClick(line("txtIsbn"), Qt::Key_Tab);
         QCOMPARE(CleanFixed(record(delta).year), QStringLiteral("1999"));
         QCOMPARE(stack().count(), 2);
-        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: ISBN knihy „Delta“"));
+        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("&Zpět: ISBN knihy „Delta“"));
 
         undoKey(run().book());
         QCOMPARE(line("txtIsbn")->text(), QString());
         QCOMPARE(CleanFixed(record(delta).isbn), QString());
         QCOMPARE(line("txtRok")->text(), QStringLiteral("1999"));
-        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: Rok vydání knihy „Delta“"));
-        QCOMPARE(run().main()->redoAction()->text(), QStringLiteral("Znovu: ISBN knihy „Delta“"));
+        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("&Zpět: Rok vydání knihy „Delta“"));
+        QCOMPARE(run().main()->redoAction()->text(), QStringLiteral("Z&novu: ISBN knihy „Delta“"));
 
         undoKey(run().book());
         QCOMPARE(line("txtRok")->text(), QString());
@@ -221,7 +221,7 @@ private Q_SLOTS:
         QTest::keyClick(table, Qt::Key_Delete, Qt::ShiftModifier); // "Smazat knihu(y)"
         QCOMPARE(filter->model()->rowCount(), 1);
         QCOMPARE(run().list()->rowCount(), 1);
-        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: Smazání 3 knih"));
+        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("&Zpět: Smazání 3 knih"));
 
         undoKey(table);
         for (int i = 0; i < original.size(); ++i)
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(run().list()->listedTitles().first(), QStringLiteral("Aleph"));
         QCOMPARE(run().list()->selectedRecord(), gama);
         QCOMPARE(stack().count(), 1);
-        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("Zpět: Doplnění knihy „Gama“ podle ISBN"));
+        QCOMPARE(run().main()->undoAction()->text(), QStringLiteral("&Zpět: Doplnění knihy „Gama“ podle ISBN"));
         undoKey(run().book());
         QCOMPARE(record(gama), before);
         QCOMPARE(line("txtRok")->text(), QString());

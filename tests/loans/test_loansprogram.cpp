@@ -91,7 +91,7 @@ void TestLoansProgram::deletingABookBeforeALentOneKeepsTheLoan()
     QTRY_VERIFY(menu->isVisible());
     QAction *remove = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Smazat knihu"))
+        if (action->text() == QStringLiteral("&Smazat knihu"))
             remove = action;
     }
     QVERIFY(remove);
@@ -162,7 +162,7 @@ void TestLoansProgram::loanFollowsItsBookThroughDeleteSaveUndo()
     QTRY_VERIFY(menu->isVisible());
     QAction *remove = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text() == QStringLiteral("Smazat knihu"))
+        if (action->text() == QStringLiteral("&Smazat knihu"))
             remove = action;
     }
     QVERIFY(remove);

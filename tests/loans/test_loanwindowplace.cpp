@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "ui/loans/frmVypujcky.h"
 #include "ui/shell/SessionSettings.h"
+#include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/ToolWindows.h"
 #include "ui/shell/frmMain.h"
 
@@ -66,7 +67,7 @@ void TestLoanWindowPlace::toggleShowsAndHidesIt()
 {
     start();
     QPushButton *toggle = m_main->toggle(ToolWindows::Loans);
-    QCOMPARE(toggle->text(), u"Výpůjčky"_s);
+    QCOMPARE(toggle->text(), u"Výpů&jčky"_s);
     QVERIFY(toggle->isVisibleTo(m_main.get()));
     QVERIFY(toggle->isEnabled());
     QVERIFY(!windows().exists(ToolWindows::Loans));
@@ -125,7 +126,12 @@ void TestLoanWindowPlace::olderStoreGivesTheDefaultPlace()
     QVERIFY(!m_main->toggle(ToolWindows::Loans)->isChecked());
     m_main->toggle(ToolWindows::Loans)->click();
     ToolWindow *loans = windows().window(ToolWindows::Loans);
-    QCOMPARE(loans->geometry(), windows().frame().defaultPlaces()[ToolWindows::Loans]);
+    // Its first place: at its own size (every column in view), over none of the shown windows.
+    QCOMPARE(loans->size(), QSize(ScreenMetrics::toPixels(9000), ScreenMetrics::toPixels(4500)));
+    for (int which = 0; which < ToolWindows::Count; ++which) {
+        if (which != ToolWindows::Loans && windows().exists(which) && windows().window(which)->isVisible())
+            QVERIFY(!windows().window(which)->geometry().intersects(loans->geometry()));
+    }
 }
 
 QTEST_MAIN(TestLoanWindowPlace)

@@ -139,7 +139,7 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     showBook(u"Beta"_s);
     frmKniha *book = run().book();
     QCOMPARE(book->loanLine()->text(), QString());
-    QCOMPARE(book->loanButton()->text(), u"Půjčit…"_s);
+    QCOMPARE(book->loanButton()->text(), u"&Půjčit…"_s);
 
     clickButton(book->loanButton());
     frmPujcit *lend = loansWindow()->lendDialog();
@@ -161,7 +161,7 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     QCOMPARE(book->dueLine()->text(), u"vrátit do 1. 12. 2026, po termínu 9 dní"_s);
     QVERIFY(book->dueLine()->isVisible());
     QCOMPARE(book->dueLine()->palette().color(QPalette::WindowText), QColor(176, 0, 0));
-    QCOMPARE(book->loanButton()->text(), u"Vrátit"_s);
+    QCOMPARE(book->loanButton()->text(), u"&Vrátit"_s);
     QVERIFY(run().state().BaseModified);
     // The line follows the book shown.
     showBook(u"Alfa"_s);
@@ -194,7 +194,7 @@ void TestLoanWindows::lendInTheBookWindowReturnInTheLoansWindow()
     QCOMPARE(table()->model()->rowCount(), 0);
     QCOMPARE(book->loanLine()->text(), QString());
     QCOMPARE(book->dueLine()->text(), QString());
-    QCOMPARE(book->loanButton()->text(), u"Půjčit…"_s);
+    QCOMPARE(book->loanButton()->text(), u"&Půjčit…"_s);
     QTRY_COMPARE(run().main()->loanStatus(), QString());
     // "Všechny výpůjčky" lists it with its return date.
     loansWindow()->filterBox()->setCurrentIndex(int(LoanTableModel::Filter::All));
@@ -330,23 +330,23 @@ void TestLoanWindows::returnKeyTakesEachDialogsOwnButton()
     clickButton(book->loanButton());
     frmPujcit *lend = loansWindow()->lendDialog();
     QTRY_VERIFY(lend && lend->isVisible());
-    QCOMPARE(lend->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"Storno"_s);
+    QCOMPARE(lend->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"&Storno"_s);
     typeText(lend->borrowerBox(), u"Jana"_s);
     lend->noteBox()->setFocus();
     QTest::keyClick(lend->noteBox(), Qt::Key_Return);
     QTRY_VERIFY(!loansWindow()->lendDialog());
     QCOMPARE(run().shell().loans().openLoans().size(), 1);
-    QCOMPARE(book->loanButton()->text(), u"Vrátit"_s);
+    QCOMPARE(book->loanButton()->text(), u"&Vrátit"_s);
 
     clickButton(book->loanButton());
     frmVratit *giveBack = loansWindow()->returnDialog();
     QTRY_VERIFY(giveBack && giveBack->isVisible());
-    QCOMPARE(giveBack->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"Storno"_s);
+    QCOMPARE(giveBack->findChild<QPushButton *>(u"cmdStorno"_s)->text(), u"&Storno"_s);
     giveBack->returnedBox()->setFocus();
     QTest::keyClick(giveBack->returnedBox(), Qt::Key_Return);
     QTRY_VERIFY(!loansWindow()->returnDialog());
     QCOMPARE(run().shell().loans().openLoans().size(), 0);
-    QCOMPARE(book->loanButton()->text(), u"Půjčit…"_s);
+    QCOMPARE(book->loanButton()->text(), u"&Půjčit…"_s);
     run().close(false);
 }
 
@@ -474,7 +474,7 @@ void TestLoanWindows::deletingALentBookAsksFirst()
     QTRY_VERIFY(menu->isVisible());
     QAction *remove = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text() == u"Smazat knihu"_s)
+        if (action->text() == u"&Smazat knihu"_s)
             remove = action;
     }
     QVERIFY(remove);

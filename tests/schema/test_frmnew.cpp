@@ -166,11 +166,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("answer");
         QTest::newRow("no folder") << QString()
                                    << QStringLiteral("Udejte prosím složku, kde se má databáze uložit. Bez toho to nejde...")
-                                   << int(DialogService::Icon::Information);
-        QTest::newRow("missing folder") << QStringLiteral("neni/tady") << QStringLiteral("Zvolená složka neexistuje!")
-                                        << int(DialogService::Icon::Error);
+                                   << int(DialogService::Icon::Information) << QStringLiteral("Chyba")
+                                   << int(DialogService::Answer::Ok);
+        // A folder that is not there is offered to be made; declined, nothing is.
+        QTest::newRow("missing folder, not made")
+            << QStringLiteral("neni/tady") << QStringLiteral("Složka „%1“ neexistuje. Vytvořit ji?")
+            << int(DialogService::Icon::Question) << QStringLiteral("Nová složka") << int(DialogService::Answer::No);
     }
 
     void refusals()
@@ -178,13 +183,17 @@ private Q_SLOTS:
         QFETCH(QString, folder);
         QFETCH(QString, text);
         QFETCH(int, icon);
+        QFETCH(QString, title);
+        QFETCH(int, answer);
         fillSecondPage(folder.isEmpty() ? folder : f->path(folder));
-        f->dialogs.answerMessage(DialogService::Answer::Ok);
+        f->dialogs.answerMessage(DialogService::Answer(answer));
         wizard->show();
         click("cmdHotovo");
-        QCOMPARE(f->dialogs.last().text, text);
-        QCOMPARE(f->dialogs.last().title, QStringLiteral("Chyba"));
+        QCOMPARE(f->dialogs.last().text, text.contains(u"%1") ? text.arg(QDir::toNativeSeparators(f->path(folder))) : text);
+        QCOMPARE(f->dialogs.last().title, title);
         QCOMPARE(int(f->dialogs.last().icon), icon);
+        if (!folder.isEmpty())
+            QVERIFY(!QFileInfo::exists(f->path(folder)));
         QVERIFY(wizard->isVisible());
         QVERIFY(wizard->onSecondPage());
     }

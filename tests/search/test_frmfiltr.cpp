@@ -311,7 +311,7 @@ void TestFrmFiltr::bookDeletedInTheBookListLeavesTheTable()
     QTRY_VERIFY(menu->isVisible());
     QAction *remove = nullptr;
     for (QAction *action : menu->actions()) {
-        if (action->text() == u"Smazat knihu"_s)
+        if (action->text() == u"&Smazat knihu"_s)
             remove = action;
     }
     QVERIFY(remove);

@@ -19,6 +19,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -197,8 +198,64 @@ private Q_SLOTS:
             QCOMPARE(dialogs().last().text, u"Při vytváření složky došlo k chybě!"_s);
             QCOMPARE(dialogs().last().icon, DialogService::Icon::Error);
         }
-        // The new folder is not selected.
-        QCOMPARE(dialog.currentFolder(), parent);
+        // A folder just made is selected, and its path shows in the box.
+        const QString expected = created ? parent + u'/' + answer.toString() : parent;
+        QCOMPARE(dialog.currentFolder(), expected);
+        QCOMPARE(dialog.pathBox()->text(), QDir::toNativeSeparators(expected));
+    }
+
+    // A fresh dialog starts in the documents folder (else the home folder), never at the root.
+    void folderDialogStartsInTheDocuments()
+    {
+        frmSelectFolder dialog(dialogs());
+        QVERIFY(dialog.currentFolder() != u"/"_s);
+        QCOMPARE(dialog.currentFolder(), frmSelectFolder::startFolder());
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(frmSelectFolder::startFolder(),
+                 QDir::cleanPath(QFileInfo(documents).isDir() ? documents : QDir::homePath()));
+        QCOMPARE(dialog.pathBox()->text(), QDir::toNativeSeparators(dialog.currentFolder()));
+    }
+
+    void folderDialogTakesATypedPath_data()
+    {
+        QTest::addColumn<QString>("typed");        // below the fixture's folder
+        QTest::addColumn<bool>("createEnabled");
+        QTest::addColumn<int>("answer");           // to the question to create it; -1 none asked
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("existing folder") << u"uz je"_s << false << -1 << true;
+        QTest::newRow("new folder, created") << u"nova/knihovna"_s << true << int(DialogService::Answer::Yes) << true;
+        QTest::newRow("new folder, declined") << u"nova/knihovna"_s << true << int(DialogService::Answer::No) << false;
+        QTest::newRow("new folder, creating off") << u"nova"_s << false << -1 << false;
+    }
+
+    void folderDialogTakesATypedPath()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, createEnabled);
+        QFETCH(int, answer);
+        QFETCH(bool, accepted);
+        const QString parent = m_fx->path(u"koren"_s);
+        QVERIFY(QDir().mkpath(parent + u"/uz je"_s));
+        frmSelectFolder dialog(dialogs());
+        dialog.setCreateEnabled(createEnabled);
+        dialog.setCurrentFolder(parent);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        if (answer >= 0)
+            dialogs().answerMessage(DialogService::Answer(answer));
+        else if (!accepted)
+            dialogs().answerMessage(DialogService::Answer::Ok);
+        const QString wanted = parent + u'/' + typed;
+        dialog.pathBox()->selectAll();
+        QTest::keyClicks(dialog.pathBox(), QDir::toNativeSeparators(wanted));
+        QTest::keyClick(dialog.pathBox(), Qt::Key_Return);
+        QCOMPARE(dialog.intNavrat(), accepted ? 1 : 0);
+        QCOMPARE(QFileInfo(wanted).isDir(), accepted);
+        if (accepted)
+            QCOMPARE(dialog.currentFolder(), wanted);
+        if (answer >= 0)
+            QCOMPARE(dialogs().shown().first().text,
+                     u"Složka „%1“ neexistuje. Vytvořit ji?"_s.arg(QDir::toNativeSeparators(wanted)));
     }
 
     void progressBar_data()

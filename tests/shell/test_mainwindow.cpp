@@ -203,9 +203,12 @@ private Q_SLOTS:
         QCOMPARE(windows().seznam()->rowCount(), 3);
         QCOMPARE(windows().seznam()->statusText(1), QString());
         QCOMPARE(windows().seznam()->statusText(2), u"3 položky"_s);
-        // No tool window shows until the user asks (nothing remembered).
+        // Nothing remembered: the book list and the book window show the base.
         for (int i = 0; i < ToolWindows::Count; ++i)
-            QVERIFY(!windows().exists(i) || !windows().window(i)->isVisible());
+            QCOMPARE(windows().exists(i) && windows().window(i)->isVisible(),
+                     i == ToolWindows::BookList || i == ToolWindows::Book);
+        QVERIFY(m_main->toggle(ToolWindows::BookList)->isChecked());
+        QVERIFY(m_main->toggle(ToolWindows::Book)->isChecked());
     }
 
     void defaultBaseOpensWhileTheSplashShows()
@@ -290,7 +293,7 @@ private Q_SLOTS:
                  u"Založte novou databázi (Ctrl+N), otevřete existující (Ctrl+O), nebo si prohlédněte ukázkovou "
                  "knihovnu."_s);
         auto *button = m_main->findChild<QPushButton *>(u"cmdUkazka"_s);
-        QCOMPARE(button->text(), u"Otevřít ukázkovou knihovnu"_s);
+        QCOMPARE(button->text(), u"O&tevřít ukázkovou knihovnu"_s);
         QVERIFY(QRect(QPoint(0, 0), m_main->size()).contains(QRect(button->mapTo(m_main.get(), QPoint(0, 0)),
                                                                     button->size())));
         QTest::mouseClick(button, Qt::LeftButton);
@@ -1106,7 +1109,8 @@ private Q_SLOTS:
     {
         startWithBaseA();
         m_main->show();
-        m_main->toggle(0)->click();
+        // The base opened with the book list and the book window; the latter goes, the filter comes.
+        m_main->toggle(1)->click();
         m_main->toggle(4)->click();
         m_main->setWindowState(Qt::WindowMinimized);
         QVERIFY(!windows().seznam()->isVisible());

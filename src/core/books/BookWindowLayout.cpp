@@ -32,8 +32,8 @@ Result layout(const Input &input)
         if (p == m - 1)
             break;
         const int next = panelHeight(input.visibleItems[p + 1]);
-        const bool belowScreen =
-            height + ScrollBarHeight + next + ContainerTop + input.windowTop > input.screenHeight;
+        const bool belowScreen = height + ScrollBarHeight + next + ContainerTop + input.stripHeight + input.windowTop
+            > input.screenHeight;
         if (belowScreen || height > ColumnLimit) {
             left += PanelWidth;
             result.windowWidth = left + PanelWidth + ExtraColumnsMargin;

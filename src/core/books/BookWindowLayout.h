@@ -22,8 +22,11 @@ constexpr int ExtraColumnsMargin = 200;
 // 375 for every panel but the note (1215) and the cover (1455).
 int panelHeight(int item);
 
-// The book list's width, which the window's first place leaves free.
+// The book list's width as built, which the window's first place leaves
+// free until the user widens the list.
 constexpr int BookListWidth = 3000;
+// The strip below the items that tells whether the book is lent.
+constexpr int LoanStripHeight = 375;
 
 struct Input {
     QVector<int> visibleItems; // in display order, without the spare
@@ -31,7 +34,8 @@ struct Input {
     int screenHeight = 0;
     int windowTop = 0;              // the window's top edge on the screen
     int windowWidth = InitialWidth; // before the layout
-    int bookListWidth = BookListWidth;
+    int bookListWidth = BookListWidth; // the list's real width
+    int stripHeight = 0;               // below the items, inside the window
 };
 
 struct Panel {
@@ -52,7 +56,8 @@ struct Result {
 };
 
 // Places the panels one under the other and opens a new column when the next
-// panel would run below the screen or the column passed 8900 twips.
+// panel (with the strip below the items) would run below the screen or the
+// column passed 8900 twips. The window's height leaves out the strip.
 Result layout(const Input &input);
 
 // What a change of the window's size makes of it: the minimum width, the

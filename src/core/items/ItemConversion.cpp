@@ -109,9 +109,9 @@ QString cleanText(const QString &text)
 const QStringList &builtInGenres()
 {
     static const QStringList genres = QStringLiteral(
-        "- - Jiné / Ostatní - -|1 světová válka|2 světová válka|Atlas|Bajky|Balady|Básně|Biologie|"
-        "Cestovatelský román|Deník|Detektivka|Dětská četba|Divadelní hra|Dívčí román|Dobrodužný|"
-        "Doporučená četba|Drama|Encyklopedie|Eorické|Esej|Filmový přepis|Historický|Historie|Horor|"
+        "- - Jiné / Ostatní - -|1. světová válka|2. světová válka|Atlas|Bajky|Balady|Básně|Biologie|"
+        "Cestovatelský román|Deník|Detektivka|Dětská četba|Divadelní hra|Dívčí román|Dobrodružný|"
+        "Doporučená četba|Drama|Encyklopedie|Erotické|Esej|Filmový přepis|Historický|Historie|Horor|"
         "Hudba|Humor|Chemie|Chlapecká četba|Komedie|Kresby|Kronika|Kuchařka|Literatura faktu|"
         "Malířství|Milostné povídky|Náboženská literatura|Naučná|Novela|"
         "Odborná - marketing, obchodní tém.|Okultní vědy|Paměti|Pohádky|Politická literatura|"

@@ -178,7 +178,7 @@ QString genreName(const QString &heading)
         {u"psychologické román", u"Psychologický"},
         {u"dívčí román", u"Dívčí román"},
         {u"cestopis", u"Cestovatelský román"},
-        {u"dobrodruž", u"Dobrodužný"},
+        {u"dobrodruž", u"Dobrodružný"},
         {u"psychothriller", u"Psychothriller"},
         {u"thriller", u"Thriller"},
         {u"horor", u"Horor"},

@@ -50,6 +50,7 @@ void FilterTableModel::baseReplaced()
     // The rows named books of the base that is gone: none of them stays,
     // nor the count of those hidden.
     ++m_generation;
+    m_notedBooks.reset();
     beginResetModel();
     m_rows.clear();
     m_hiddenCount = 0;
@@ -64,6 +65,73 @@ void FilterTableModel::dropDeadRows()
             dead.append(row);
     }
     removeRowPositions(dead);
+}
+
+namespace {
+
+// What tells a book from the others when its place in the array may have moved.
+QString bookIdentity(const BookRecord &book)
+{
+    return BookTexts::text(book, Item::Title) + QChar(0x1f) + BookTexts::text(book, Item::Author);
+}
+
+} // namespace
+
+void FilterTableModel::noteBooksBeforeReading()
+{
+    QVector<QString> noted;
+    noted.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const int record = recordAt(row);
+        noted.append(record >= 0 ? bookIdentity(m_base.books[record]) : QString());
+    }
+    m_notedBooks = std::move(noted);
+}
+
+void FilterTableModel::sameBaseRead()
+{
+    if (!m_notedBooks || m_notedBooks->size() != rowCount()) {
+        m_notedBooks.reset();
+        baseReplaced();
+        return;
+    }
+    // The live books by what they show; a row takes its own place back when
+    // the book is still there, else the first unclaimed book alike.
+    QHash<QString, QVector<int>> places;
+    for (int record = 0; record < m_base.books.upperBound(); ++record) {
+        if (!isDeleted(m_base.books[record]))
+            places[bookIdentity(m_base.books[record])].append(record);
+    }
+    const QVector<QString> noted = *std::move(m_notedBooks);
+    m_notedBooks.reset();
+    QHash<int, int> moved; // record before -> record now (two rows of one book stay two)
+    QSet<int> claimed;
+    std::vector<Row> kept;
+    kept.reserve(m_rows.size());
+    for (std::size_t row = 0; row < m_rows.size(); ++row) {
+        const QString &identity = noted[qsizetype(row)];
+        const int before = m_rows[row].record;
+        if (identity.isEmpty())
+            continue;
+        int found = moved.value(before, -1);
+        if (found < 0) {
+            const QVector<int> candidates = places.value(identity);
+            if (candidates.contains(before) && !claimed.contains(before))
+                found = before;
+            for (qsizetype k = 0; found < 0 && k < candidates.size(); ++k) {
+                if (!claimed.contains(candidates[k]))
+                    found = candidates[k];
+            }
+            if (found < 0)
+                continue;
+            moved.insert(before, found);
+            claimed.insert(found);
+        }
+        kept.push_back({found, m_generation});
+    }
+    beginResetModel();
+    m_rows = std::move(kept);
+    endResetModel();
 }
 
 FilterTableModel::FillResult FilterTableModel::fill(const QVector<int> &bookList, bool skipListed,

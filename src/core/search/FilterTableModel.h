@@ -7,6 +7,7 @@
 #include <QList>
 #include <QVector>
 
+#include <optional>
 #include <vector>
 
 // The filter centre's table: one row per entry taken from the book list, a
@@ -33,6 +34,14 @@ public:
     void baseReplaced();
     // Takes out the rows whose book was deleted elsewhere (the book list).
     void dropDeadRows();
+    // The open base is about to be read again from its files: each row
+    // notes which book it shows (title and author), so that afterwards
+    // sameBaseRead() finds the book again, wherever it now lies; the rows
+    // of books that no longer exist then leave the table. The hidden count
+    // stays.
+    void noteBooksBeforeReading();
+    void sameBaseRead();
+    bool hasNotedBooks() const { return m_notedBooks.has_value(); }
 
     struct FillResult {
         bool filled = false; // false: the book list was empty, nothing changed
@@ -126,4 +135,6 @@ private:
     int m_sortColumn = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     int m_hiddenCount = 0;
+    // Per row, the book it showed before the base was read again.
+    std::optional<QVector<QString>> m_notedBooks;
 };

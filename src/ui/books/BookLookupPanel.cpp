@@ -9,6 +9,7 @@
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ frmIsbnVysledky *BookLookupPanel::resultsWindow()
 {
     if (!m_results) {
         m_results = new frmIsbnVysledky(m_window.window);
+        m_shell.windows().placeOnFirstShow(m_results);
         connect(m_results, &frmIsbnVysledky::picked, this, &BookLookupPanel::picked);
         connect(m_results, &frmIsbnVysledky::dismissed, m_service, &LookupService::cancel);
     }

@@ -30,9 +30,9 @@ frmDoplnitIsbn::frmDoplnitIsbn(Shell &shell, QWidget *parent)
     m_summary = new QPlainTextEdit(this);
     m_summary->setObjectName(QStringLiteral("txtSouhrn"));
     m_summary->setReadOnly(true);
-    m_cancel = new QPushButton(QStringLiteral("Storno"), this);
+    m_cancel = new QPushButton(QStringLiteral("&Storno"), this);
     m_cancel->setObjectName(QStringLiteral("cmdStorno"));
-    m_close = new QPushButton(QStringLiteral("Zavřít"), this);
+    m_close = new QPushButton(QStringLiteral("&Zavřít"), this);
     m_close->setObjectName(QStringLiteral("cmdZavrit"));
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -53,7 +53,9 @@ frmEditor::frmEditor(Shell &shell, QWidget *parent) : QWidget(parent, Qt::Window
     m_bar->setObjectName(QStringLiteral("pbBar"));
     m_bar->setRange(0, 100);
     m_bar->setValue(0);
-    m_bar->setTextVisible(false);
+    // Says what it measures: the share of the note's room the text takes.
+    m_bar->setFormat(QStringLiteral("Využito %p % místa"));
+    m_bar->setTextVisible(true);
     m_bar->setToolTip(QStringLiteral("Zde vidíte, kolik místa pro text Vám zbývá"));
     m_storno = new QPushButton(QStringLiteral("&Storno"), this);
     m_storno->setObjectName(QStringLiteral("cmdStorno"));

@@ -21,6 +21,7 @@
 #include "ui/books/frmEditor.h"
 #include "ui/books/frmObrazek.h"
 #include "ui/shell/BookListOperations.h"
+#include "ui/shell/DialogFit.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/FrameOperations.h"
@@ -48,6 +49,8 @@
 #include <QScrollBar>
 #include <QStringListModel>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -147,6 +150,7 @@ QFrame *frmKniha::makePanel(int item, const QString &caption)
     auto *label = new QLabel(caption, panel);
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     label->setGeometry(px(300), px(30), px(BookWindowLayout::InputLeft - 360), px(315));
+    DialogFit::fitText(*label);
     panel->hide();
     m_panels[std::size_t(item)] = panel;
     return panel;
@@ -196,22 +200,28 @@ void frmKniha::buildPanels()
         makePanel(item, QString::fromUtf16(captions()[std::size_t(item)]));
 
     const int fullWidth = BookWindowLayout::PanelWidth - 1860;
-    const int narrowWidth = fullWidth - ButtonWidth - 45;
+    // The buttons beside the title and the author as wide as their texts
+    // need (at least the older program's width); the boxes give way.
+    auto *test = new QPushButton(QStringLiteral("&test"), m_panels[Item::Title]);
+    auto *show = new QPushButton(QStringLiteral("&ukaž"), m_panels[Item::Author]);
+    const auto textRoom = [](const QPushButton *b) { return b->fontMetrics().horizontalAdvance(b->text()) + 16; };
+    const int buttonWidth = std::max({px(ButtonWidth), textRoom(test), textRoom(show)});
+    const int boxRight = px(BookWindowLayout::InputLeft + fullWidth);
+    const int buttonLeft = boxRight - buttonWidth;
+    const int narrowWidth = buttonLeft - px(45) - px(BookWindowLayout::InputLeft);
 
     m_titleBox = makeLine(Item::Title, QStringLiteral("txtJmenoKnihy"));
-    m_titleBox->resize(px(narrowWidth), m_titleBox->height());
-    auto *test = new QPushButton(QStringLiteral("test"), m_panels[Item::Title]);
+    m_titleBox->resize(narrowWidth, m_titleBox->height());
     test->setObjectName(QStringLiteral("Command3"));
-    test->setGeometry(px(BookWindowLayout::InputLeft + narrowWidth + 45), px(30), px(ButtonWidth), px(315));
+    test->setGeometry(buttonLeft, px(30), buttonWidth, px(315));
     connect(test, &QPushButton::clicked, this, &frmKniha::TestTitle);
 
     m_authorBox = makeCombo(Item::Author, QStringLiteral("cmbSeznamAutoru"), true);
-    m_authorBox->resize(px(narrowWidth), m_authorBox->height());
+    m_authorBox->resize(narrowWidth, m_authorBox->height());
     auto *authorModel = new QStringListModel(this);
     m_authorBox->setModel(authorModel);
-    auto *show = new QPushButton(QStringLiteral("ukaž"), m_panels[Item::Author]);
     show->setObjectName(QStringLiteral("cdmUkazAutora"));
-    show->setGeometry(px(BookWindowLayout::InputLeft + narrowWidth + 45), px(30), px(ButtonWidth), px(315));
+    show->setGeometry(buttonLeft, px(30), buttonWidth, px(315));
     connect(show, &QPushButton::clicked, this, &frmKniha::UkazAutora);
 
     m_genreBox = makeCombo(Item::Genre, QStringLiteral("cmbZanr"), true);
@@ -434,11 +444,18 @@ void frmKniha::ApplyVisibleItems()
     BookWindowLayout::Input input;
     for (int p = 0; p < state.base.VisibleItems.upperBound(); ++p)
         input.visibleItems.append(state.base.VisibleItems[p]);
-    input.screenWidth = ScreenMetrics::screenWidthTwips();
-    input.screenHeight = ScreenMetrics::screenHeightTwips();
+    // The bottom of the part of the screen windows may use, so that the
+    // window's bottom (the loan strip too) stays above the desktop's panels.
+    const QRect usable = ScreenMetrics::availableArea(geometry().center());
+    input.screenWidth = ScreenMetrics::toTwips(usable.right() + 1);
+    input.screenHeight = ScreenMetrics::toTwips(usable.bottom() + 1);
     input.windowTop = topTwips();
     input.windowWidth = BookWindowLayout::InitialWidth;
-    input.bookListWidth = BookWindowLayout::BookListWidth;
+    input.stripHeight = LoanStripTwips;
+    // The list as wide as the user made it.
+    ToolWindows &windows = m_shell.windows();
+    if (windows.exists(ToolWindows::BookList))
+        input.bookListWidth = windows.window(ToolWindows::BookList)->widthTwips();
     const BookWindowLayout::Result layout = BookWindowLayout::layout(input);
 
     m_tabChain.clear();
@@ -463,6 +480,16 @@ void frmKniha::ApplyVisibleItems()
     setVisible(shown);
     // The rebuilt window shows the book the list highlights.
     ShowBook();
+}
+
+void frmKniha::startTypingTitle()
+{
+    if (m_titleBox->isHidden() || !m_panels[Item::Title]->isVisibleTo(this))
+        return;
+    raise();
+    activateWindow();
+    m_titleBox->setFocus(Qt::OtherFocusReason);
+    m_titleBox->selectAll();
 }
 
 void frmKniha::applyFrame()
@@ -579,7 +606,7 @@ void frmKniha::buildLoanStrip()
     m_loanLine->setObjectName(QStringLiteral("lblPujceno"));
     m_dueLine = new QLabel(m_loanStrip);
     m_dueLine->setObjectName(QStringLiteral("lblTermin"));
-    m_loanButton = new QPushButton(QStringLiteral("Půjčit…"), m_loanStrip);
+    m_loanButton = new QPushButton(QStringLiteral("&Půjčit…"), m_loanStrip);
     m_loanButton->setObjectName(QStringLiteral("cmdPujcitVratit"));
     m_loanButton->setFocusPolicy(Qt::NoFocus);
     connect(m_loanButton, &QPushButton::clicked, this, [this] {
@@ -607,7 +634,7 @@ void frmKniha::showLoan()
         palette.setColor(QPalette::WindowText, OverdueText);
     m_dueLine->setPalette(palette);
     m_dueLine->setProperty("overdue", overdue);
-    m_loanButton->setText(loan >= 0 ? QStringLiteral("Vrátit") : QStringLiteral("Půjčit…"));
+    m_loanButton->setText(loan >= 0 ? QStringLiteral("&Vrátit") : QStringLiteral("&Půjčit…"));
     m_loanButton->setEnabled(m_shownRecord >= 0 && loans.state() == LoanBook::State::Ready
                              && !m_shell.state().base.isReadOnly());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/books/BookWindowLayout.h"
 #include "core/books/VisibleItemLists.h"
 #include "ui/shell/ToolWindow.h"
 
@@ -42,6 +43,9 @@ public:
     // Called on every change of the book list's selection: shows the
     // selected book unless it is the one shown.
     void followBookList();
+    // In front, the title box focused with its text selected (a new book's
+    // "Nový záznam" is replaced by typing).
+    void startTypingTitle();
     // The record index of the book the window shows (every edit goes there),
     // -1 while it shows none.
     int shownRecord() const { return m_shownRecord; }
@@ -107,7 +111,7 @@ public:
     QLabel *dueLine() const { return m_dueLine; }
     QPushButton *loanButton() const { return m_loanButton; }
     // The strip of the loan line below the items (the window grows by it).
-    static constexpr int LoanStripTwips = 375;
+    static constexpr int LoanStripTwips = BookWindowLayout::LoanStripHeight;
 
     // The picture viewer and the note editor, made on first use; the writer
     // window shows its photos in the same viewer.

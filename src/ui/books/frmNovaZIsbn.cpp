@@ -9,6 +9,7 @@
 #include "ui/books/frmIsbnVysledky.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ frmNovaZIsbn::frmNovaZIsbn(Shell &shell, Operations operations, QWidget *parent)
     m_log->setTextElideMode(Qt::ElideNone);
     m_log->setResizeMode(QListView::Adjust);
     m_log->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     close->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
@@ -104,6 +105,7 @@ frmIsbnVysledky *frmNovaZIsbn::choiceWindow()
 {
     if (!m_choice) {
         m_choice = new frmIsbnVysledky(this);
+        m_shell.windows().placeOnFirstShow(m_choice);
         connect(m_choice, &frmIsbnVysledky::picked, this, [this](const FoundBook &found, bool) {
             add(found);
             m_busy = false;

@@ -19,6 +19,7 @@
 #include "ui/shell/FrameOperations.h"
 #include "ui/shell/ScreenMetrics.h"
 #include "ui/shell/Shell.h"
+#include "ui/shell/ToolWindows.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -83,14 +84,14 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
         QStringLiteral("Otevře okno se seznamem autorů, kde můžete pohodlně nalistovat vybraného autora"));
     m_listLabel = new QLabel(QStringLiteral("Seznam knih"), content());
     m_listLabel->setObjectName(QStringLiteral("Label2"));
-    m_multiAdd = new QCheckBox(QStringLiteral("Vícenásobné vkládání"), content());
+    m_multiAdd = new QCheckBox(QStringLiteral("&Vícenásobné vkládání"), content());
     m_multiAdd->setObjectName(QStringLiteral("chkMultiAdd"));
 
     m_tools = new QToolBar(content());
     m_tools->setObjectName(QStringLiteral("toolKniha"));
     m_tools->setIconSize({16, 16});
     m_tools->addAction(QIcon(QStringLiteral(":/icons/new.svg")), QStringLiteral("Nová kniha"), this,
-                       &frmSeznam::cmdPridat);
+                       &frmSeznam::addBookToType);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/delete.svg")), QStringLiteral("Odstranit knihu"), this,
                        &frmSeznam::cmdSmazat);
     m_tools->addAction(QIcon(QStringLiteral(":/icons/authorindex.svg")), QStringLiteral("Sestavit index autorů"),
@@ -126,15 +127,15 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMenu"));
-    m_menu->addAction(QStringLiteral("Přidat knihu"), this, &frmSeznam::cmdPridat);
+    m_menu->addAction(QStringLiteral("&Přidat knihu"), this, &frmSeznam::addBookToType);
     // The scanner's way in, beside the plain one (also Ctrl+I and "»").
-    m_menu->addAction(QStringLiteral("Nová kniha z ISBN…"), this, &frmSeznam::cmdNovaZIsbn)
+    m_menu->addAction(QStringLiteral("&Nová kniha z ISBN…"), this, &frmSeznam::cmdNovaZIsbn)
         ->setObjectName(QStringLiteral("mnuNovaZIsbn"));
-    m_deleteAction = m_menu->addAction(QStringLiteral("Smazat knihu"), this, &frmSeznam::cmdSmazat);
+    m_deleteAction = m_menu->addAction(QStringLiteral("&Smazat knihu"), this, &frmSeznam::cmdSmazat);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Sestavit index autorů"), this, &frmSeznam::MakeAuthorIndex);
+    m_menu->addAction(QStringLiteral("Sestavit &index autorů"), this, &frmSeznam::MakeAuthorIndex);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
+    m_menu->addAction(QStringLiteral("&Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
         ->setObjectName(QStringLiteral("actDoplnitZIsbn"));
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
@@ -316,6 +317,14 @@ void frmSeznam::cmdPridat()
     showBook();
 }
 
+void frmSeznam::addBookToType()
+{
+    const int before = m_shell.state().base.books.upperBound();
+    cmdPridat();
+    if (m_shell.state().base.books.upperBound() > before)
+        m_shell.bookWindow().startTypingTitle();
+}
+
 void frmSeznam::cmdNovaZIsbn()
 {
     if (!m_isbnEntry) {
@@ -332,6 +341,7 @@ void frmSeznam::cmdNovaZIsbn()
         };
         operations.addBookAwaitingFilling = [this](const QString &isbn) { return addBookAwaitingFilling(isbn); };
         m_isbnEntry = new frmNovaZIsbn(m_shell, std::move(operations), this);
+        m_shell.windows().placeOnFirstShow(m_isbnEntry);
     }
     m_isbnEntry->open();
 }
@@ -361,8 +371,10 @@ void frmSeznam::cmdDoplnitZIsbn()
 {
     if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
         return;
-    if (!m_isbnFill)
+    if (!m_isbnFill) {
         m_isbnFill = new frmDoplnitIsbn(m_shell, this);
+        m_shell.windows().placeOnFirstShow(m_isbnFill);
+    }
     m_isbnFill->start();
 }
 

@@ -46,6 +46,8 @@ public:
     void FillBookList();
     // Adds a new book ("Nový záznam") and shows it.
     void cmdPridat();
+    // "Nová kniha" as the user asks for it: added, then its title typed over.
+    void addBookToType();
     // Deletes the selected book, asking first when the options say so.
     void cmdSmazat();
     // Rebuilds the author selector, the book window's author box and the

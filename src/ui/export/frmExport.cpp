@@ -142,9 +142,9 @@ void frmExport::buildFirstPage()
                                      QStringLiteral("Přidá vybranou položku"), m_page1);
     QPushButton *removeOne = listButton(QStringLiteral("Command3"), QStringLiteral("<<--"),
                                         QStringLiteral("Vymaže vybranou položku"), m_page1);
-    QPushButton *addEvery = listButton(QStringLiteral("Command1"), QStringLiteral("--->>    Vše"),
+    QPushButton *addEvery = listButton(QStringLiteral("Command1"), QStringLiteral("--->>    &Vše"),
                                        QStringLiteral("Použije všechny položky"), m_page1);
-    QPushButton *removeEvery = listButton(QStringLiteral("Command4"), QStringLiteral("<<--      Vše"),
+    QPushButton *removeEvery = listButton(QStringLiteral("Command4"), QStringLiteral("<<--      Vš&e"),
                                           QStringLiteral("Nepoužije žádnou položku"), m_page1);
     connect(addOne, &QPushButton::clicked, this, &frmExport::addSelected);
     connect(removeOne, &QPushButton::clicked, this, &frmExport::removeSelected);
@@ -196,11 +196,11 @@ void frmExport::buildSecondPage()
     m_title->setToolTip(QStringLiteral("Zde napište titulek stránky/sešitu"));
 
     auto *formatFrame = new QGroupBox(QStringLiteral("Formát souboru"), m_page2);
-    m_html = new QRadioButton(QStringLiteral("Html stránka"), formatFrame);
+    m_html = new QRadioButton(QStringLiteral("&Html stránka"), formatFrame);
     m_html->setObjectName(QStringLiteral("optHtml"));
     m_html->setToolTip(QStringLiteral("Uloží databázi jako HTML soubor"));
     m_html->setChecked(true);
-    m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft Excel"), formatFrame);
+    m_xls = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft E&xcel"), formatFrame);
     m_xls->setObjectName(QStringLiteral("optXls"));
     m_xls->setToolTip(QStringLiteral("Uloží databázi jako sešit aplikace Microsoft Excel XP"));
     m_xlsx = new QRadioButton(QStringLiteral("Sešit aplikace Microsoft Excel 2007+ (.xls&x)"), formatFrame);
@@ -226,20 +226,20 @@ void frmExport::buildSecondPage()
     m_border = new QLineEdit(QStringLiteral("1"), detailFrame);
     m_border->setObjectName(QStringLiteral("txtSirkaOkraje"));
     m_border->setToolTip(QStringLiteral("Zde udejte šířku ohraničení tabulky v bodech"));
-    m_open = new QCheckBox(QStringLiteral("Po dokončení otevřít výsledný sešit"), detailFrame);
+    m_open = new QCheckBox(QStringLiteral("Po dokončení &otevřít výsledný sešit"), detailFrame);
     m_open->setObjectName(QStringLiteral("chkOpen"));
     m_open->setToolTip(QStringLiteral("Pokud si přejete po dokončení exportu otevřít výsledný sešit, "
                                       "zaškrtněte toto políčko"));
     m_noteFrame = new QGroupBox(QStringLiteral("Poznámky v HTML souboru"), detailFrame);
     m_noteFrame->setObjectName(QStringLiteral("frmPh"));
-    m_notePages = new QCheckBox(QStringLiteral("Tvořit poznámky odkazem"), m_noteFrame);
+    m_notePages = new QCheckBox(QStringLiteral("&Tvořit poznámky odkazem"), m_noteFrame);
     m_notePages->setObjectName(QStringLiteral("chkMakeOdkaz"));
     m_notePages->setToolTip(QStringLiteral("Zařídí, že poznámky ke knihám budou na samostatné stránce a v "
                                            "tabulce bude na ně odkaz"));
-    m_newWindow = new QCheckBox(QStringLiteral("Otevírat poznámky v novém okně"), m_noteFrame);
+    m_newWindow = new QCheckBox(QStringLiteral("Otevírat &poznámky v novém okně"), m_noteFrame);
     m_newWindow->setObjectName(QStringLiteral("chkNoveOkno"));
     m_newWindow->setToolTip(QStringLiteral("Zařídí, že zobrazení vybrané poznámky bude provedeno v novém okně"));
-    m_backLink = new QCheckBox(QStringLiteral("Nové okno bude obsahovat tlačítko „Zpět na obsah“"), m_noteFrame);
+    m_backLink = new QCheckBox(QStringLiteral("Nové okno &bude obsahovat tlačítko „Zpět na obsah“"), m_noteFrame);
     m_backLink->setObjectName(QStringLiteral("chkZpetNaObsah"));
     m_backLink->setToolTip(QStringLiteral("V okně poznámky bude tlačítko „Zpět“ pro návrat na tabulku."));
     auto *noteLayout = new QVBoxLayout(m_noteFrame);
@@ -256,8 +256,9 @@ void frmExport::buildSecondPage()
 
     auto *missingFrame = new QGroupBox(QStringLiteral("Text pro chybějící položky"), m_page2);
     m_missingFrame = missingFrame;
-    const QString captions[4] = {ExportTexts::MissingNotAvailable, ExportTexts::MissingAbsent,
-                                 ExportTexts::MissingNone, QStringLiteral("vlastní:")};
+    // The texts themselves are the choices' values (MissingText); the captions add the accelerators.
+    const QString captions[4] = {QStringLiteral("N/&A"), QStringLiteral(">> &chybí <<"),
+                                 QStringLiteral(">> n&ení <<"), QStringLiteral("&vlastní:")};
     auto *missingLayout = new QVBoxLayout(missingFrame);
     for (int i = 0; i < 4; ++i) {
         m_missing[i] = new QRadioButton(captions[i], missingFrame);
@@ -533,9 +534,10 @@ QString frmExport::MissingText() const
 {
     if (m_missing[3]->isChecked())
         return m_ownMissing->text();
+    const QString texts[3] = {ExportTexts::MissingNotAvailable, ExportTexts::MissingAbsent, ExportTexts::MissingNone};
     for (int i = 0; i < 3; ++i) {
         if (m_missing[i]->isChecked())
-            return m_missing[i]->text();
+            return texts[i];
     }
     return ExportTexts::MissingNotAvailable;
 }

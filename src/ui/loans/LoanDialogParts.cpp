@@ -35,7 +35,7 @@ QDialogButtonBox *buttonRow(QDialog &dialog, const QString &actionText, const QS
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     buttons->button(QDialogButtonBox::Ok)->setText(actionText);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(actionName);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Storno"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Storno"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("cmdStorno"));
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);

@@ -47,7 +47,7 @@ frmPujcit::frmPujcit(Shell &shell, int book, QWidget *parent) : QDialog(parent),
     m_borrower->setMinimumWidth(240);
 
     m_lent = LoanDialogParts::dateBox(QStringLiteral("dtPujceno"), today, this);
-    m_hasDue = new QCheckBox(QStringLiteral("Vrátit do:"), this);
+    m_hasDue = new QCheckBox(QStringLiteral("&Vrátit do:"), this);
     m_hasDue->setObjectName(QStringLiteral("chkTermin"));
     m_due = LoanDialogParts::dateBox(QStringLiteral("dtTermin"), today.addDays(UsualLoanDays), this);
     m_due->setEnabled(false);

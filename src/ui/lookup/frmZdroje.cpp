@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 enum Column { Enabled, Name, Kind, Host, Port, Database, Columns };
@@ -45,9 +47,9 @@ frmZdroje::frmZdroje(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto *add = button(QStringLiteral("&Přidat"), "cmdPridat", this);
-    auto *remove = button(QStringLiteral("&Odebrat"), "cmdOdebrat", this);
-    auto *up = button(QStringLiteral("Nahoru"), "cmdNahoru", this);
-    auto *down = button(QStringLiteral("Dolů"), "cmdDolu", this);
+    auto *remove = button(QStringLiteral("Ode&brat"), "cmdOdebrat", this);
+    auto *up = button(QStringLiteral("Na&horu"), "cmdNahoru", this);
+    auto *down = button(QStringLiteral("&Dolů"), "cmdDolu", this);
     auto *defaults = button(QStringLiteral("&Výchozí"), "cmdVychozi", this);
     auto *cancel = button(QStringLiteral("&Zrušit"), "cmdZrusit", this);
     auto *ok = button(QStringLiteral("&Ok"), "cmdOk", this);
@@ -68,6 +70,8 @@ frmZdroje::frmZdroje(Shell &shell, QWidget *parent) : QDialog(parent), m_shell(s
     layout->addLayout(middle, 1);
     layout->addLayout(bottom);
     resize(720, 300);
+    const QMargins margins = layout->contentsMargins();
+    m_sideWidth = side->sizeHint().width() + middle->spacing() + margins.left() + margins.right();
 
     connect(add, &QPushButton::clicked, this, &frmZdroje::cmdPridat);
     connect(remove, &QPushButton::clicked, this, &frmZdroje::cmdOdebrat);
@@ -97,6 +101,27 @@ void frmZdroje::setRow(int row, const LookupSource &source)
     m_table->setItem(row, Host, new QTableWidgetItem(source.host));
     m_table->setItem(row, Port, new QTableWidgetItem(QString::number(source.port)));
     m_table->setItem(row, Database, new QTableWidgetItem(source.database));
+    fitColumns();
+}
+
+void frmZdroje::fitColumns()
+{
+    m_table->resizeColumnsToContents();
+    int kindWidth = m_table->columnWidth(Kind);
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        if (const QWidget *kind = m_table->cellWidget(row, Kind))
+            kindWidth = std::max(kindWidth, kind->sizeHint().width());
+    }
+    m_table->setColumnWidth(Kind, kindWidth);
+    // The dialog wide enough to show every column but the stretching last one.
+    int columns = m_table->verticalHeader()->width() + 2 * m_table->frameWidth();
+    for (int column = 0; column + 1 < Columns; ++column)
+        columns += m_table->columnWidth(column);
+    const QString lastHeader = m_table->horizontalHeaderItem(Columns - 1)->text();
+    const int needed = columns + m_table->horizontalHeader()->fontMetrics().horizontalAdvance(lastHeader) + 24
+        + m_sideWidth;
+    if (width() < needed)
+        resize(needed, height());
 }
 
 void frmZdroje::setSources(const QList<LookupSource> &sources)

@@ -30,7 +30,10 @@ public:
 
 private:
     void setRow(int row, const LookupSource &source);
+    // Every column as wide as its header and texts, the kind's box whole.
+    void fitColumns();
 
     Shell &m_shell;
     QTableWidget *m_table = nullptr;
+    int m_sideWidth = 0; // the buttons beside the table and the margins
 };

@@ -14,7 +14,9 @@
 #include "ui/shell/Shell.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,18 +104,18 @@ QWidget *frmNew::buildTemplatePage()
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("mnuMain"));
-    QAction *menuNew = m_menu->addAction(QStringLiteral("Nová šablona"));
+    QAction *menuNew = m_menu->addAction(QStringLiteral("&Nová šablona"));
     menuNew->setObjectName(QStringLiteral("mnuNovaSablona"));
-    m_menuEdit = m_menu->addAction(QStringLiteral("Upravit šablonu"));
+    m_menuEdit = m_menu->addAction(QStringLiteral("&Upravit šablonu"));
     m_menuEdit->setObjectName(QStringLiteral("mnuUpravitSablonu"));
     m_menu->addSeparator();
-    m_menuDelete = m_menu->addAction(QStringLiteral("Smazat šablonu"));
+    m_menuDelete = m_menu->addAction(QStringLiteral("&Smazat šablonu"));
     m_menuDelete->setObjectName(QStringLiteral("mnuSmazatSablonu"));
     connect(menuNew, &QAction::triggered, this, &frmNew::cmdVytvorit);
     connect(m_menuEdit, &QAction::triggered, this, &frmNew::cmdUpravit);
     connect(m_menuDelete, &QAction::triggered, this, &frmNew::cmdSmazat);
 
-    auto *import = button(QStringLiteral("Databáze importem..."), "cmbImport", page,
+    auto *import = button(QStringLiteral("Databáze &importem..."), "cmbImport", page,
                           QStringLiteral("Vytvoří databázi importem ze starší verze programu „Tomarium“"));
     auto *edit = button(QStringLiteral("&Upravit"), "Command4", page, QStringLiteral("Upraví vybranou šablonu"));
     auto *create = button(QStringLiteral("&Vytvořit"), "Command3", page, QStringLiteral("Vytvoří novou šablonu"));
@@ -161,17 +163,17 @@ QWidget *frmNew::buildDetailsPage()
     auto *ownerLabel = label(QStringLiteral("Zde uveďte vlastníka databáze (Vaše jméno):"), "Label6", page);
     m_owner = new QLineEdit(SchemaMessages::NewBaseOwner, page);
     m_owner->setObjectName(QStringLiteral("txtVlastnik"));
-    auto *folderLabel = label(QStringLiteral("Zde prosím vyberte složku, ve které budou sobory databáze uloženy "
+    auto *folderLabel = label(QStringLiteral("Zde prosím vyberte složku, ve které budou soubory databáze uloženy "
                                              "(jedná se o více souborů):"),
                               "Label3", page);
     m_folder = new QLineEdit(page);
     m_folder->setObjectName(QStringLiteral("txtSlozka"));
-    auto *browse = button(QStringLiteral("Nalistovat"), "Command5", page);
+    auto *browse = button(QStringLiteral("&Nalistovat"), "Command5", page);
     connect(browse, &QPushButton::clicked, this, &frmNew::cmdNalistovat);
 
     auto *frame = new QGroupBox(QStringLiteral("Upřesňující nastavení"), page);
     frame->setObjectName(QStringLiteral("Frame2"));
-    m_default = new QCheckBox(QStringLiteral("Nastavit tuto databázi jako výchozí"), frame);
+    m_default = new QCheckBox(QStringLiteral("Nastavit tuto databázi jako &výchozí"), frame);
     m_default->setObjectName(QStringLiteral("chkVychozi"));
     m_default->setToolTip(QStringLiteral("Nastaví tuto databázi jako výchozí. To znamená, že se otevře vždy při "
                                          "startu programu"));
@@ -361,6 +363,8 @@ void frmNew::cmdHotovo()
     }
     const QString folder = withTrailingSeparator(m_folder->text());
     m_folder->setText(folder);
+    if (!offerToCreate(folder))
+        return;
     if (BaseCreator::checkFolder(folder) != BaseCreator::FolderCheck::Ready) {
         SchemaMessageBox::show(dialogs, SchemaMessages::folderMissing());
         return;
@@ -397,6 +401,31 @@ void frmNew::cmdHotovo()
     if (m_default->isChecked())
         m_shell.settings().setText(SettingsStore::Key::LoadBase, folder);
 
-    SchemaMessageBox::show(dialogs, SchemaMessages::baseCreated());
     close();
+    // The new base is opened at once; without a main bar to open it the
+    // user is told it can be opened.
+    if (!m_shell.canOpenBaseFolders())
+        SchemaMessageBox::show(dialogs, SchemaMessages::baseCreated());
+    else
+        m_shell.openBaseFolder(folder);
+}
+
+bool frmNew::offerToCreate(const QString &folder)
+{
+    // A typed path must be an absolute one: a relative one would depend on
+    // where the program happened to start.
+    if (QFileInfo(folder).isDir() || QDir::isRelativePath(QDir::fromNativeSeparators(folder)))
+        return true;
+    DialogService &dialogs = m_shell.dialogs();
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (dialogs.message(QStringLiteral("Složka „%1“ neexistuje. Vytvořit ji?").arg(shown),
+                        QStringLiteral("Nová složka"), DialogService::Icon::Question, DialogService::Buttons::YesNo)
+        != DialogService::Answer::Yes)
+        return false;
+    if (!QDir().mkpath(folder)) {
+        dialogs.message(QStringLiteral("Při vytváření složky došlo k chybě!"), QStringLiteral("Chyba"),
+                        DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return false;
+    }
+    return true;
 }

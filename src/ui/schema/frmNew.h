@@ -58,6 +58,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // A folder typed that does not exist yet, made when the user agrees;
+    // false when the wizard stays on its page.
+    bool offerToCreate(const QString &folder);
     QWidget *buildTemplatePage();
     QWidget *buildDetailsPage();
     void showPage(bool second);

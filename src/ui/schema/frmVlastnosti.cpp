@@ -49,7 +49,7 @@ frmVlastnosti::frmVlastnosti(Shell &shell, QWidget *parent) : QDialog(parent), m
     frameLayout->addWidget(m_picker);
     connect(m_picker, &ItemPicker::commandUsed, this, [this] { m_changed = true; });
 
-    auto *clearLists = new QPushButton(QStringLiteral("&Smazat roletové seznamy"), this);
+    auto *clearLists = new QPushButton(QStringLiteral("S&mazat roletové seznamy"), this);
     clearLists->setObjectName(QStringLiteral("cmdSmazatSeznamy"));
     clearLists->setAutoDefault(false);
     auto *cancel = new QPushButton(QStringLiteral("&Storno"), this);

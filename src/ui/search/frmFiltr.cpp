@@ -8,6 +8,7 @@
 #include "core/storage/FixedText.h"
 #include "core/storage/Numbers.h"
 #include "core/storage/RecordChange.h"
+#include "ui/shell/BaseOpener.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
 #include "core/storage/RecordsChanged.h"
@@ -138,9 +139,9 @@ void frmFiltr::buildToolBar()
     // Button 1: a click starts a new list, its menu offers all three.
     auto *listMenu = new QMenu(this);
     listMenu->setObjectName(QStringLiteral("mnuToolAktual"));
-    listMenu->addAction(QStringLiteral("Nový"), this, &frmFiltr::mnuNewAktual);
-    listMenu->addAction(QStringLiteral("Přidat"), this, &frmFiltr::mnuAddAktual);
-    listMenu->addAction(QStringLiteral("Aktualizovat"), this, &frmFiltr::mnuAktualControl);
+    listMenu->addAction(QStringLiteral("&Nový"), this, &frmFiltr::mnuNewAktual);
+    listMenu->addAction(QStringLiteral("&Přidat"), this, &frmFiltr::mnuAddAktual);
+    listMenu->addAction(QStringLiteral("&Aktualizovat"), this, &frmFiltr::mnuAktualControl);
     QAction *refresh = m_tools->addAction(QIcon(QStringLiteral(":/icons/filter-refresh.svg")),
                                           QStringLiteral("Aktualizovat seznam"), this, &frmFiltr::mnuNewAktual);
     refresh->setObjectName(QStringLiteral("toolAktual"));
@@ -175,7 +176,7 @@ void frmFiltr::buildToolBar()
     if (auto *button = qobject_cast<QToolButton *>(m_tools->widgetForAction(print)))
         button->setPopupMode(QToolButton::MenuButtonPopup);
 
-    m_clear = new QPushButton(QStringLiteral("smazat"), m_tools);
+    m_clear = new QPushButton(QStringLiteral("&smazat"), m_tools);
     m_clear->setObjectName(QStringLiteral("Command1"));
     m_clear->setFocusPolicy(Qt::NoFocus);
     connect(m_clear, &QPushButton::clicked, this, &frmFiltr::Command1);
@@ -199,29 +200,29 @@ void frmFiltr::buildPopupMenu()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("mnuZaznam"));
-    m_popup->addAction(menuAction(QStringLiteral("mnuHide"), QStringLiteral("Schovat knihu(y)"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuHide"), QStringLiteral("&Schovat knihu(y)"),
                                   QKeySequence(Qt::CTRL | Qt::Key_H), &frmFiltr::mnuHide));
-    m_popup->addAction(menuAction(QStringLiteral("mnuDelete"), QStringLiteral("Smazat knihu(y)"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuDelete"), QStringLiteral("S&mazat knihu(y)"),
                                   QKeySequence(Qt::SHIFT | Qt::Key_Delete), &frmFiltr::mnuDelete));
     m_popup->addSeparator();
-    QMenu *lists = m_popup->addMenu(QStringLiteral("Aktualizovat seznam"));
+    QMenu *lists = m_popup->addMenu(QStringLiteral("&Aktualizovat seznam"));
     lists->setObjectName(QStringLiteral("mnuAktual"));
-    lists->addAction(menuAction(QStringLiteral("mnuNewAktual"), QStringLiteral("Nový seznam"),
+    lists->addAction(menuAction(QStringLiteral("mnuNewAktual"), QStringLiteral("&Nový seznam"),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &frmFiltr::mnuNewAktual));
-    lists->addAction(menuAction(QStringLiteral("mnuAddAktual"), QStringLiteral("Přidat záznamy"),
+    lists->addAction(menuAction(QStringLiteral("mnuAddAktual"), QStringLiteral("&Přidat záznamy"),
                                 QKeySequence(Qt::CTRL | Qt::Key_Insert), &frmFiltr::mnuAddAktual));
     lists->addSeparator();
-    lists->addAction(menuAction(QStringLiteral("mnuAktualControl"), QStringLiteral("Aktualizovat tento seznam"),
+    lists->addAction(menuAction(QStringLiteral("mnuAktualControl"), QStringLiteral("&Aktualizovat tento seznam"),
                                 QKeySequence(Qt::CTRL | Qt::Key_R), &frmFiltr::mnuAktualControl));
     m_popup->addSeparator();
-    m_popup->addAction(menuAction(QStringLiteral("mnuShowMemo"), QStringLiteral("Ukázat popis (poznámku)"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuShowMemo"), QStringLiteral("Ukázat &popis (poznámku)"),
                                   QKeySequence(Qt::CTRL | Qt::Key_P), &frmFiltr::mnuShowMemo));
-    m_popup->addAction(menuAction(QStringLiteral("mnuShowAutor"), QStringLiteral("Ukázat autora v databázi"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuShowAutor"), QStringLiteral("Ukázat a&utora v databázi"),
                                   QKeySequence(Qt::Key_F5), &frmFiltr::mnuShowAutor));
     m_popup->addSeparator();
-    m_popup->addAction(menuAction(QStringLiteral("mnuSelectAll"), QStringLiteral("Vybrat vše"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuSelectAll"), QStringLiteral("&Vybrat vše"),
                                   QKeySequence(Qt::CTRL | Qt::Key_A), &frmFiltr::mnuSelectAll));
-    m_popup->addAction(menuAction(QStringLiteral("mnuInvert"), QStringLiteral("Invertovat výběr"),
+    m_popup->addAction(menuAction(QStringLiteral("mnuInvert"), QStringLiteral("&Invertovat výběr"),
                                   QKeySequence(Qt::CTRL | Qt::Key_I), &frmFiltr::mnuInvert));
     m_popup->addSeparator();
     // Ctrl+P has long shown the note here, so printing takes Ctrl+Shift+P.
@@ -293,10 +294,25 @@ void frmFiltr::baseReplaced()
         action->setEnabled(writable);
     for (auto *action : findChildren<QAction *>(QStringLiteral("mnuDelete")))
         action->setEnabled(writable);
-    // The table of the base that is gone is emptied, its counts with it.
-    m_model->baseReplaced();
-    m_totalPanel->clear();
+    // The same base read again keeps its table and hidden rows, less the
+    // books it no longer holds; the table of a base that is gone is
+    // emptied, its counts with it.
+    if (m_model->hasNotedBooks()) {
+        m_model->sameBaseRead();
+        m_totalPanel->setText(FilterTexts::totalText(m_model->rowCount()));
+    } else {
+        m_model->baseReplaced();
+        m_totalPanel->clear();
+    }
     refreshHiddenPanel();
+}
+
+void frmFiltr::baseOpening()
+{
+    if (m_shell.opener().readsTheOpenBaseAgain())
+        m_model->noteBooksBeforeReading();
+    else if (m_model->hasNotedBooks())
+        m_model->baseReplaced(); // a read of the same base that failed, then another base
 }
 
 void frmFiltr::showSortPicture()

@@ -38,6 +38,8 @@ public:
     // Another base was opened: the rows kept from the one before name no
     // record of it any more and show empty until the next new list.
     void baseReplaced();
+    // A base is about to be read: the same one again keeps the table.
+    void baseOpening();
 
     // Copies the book list's rows into the table; with skipListed a book
     // that already has a row is passed over.

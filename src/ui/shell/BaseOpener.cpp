@@ -88,6 +88,7 @@ BaseOpener::Outcome BaseOpener::OpenBase(Source source)
     const QString loansProblem = m_shell.loans().open(base);
 
     m_loadTicks = int(m_stopwatch.elapsed() / 250);
+    m_openFolder = base.folder;
     Q_EMIT baseOpened();
     m_shell.dialogs().discardFolderDialog();
     // The cut record is kept as read; the user learns why part of it is empty.
@@ -122,6 +123,12 @@ bool BaseOpener::decideAboutReadOnlyFolder(BaseAccess &access)
         return false;
     access = BaseAccess::ReadOnly;
     return true;
+}
+
+bool BaseOpener::readsTheOpenBaseAgain() const
+{
+    const BaseState &base = m_shell.state().base;
+    return base.isOpen && !m_openFolder.isEmpty() && withTrailingSeparator(base.folder) == m_openFolder;
 }
 
 bool BaseOpener::decideAboutBackup(BaseAccess &access)

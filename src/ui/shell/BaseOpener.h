@@ -61,6 +61,9 @@ public:
     // Quarter seconds the last open took, and the text the debug window shows.
     int loadTicks() const { return m_loadTicks; }
     QString loadTimeText() const;
+    // The open now reads the base already open from its folder again
+    // (reverting to what was saved), not another base.
+    bool readsTheOpenBaseAgain() const;
 
 Q_SIGNALS:
     // A base was opened (or the same one again): the records were replaced
@@ -84,6 +87,7 @@ private:
     ShellServices &m_shell;
     QElapsedTimer m_stopwatch;
     int m_loadTicks = -1;
+    QString m_openFolder; // the folder of the base last opened
     std::unique_ptr<BaseLock> m_lock;
     // Record files that ended inside their last record at the last read.
     QStringList m_truncatedFiles;

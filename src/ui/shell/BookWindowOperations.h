@@ -25,6 +25,9 @@ public:
     // list was narrowed without it) and shown in the book window; false when
     // it is not among the books.
     virtual bool showBookRecord(int record) = 0;
+    // The book window shown and in front with the keyboard in the title box,
+    // its text selected, so that what the user types replaces it.
+    virtual void startTypingTitle() = 0;
 
 protected:
     BookWindowOperations() = default;

@@ -2,6 +2,7 @@
 
 #include <QSize>
 
+class QLabel;
 class QWidget;
 
 // Gives a dialog of fixed size the size its layout needs, with the intended
@@ -11,5 +12,9 @@ class QWidget;
 namespace DialogFit {
 
 void fit(QWidget &dialog, QSize intendedPixels);
+
+// A caption in a place of fixed width: its font made smaller, down to three
+// quarters, until the whole text fits (a caption longer than that is cut).
+void fitText(QLabel &label);
 
 } // namespace DialogFit

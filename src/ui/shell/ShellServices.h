@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -52,6 +54,14 @@ public:
     bool programEnded() const { return m_ended; }
     void setEndProgramHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
 
+    // Opens a base folder as the main bar's "Otevřít" does (the changes of
+    // the open base offered for saving first), for a window that has just
+    // made the base. False when nothing was opened, and always without a
+    // main window (a test of the windows alone).
+    bool openBaseFolder(const QString &folder) { return m_openHandler && m_openHandler(folder); }
+    bool canOpenBaseFolders() const { return bool(m_openHandler); }
+    void setOpenBaseHandler(std::function<bool(const QString &)> handler) { m_openHandler = std::move(handler); }
+
 protected:
     // The windows go before anything they may still refer to.
     void discardWindows();
@@ -69,5 +79,6 @@ private:
     WriterWindowOperations *m_writerWindow = nullptr;
     FrameOperations *m_frame = nullptr;
     std::function<void()> m_endHandler;
+    std::function<bool(const QString &)> m_openHandler;
     bool m_ended = false;
 };

@@ -257,11 +257,46 @@ void ToolWindows::applyPlace(int which, const QRect &place)
     w->moveTwips(ScreenMetrics::toTwips(place.left()), ScreenMetrics::toTwips(place.top()));
 }
 
+QVector<QRect> ToolWindows::shownPlaces(const QWidget *except) const
+{
+    QVector<QRect> places;
+    for (const QPointer<ToolWindow> &w : m_windows) {
+        if (w && w.data() != except && w->isVisible())
+            places.append(w->frameGeometry());
+    }
+    return places;
+}
+
+QRect ToolWindows::freePlaceFor(QSize size, const QWidget *except) const
+{
+    WindowTiling::Window request;
+    request.preferred = size;
+    request.minimum = size;
+    request.maximum = size;
+    return WindowTiling::placeBeside(freeArea(), request, shownPlaces(except));
+}
+
+void ToolWindows::placeOnFirstShow(QWidget *window)
+{
+    if (!window || m_unplaced.contains(window))
+        return;
+    m_unplaced.append(window);
+    window->installEventFilter(this);
+}
+
 void ToolWindows::placeAtDefault(int which)
 {
     if (!exists(which) || !hasToggle(which))
         return;
-    applyPlace(which, defaultPlaces()[which]);
+    // The default place, unless a window shown there already would be
+    // covered: then the free spot beside the shown ones.
+    QRect place = defaultPlaces()[which];
+    const QVector<QRect> others = shownPlaces(m_windows[std::size_t(which)]);
+    const bool covers = std::any_of(others.cbegin(), others.cend(),
+                                    [&place](const QRect &other) { return other.intersects(place); });
+    if (covers)
+        place = WindowTiling::placeBeside(freeArea(), tilingRequests({which}, false).first(), others);
+    applyPlace(which, place);
     m_defaultPlaces[std::size_t(which)] = m_windows[std::size_t(which)]->geometry();
 }
 
@@ -285,6 +320,46 @@ void ToolWindows::arrangeAll()
     }
 }
 
+bool ToolWindows::showWorkIfNoneShown()
+{
+    for (int i : Toggled) {
+        if (visibleNow(i))
+            return false;
+    }
+    ToolWindow *list = window(BookList);
+    ToolWindow *book = window(Book);
+    if (!list || !book)
+        return false;
+    // A list with a place of its own (remembered, or given before) is shown there.
+    if (list->hasPlace()) {
+        setToggle(BookList, true);
+        setToggle(Book, true);
+        return true;
+    }
+    // The book window keeps the size its items gave it (its columns and the
+    // cover must stay in view); the list takes what is left, up to a width
+    // that shows a title or an author's name whole, never more than a third
+    // of the area, so the other windows still find room beside them.
+    layOutWork();
+    setToggle(BookList, true);
+    setToggle(Book, true);
+    return true;
+}
+
+void ToolWindows::layOutWork()
+{
+    ToolWindow *list = m_windows[std::size_t(BookList)];
+    ToolWindow *book = m_windows[std::size_t(Book)];
+    const QRect area = freeArea();
+    const int least = std::max(px(m_footprints[BookList].minimumTwips.width()), list->minimumWidth());
+    const int room = area.width() - book->width();
+    const int width = std::max(least, std::min({room, px(WorkListWidthTwips), area.width() / 3}));
+    applyPlace(BookList, QRect(area.topLeft(), QSize(width, area.height())));
+    const QSize bookSize = book->size().boundedTo(QSize(std::max(area.width() - width, 1), area.height()));
+    applyPlace(Book, QRect(QPoint(area.left() + width, area.top()), bookSize));
+    m_workPlaces = {list->geometry(), book->geometry()};
+}
+
 bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mainBar) {
@@ -292,6 +367,10 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
         // arrives after it is shown): windows still on their default
         // places follow it.
         if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            // The first screen's two windows, while still where it put them, follow too.
+            if (m_workPlaces.size() == 2 && exists(BookList) && exists(Book)
+                && m_windows[std::size_t(BookList)]->geometry() == m_workPlaces[0] && m_windows[std::size_t(Book)]->geometry() == m_workPlaces[1])
+                layOutWork();
             for (int i : Toggled) {
                 const QRect placed = m_defaultPlaces[std::size_t(i)];
                 if (placed.isValid() && exists(i) && m_windows[std::size_t(i)]->geometry() == placed)
@@ -301,6 +380,18 @@ bool ToolWindows::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::Show) {
+        for (qsizetype k = 0; k < m_unplaced.size(); ++k) {
+            QWidget *w = m_unplaced[k];
+            if (w && w == watched) {
+                m_unplaced.removeAt(k);
+                w->removeEventFilter(this);
+                const QRect place = freePlaceFor(w->frameGeometry().size(), w);
+                if (place.size() != w->frameGeometry().size())
+                    w->resize(w->size() - (w->frameGeometry().size() - place.size()));
+                w->move(place.topLeft());
+                return false;
+            }
+        }
         // A window shown for the first time takes its default place then,
         // unless the program placed it already.
         for (int i : Toggled) {

@@ -79,6 +79,20 @@ public:
     // The shown windows side by side over the whole free area, none
     // overlapping another.
     void arrangeAll();
+    // A base opened while no tool window is shown: the book list down the
+    // free area, as wide as titles and authors need where the screen has
+    // room, and the book window beside it, both shown (a list with a place
+    // of its own keeps it). Returns whether it showed them: a shown window
+    // means the user chose what to see.
+    bool showWorkIfNoneShown();
+    // A window of the program that is no tool window (the statistics, the
+    // ISBN boxes): when first shown it goes beside the shown tool windows
+    // in the free area, at its own size, not over the main bar.
+    void placeOnFirstShow(QWidget *window);
+    // The free spot of that rule for a window of this size.
+    QRect freePlaceFor(QSize size, const QWidget *except = nullptr) const;
+    // The width the book list gets on a screen with room for it.
+    static constexpr int WorkListWidthTwips = 6000;
 
     void hideForMinimize();
     void restoreAfterMinimize();
@@ -103,6 +117,10 @@ private:
     // sizable ones grow into the room left over.
     QVector<WindowTiling::Window> tilingRequests(const QVector<int> &which, bool arranging) const;
     void applyPlace(int which, const QRect &place);
+    // The first screen: the book list down the free area and the book window beside it.
+    void layOutWork();
+    // Where the shown tool windows stand, but `except`.
+    QVector<QRect> shownPlaces(const QWidget *except) const;
 
     QPointer<QWidget> m_mainBar;
     std::array<Factory, Count> m_factories{};
@@ -114,4 +132,8 @@ private:
     // there follows when the main bar settles on the screen.
     std::array<QRect, Count> m_defaultPlaces{};
     bool m_minimized = false;
+    // Where layOutWork() put the book list and the book window.
+    QVector<QRect> m_workPlaces;
+    // Windows waiting for their first show to be placed.
+    QVector<QPointer<QWidget>> m_unplaced;
 };

@@ -26,7 +26,7 @@ frmDebug::frmDebug(Shell &shell, QWidget *parent) : QWidget(parent, Qt::Window),
     auto *fill = new QGroupBox(QStringLiteral("Naplnění daty"), this);
     m_count = new QLineEdit(QStringLiteral("100"), fill);
     m_count->setObjectName(QStringLiteral("txtKolik"));
-    auto *fillButton = new QPushButton(QStringLiteral("Naplnit"), fill);
+    auto *fillButton = new QPushButton(QStringLiteral("&Naplnit"), fill);
     fillButton->setObjectName(QStringLiteral("Command1"));
     auto *explanation = new QLabel(QStringLiteral("Použijte pro naplnění databáze náhodnými daty. "
                                                   "Dás e to použít pro testování rychlosti..."),

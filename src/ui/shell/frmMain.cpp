@@ -25,6 +25,7 @@
 #include "ui/shell/Shell.h"
 #include "ui/shell/ToolWindow.h"
 #include "ui/shell/ToolWindows.h"
+#include "ui/shell/WindowKeys.h"
 #include "ui/shell/frmAbout.h"
 #include "ui/shell/frmDebug.h"
 #include "ui/shell/frmNapoveda.h"
@@ -59,13 +60,13 @@ struct ToggleText {
 };
 
 constexpr std::array<ToggleText, 7> ToggleTexts = {{
-    {u"Knihy", u"Zobrazí okno se seznamem knížek"},
-    {u"Informace", u"Zobrazí okno s popisem vybrané knihy"},
-    {u"Autor", u"Zobrazí okno se seznamem autorů"},
-    {u"Hledání", u"Zobrazí okno „Vyhledávání“"},
-    {u"Filtr", u"Zobrazí „Filtrovací centrum“"},
-    {u"Antologie", u"Zobrazí okno s popisem vybrané knihy"},
-    {u"Výpůjčky", u"Zobrazí okno „Výpůjčky“ s půjčenými knihami"},
+    {u"&Knihy", u"Zobrazí okno se seznamem knížek"},
+    {u"&Informace", u"Zobrazí okno s popisem vybrané knihy"},
+    {u"&Autor", u"Zobrazí okno se seznamem autorů"},
+    {u"&Hledání", u"Zobrazí okno „Vyhledávání“"},
+    {u"&Filtr", u"Zobrazí „Filtrovací centrum“"},
+    {u"Anto&logie", u"Zobrazí okno s popisem vybrané knihy"},
+    {u"Výpů&jčky", u"Zobrazí okno „Výpůjčky“ s půjčenými knihami"},
 }};
 
 QAction *addEntry(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
@@ -98,79 +99,83 @@ frmMain::frmMain(Shell &shell, QWidget *parent)
     shell.windows().setMainBar(this);
     shell.progress().setParentWindow(this);
     shell.setEndProgramHandler([this] { endProgram(); });
+    shell.setOpenBaseHandler([this](const QString &folder) { return openMadeBase(folder); });
     refresh();
 }
 
 frmMain::~frmMain()
 {
+    m_shell.setOpenBaseHandler({});
     m_shell.setEndProgramHandler({});
     m_shell.windows().discardAll();
 }
 
 void frmMain::buildMenus()
 {
-    QMenu *base = menuBar()->addMenu(QStringLiteral("Databáze"));
+    QMenu *base = menuBar()->addMenu(QStringLiteral("&Databáze"));
     base->setObjectName(QStringLiteral("mnuDatabaze"));
-    connect(addEntry(base, "mnuNova", QStringLiteral("Nová"), QKeySequence(Qt::CTRL | Qt::Key_N)),
+    connect(addEntry(base, "mnuNova", QStringLiteral("&Nová"), QKeySequence(Qt::CTRL | Qt::Key_N)),
             &QAction::triggered, this, [this] { m_shell.frame().showNewBaseWizard(); });
-    connect(addEntry(base, "mnuOtevrit", QStringLiteral("Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O)),
+    connect(addEntry(base, "mnuOtevrit", QStringLiteral("&Otevřít"), QKeySequence(Qt::CTRL | Qt::Key_O)),
             &QAction::triggered, this, &frmMain::cmdOpenBase);
-    m_revert = addEntry(base, "mnuVratit", QStringLiteral("Vrátit se k původnímu"));
+    m_revert = addEntry(base, "mnuVratit", QStringLiteral("&Vrátit se k původnímu"));
     connect(m_revert, &QAction::triggered, this, &frmMain::revertBase);
-    m_restoreBackup = addEntry(base, "mnuObnovitZalohu", QStringLiteral("Obnovit ze zálohy…"));
+    m_restoreBackup = addEntry(base, "mnuObnovitZalohu", QStringLiteral("Obnovit ze &zálohy…"));
     connect(m_restoreBackup, &QAction::triggered, this, &frmMain::showBackups);
-    m_repair = addEntry(base, "mnuOpravit", QStringLiteral("Opravit…"));
+    m_repair = addEntry(base, "mnuOpravit", QStringLiteral("Op&ravit…"));
     connect(m_repair, &QAction::triggered, this, [this] {
         m_shell.opener().repairBase();
         if (!m_ended)
             refresh();
     });
     base->addSeparator();
-    m_save = addEntry(base, "mnuUlozit", QStringLiteral("Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_save = addEntry(base, "mnuUlozit", QStringLiteral("&Uložit"), QKeySequence(Qt::CTRL | Qt::Key_S));
     connect(m_save, &QAction::triggered, this, &frmMain::saveBase);
     base->addSeparator();
-    connect(addEntry(base, "mnuMoznosti", QStringLiteral("Možnosti"), QKeySequence(Qt::Key_F11)),
+    connect(addEntry(base, "mnuMoznosti", QStringLiteral("&Možnosti"), QKeySequence(Qt::Key_F11)),
             &QAction::triggered, this, &frmMain::showOptions);
     base->addSeparator();
     // Bound to closing the program, with the same closing steps as the window's close.
-    connect(addEntry(base, "mnuKonec", QStringLiteral("Ukončit"), QKeySequence(Qt::Key_F12)), &QAction::triggered,
+    connect(addEntry(base, "mnuKonec", QStringLiteral("U&končit"), QKeySequence(Qt::Key_F12)), &QAction::triggered,
             this, &QWidget::close);
 
     buildEditMenu();
 
-    m_toolsMenu = menuBar()->addMenu(QStringLiteral("Nástroje"));
+    m_toolsMenu = menuBar()->addMenu(QStringLiteral("&Nástroje"));
     m_toolsMenu->setObjectName(QStringLiteral("mnuNastroje"));
-    connect(addEntry(m_toolsMenu, "mnuFiltr", QStringLiteral("Filtrovací centrum")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuFiltr", QStringLiteral("&Filtrovací centrum")), &QAction::triggered, this,
             &frmMain::toolsOpenFilter);
-    connect(addEntry(m_toolsMenu, "mnuHledat", QStringLiteral("Hledat v záznamech")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuHledat", QStringLiteral("&Hledat v záznamech")), &QAction::triggered, this,
             &frmMain::toolsOpenSearch);
     m_toolsMenu->addSeparator();
-    connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit index autorů")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit &index autorů")), &QAction::triggered, this,
             &frmMain::makeAuthorIndex);
     connect(addEntry(m_toolsMenu, "mnuNovaZIsbn", QStringLiteral("Nová kniha z ISBN…")), &QAction::triggered, this,
             [this] { m_shell.bookList().showIsbnEntry(); });
     m_toolsMenu->addSeparator();
-    m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("Vlastnosti databáze"));
+    m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("&Vlastnosti databáze"));
     connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
-    connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("&Statistika…")), &QAction::triggered, this,
             [this] { m_shell.frame().showStatistics(); });
 
-    QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
+    m_windowKeys = new WindowKeys(m_shell.windows(), menuBar(), this);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Nápo&věda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
-    connect(addEntry(help, "mnuNapoveda", QStringLiteral("Nápověda"), QKeySequence(Qt::Key_F1)),
+    connect(addEntry(help, "mnuNapoveda", QStringLiteral("&Nápověda"), QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, &frmMain::openManual);
     help->addSeparator();
-    connect(addEntry(help, "mnuOAplikaci", QStringLiteral("O aplikaci")), &QAction::triggered, this,
+    connect(addEntry(help, "mnuOAplikaci", QStringLiteral("&O aplikaci")), &QAction::triggered, this,
             &frmMain::showAbout);
 }
 
 void frmMain::buildEditMenu()
 {
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("Úpravy"));
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("Úp&ravy"));
     edit->setObjectName(QStringLiteral("mnuUpravy"));
-    m_undo = addEntry(edit, "mnuZpet", QStringLiteral("Zpět"));
+    m_undo = addEntry(edit, "mnuZpet", QStringLiteral("&Zpět"));
     m_undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
-    m_redo = addEntry(edit, "mnuZnovu", QStringLiteral("Znovu"));
+    m_redo = addEntry(edit, "mnuZnovu", QStringLiteral("Z&novu"));
     m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // The keys work in every window of the program, the tool windows too.
     for (QAction *action : {m_undo, m_redo}) {
@@ -182,13 +187,14 @@ void frmMain::buildEditMenu()
 
     QUndoStack &stack = m_shell.history().stack();
     const auto named = [](const QString &command, const QString &step) {
-        return step.isEmpty() ? command : command + QStringLiteral(": ") + step;
+        // A '&' of a book's title is shown, not taken for an accelerator.
+        return step.isEmpty() ? command : command + QStringLiteral(": ") + QString(step).replace(u'&', QStringLiteral("&&"));
     };
     const auto follow = [this, &stack, named] {
         m_undo->setEnabled(stack.canUndo());
         m_redo->setEnabled(stack.canRedo());
-        m_undo->setText(named(QStringLiteral("Zpět"), stack.undoText()));
-        m_redo->setText(named(QStringLiteral("Znovu"), stack.redoText()));
+        m_undo->setText(named(QStringLiteral("&Zpět"), stack.undoText()));
+        m_redo->setText(named(QStringLiteral("Z&novu"), stack.redoText()));
     };
     connect(&stack, &QUndoStack::indexChanged, this, follow);
     connect(&stack, &QUndoStack::undoTextChanged, this, follow);
@@ -253,7 +259,7 @@ QWidget *frmMain::buildBar()
     }
     // The spare toggle has no window and is never shown.
     m_toggles[5]->hide();
-    m_arrange = new QPushButton(QStringLiteral("Uspořádat okna"), bar);
+    m_arrange = new QPushButton(QStringLiteral("&Uspořádat okna"), bar);
     m_arrange->setObjectName(QStringLiteral("Command3"));
     m_arrange->setToolTip(QStringLiteral("Uspořádá okna vedle sebe tak, aby byla přehledně viditelná"));
     m_arrange->setFixedHeight(toggleHeight);
@@ -285,9 +291,9 @@ QWidget *frmMain::buildBar()
     auto *debugArea = new QWidget(bar);
     debugArea->setObjectName(QStringLiteral("picLadeni"));
     auto *debugLabel = new QLabel(QStringLiteral("Ladicí nástroje (není pro běžné použití):"), debugArea);
-    auto *debugButton = new QPushButton(QStringLiteral("DEBUG OKNO"), debugArea);
+    auto *debugButton = new QPushButton(QStringLiteral("D&EBUG OKNO"), debugArea);
     debugButton->setObjectName(QStringLiteral("cmdDebug"));
-    auto *memoryButton = new QPushButton(QStringLiteral("SaveMemory()"), debugArea);
+    auto *memoryButton = new QPushButton(QStringLiteral("&SaveMemory()"), debugArea);
     memoryButton->setObjectName(QStringLiteral("cmdSaveMemory"));
     auto *debugLayout = new QHBoxLayout(debugArea);
     debugLayout->addWidget(debugLabel);
@@ -308,7 +314,7 @@ QWidget *frmMain::buildHint(QWidget *parent)
                             hint);
     text->setObjectName(QStringLiteral("lblNapoveda"));
     text->setWordWrap(true);
-    auto *sample = new QPushButton(QStringLiteral("Otevřít ukázkovou knihovnu"), hint);
+    auto *sample = new QPushButton(QStringLiteral("O&tevřít ukázkovou knihovnu"), hint);
     sample->setObjectName(QStringLiteral("cmdUkazka"));
     sample->setFocusPolicy(Qt::NoFocus);
     connect(sample, &QPushButton::clicked, this, &frmMain::openSampleBase);
@@ -389,6 +395,8 @@ bool frmMain::startUp()
     m_shell.session().LoadSettings();
     m_settingsLoaded = true;
     m_shell.opener().LoadDropLists();
+    if (state.base.isOpen)
+        m_shell.windows().showWorkIfNoneShown();
 
     refresh();
     // What is left of the splash's time (none if it was clicked away).
@@ -405,6 +413,7 @@ void frmMain::refresh()
     for (QPushButton *button : m_toggles)
         button->setEnabled(open);
     m_toolsMenu->menuAction()->setEnabled(open);
+    m_windowKeys->setEnabled(open);
     // A read-only base is looked at: nothing that writes its folder is offered.
     const bool readOnly = open && state.base.isReadOnly();
     m_propertiesTool->setEnabled(open && !readOnly);
@@ -501,6 +510,21 @@ void frmMain::openFolder(const QString &folder)
     const BaseOpener::Outcome outcome = m_shell.opener().OpenBase();
     if (outcome == BaseOpener::Outcome::Locked || outcome == BaseOpener::Outcome::Cancelled)
         state.base.folder = previous;
+    // The opened base's books in view, not an empty desktop.
+    if (outcome == BaseOpener::Outcome::Opened)
+        m_shell.windows().showWorkIfNoneShown();
+}
+
+bool frmMain::openMadeBase(const QString &folder)
+{
+    const bool goOn = offerToSave(QStringLiteral("Uzavření stávající databáze"));
+    refresh();
+    if (!goOn)
+        return false;
+    openFolder(withTrailingSeparator(folder));
+    if (!m_ended)
+        refresh();
+    return m_shell.state().base.isOpen && m_shell.state().base.folder == withTrailingSeparator(folder);
 }
 
 void frmMain::openSampleBase()

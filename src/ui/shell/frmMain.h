@@ -13,6 +13,7 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class Shell;
+class WindowKeys;
 class frmAbout;
 class frmDebug;
 class frmNapoveda;
@@ -94,6 +95,8 @@ private:
     // Opens the base in `folder` (ends with '/'); the open one stays when
     // another program holds the new one.
     void openFolder(const QString &folder);
+    // A base another window has just made, opened as "Otevřít" opens one.
+    bool openMadeBase(const QString &folder);
     QWidget *buildBar();
     void placeOnScreen();
     // The save question before another base is opened or the program ends;
@@ -116,6 +119,7 @@ private:
     QWidget *m_hint = nullptr;
     QString m_documentsFolder;
     QMenu *m_toolsMenu = nullptr;
+    WindowKeys *m_windowKeys = nullptr;
     QAction *m_save = nullptr;
     QAction *m_revert = nullptr;
     QAction *m_restoreBackup = nullptr;

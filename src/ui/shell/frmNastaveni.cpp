@@ -54,11 +54,11 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     baseLayout->addWidget(browse);
 
     auto *autoFrame = new QGroupBox(QStringLiteral("Upozornění a ostatní automatika"), this);
-    m_askDelete = checkBox(QStringLiteral("Dotazovat se před smazáním"), "chkDotazSmazat", options.NoQuery == 1,
+    m_askDelete = checkBox(QStringLiteral("&Dotazovat se před smazáním"), "chkDotazSmazat", options.NoQuery == 1,
                            autoFrame);
-    m_autoSave = checkBox(QStringLiteral("Automaticky ukládat při ukončení programu"), "chkAutoUkladat",
+    m_autoSave = checkBox(QStringLiteral("&Automaticky ukládat při ukončení programu"), "chkAutoUkladat",
                           options.AutoSave == 1, autoFrame);
-    m_autoClose = checkBox(QStringLiteral("Automaticky uzavírat „PopUp“ okna – okna výběru atd."), "chkAutoClose",
+    m_autoClose = checkBox(QStringLiteral("Automaticky uza&vírat „PopUp“ okna – okna výběru atd."), "chkAutoClose",
                            options.AutoClose == 1, autoFrame);
     auto *autoLayout = new QVBoxLayout(autoFrame);
     autoLayout->addWidget(m_askDelete);
@@ -98,14 +98,14 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     enablePeriods();
 
     auto *windowsFrame = new QGroupBox(QStringLiteral("Práce s okny"), this);
-    m_rememberShown = checkBox(QStringLiteral("Pamatovat si zobrazení oken"), "chkZobrazeniOken",
+    m_rememberShown = checkBox(QStringLiteral("&Pamatovat si zobrazení oken"), "chkZobrazeniOken",
                                options.Zobrazeni == 1, windowsFrame);
-    m_rememberPlaces = checkBox(QStringLiteral("Pamatovat si pozice oken"), "chkPoziceOken", options.Pozice == 1,
+    m_rememberPlaces = checkBox(QStringLiteral("Pamatovat si pozi&ce oken"), "chkPoziceOken", options.Pozice == 1,
                                 windowsFrame);
     auto *windowsLayout = new QVBoxLayout(windowsFrame);
     windowsLayout->addWidget(m_rememberShown);
     windowsLayout->addWidget(m_rememberPlaces);
-    m_showSplash = checkBox(QStringLiteral("Zobrazovat úvodní obrazovku"), "chkUvodniObrazovka",
+    m_showSplash = checkBox(QStringLiteral("Zobrazovat úvodní o&brazovku"), "chkUvodniObrazovka",
                             shell.settings().flag(SettingsStore::Key::Splash), windowsFrame);
     windowsLayout->addWidget(m_showSplash);
     m_overdueAtDayStart = checkBox(QStringLiteral("&Výpůjčky po termínu ukázat při prvním otevření dne"),

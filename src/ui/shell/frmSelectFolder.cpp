@@ -18,7 +18,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -66,6 +68,9 @@ frmSelectFolder::frmSelectFolder(DialogService &dialogs, QWidget *parent)
     m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_model->setReadOnly(true);
     m_model->setRootPath(QString());
+    m_path = new QLineEdit(this);
+    m_path->setObjectName(QStringLiteral("txtCesta"));
+    m_path->setToolTip(QStringLiteral("Cesta ke složce; lze ji i napsat"));
     m_tree = new QTreeView(this);
     m_tree->setObjectName(QStringLiteral("dir1"));
     m_tree->setModel(m_model);
@@ -115,6 +120,7 @@ frmSelectFolder::frmSelectFolder(DialogService &dialogs, QWidget *parent)
 
     auto *left = new QVBoxLayout;
     left->addWidget(m_drives);
+    left->addWidget(m_path);
     left->addWidget(m_tree, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_create);
@@ -145,8 +151,16 @@ frmSelectFolder::frmSelectFolder(DialogService &dialogs, QWidget *parent)
                     folderChanged(m_model->filePath(current));
             });
 
-    // A fresh dialog starts in the program's working folder.
-    setCurrentFolder(QDir::currentPath());
+    // A fresh dialog starts where the user keeps his files.
+    setCurrentFolder(startFolder());
+}
+
+QString frmSelectFolder::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return nativeFolder(documents);
+    return nativeFolder(QDir::homePath());
 }
 
 frmSelectFolder::~frmSelectFolder() = default;
@@ -229,6 +243,7 @@ void frmSelectFolder::setCurrentFolder(const QString &folder)
 void frmSelectFolder::folderChanged(const QString &folder)
 {
     m_folder = nativeFolder(folder);
+    m_path->setText(QDir::toNativeSeparators(m_folder));
     const QString withSeparator = withTrailingSeparator(m_folder);
     if (!QFileInfo(withSeparator + BaseFiles::HeaderFile).exists()) {
         m_name->clear();
@@ -262,11 +277,51 @@ void frmSelectFolder::cmdVytvorit()
     if (!plainName || !QDir(m_folder).mkdir(*answer)) {
         m_dialogs.message(QStringLiteral("Při vytváření složky došlo k chybě!"), QStringLiteral("Chyba"),
                           DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return;
     }
+    // The folder just made is the one the user wants.
+    setCurrentFolder(QDir(m_folder).filePath(*answer));
+}
+
+bool frmSelectFolder::takeTypedFolder()
+{
+    const QString typed = m_path->text().trimmed();
+    if (typed.isEmpty())
+        return true;
+    // A relative path would depend on where the program was started.
+    const QString folder = nativeFolder(QDir::isAbsolutePath(QDir::fromNativeSeparators(typed))
+                                            ? typed
+                                            : QDir(m_folder).filePath(typed));
+    if (folder == m_folder)
+        return true;
+    const QFileInfo info(folder);
+    if (info.isDir()) {
+        setCurrentFolder(folder);
+        return true;
+    }
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (info.exists() || !m_create->isEnabled()) {
+        m_dialogs.message(QStringLiteral("Složka „%1“ neexistuje.").arg(shown), QStringLiteral("Chyba"),
+                          DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return false;
+    }
+    if (m_dialogs.message(QStringLiteral("Složka „%1“ neexistuje. Vytvořit ji?").arg(shown),
+                          QStringLiteral("Nová složka"), DialogService::Icon::Question, DialogService::Buttons::YesNo)
+        != DialogService::Answer::Yes)
+        return false;
+    if (!QDir().mkpath(folder)) {
+        m_dialogs.message(QStringLiteral("Při vytváření složky došlo k chybě!"), QStringLiteral("Chyba"),
+                          DialogService::Icon::Error, DialogService::Buttons::Ok);
+        return false;
+    }
+    setCurrentFolder(folder);
+    return true;
 }
 
 void frmSelectFolder::cmdOk()
 {
+    if (!takeTypedFolder())
+        return;
     m_result = 1;
     hide();
     done(QDialog::Accepted);

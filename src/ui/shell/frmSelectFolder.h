@@ -7,12 +7,14 @@ class DialogService;
 class QComboBox;
 class QFileSystemModel;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTreeView;
 
-// The folder dialog: a root chooser and a folder tree, a panel telling at
-// once whether the folder holds a base (and its name and owner), and a
-// button that creates a folder.
+// The folder dialog: a root chooser, a box with the folder's path (a path
+// typed there is taken; one that does not exist is offered to be created)
+// and a folder tree, a panel telling at once whether the folder holds a base
+// (and its name and owner), and a button that creates a folder.
 class frmSelectFolder final : public QDialog {
     Q_OBJECT
 
@@ -41,6 +43,10 @@ public:
 
     // The size it was drawn with; the least it is shown with.
     static QSize intendedSize();
+    // Where a fresh dialog starts: the user's documents folder, else the
+    // home folder (never the file system's root).
+    static QString startFolder();
+    QLineEdit *pathBox() const { return m_path; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -51,9 +57,13 @@ protected:
 private:
     void applyRoot(const QString &root);
     void folderChanged(const QString &folder);
+    // The folder typed into the path box taken, created first when the user
+    // agrees; false when the dialog stays open.
+    bool takeTypedFolder();
 
     DialogService &m_dialogs;
     QComboBox *m_drives = nullptr;
+    QLineEdit *m_path = nullptr;
     QTreeView *m_tree = nullptr;
     QFileSystemModel *m_model = nullptr;
     QLabel *m_name = nullptr;

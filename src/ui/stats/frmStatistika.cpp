@@ -105,9 +105,9 @@ frmStatistika::frmStatistika(Shell &shell, QWidget *parent) : QWidget(parent, Qt
     m_note->setObjectName(QStringLiteral("lblPoznamka"));
     m_note->setWordWrap(true);
 
-    m_save = new QPushButton(QStringLiteral("Uložit graf…"), this);
+    m_save = new QPushButton(QStringLiteral("&Uložit graf…"), this);
     m_save->setObjectName(QStringLiteral("cmdUlozitGraf"));
-    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    auto *close = new QPushButton(QStringLiteral("&Zavřít"), this);
     close->setObjectName(QStringLiteral("cmdZavrit"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_note, 1);

@@ -189,16 +189,16 @@ void frmAutor::buildControls()
 
     m_titleMenu = new QMenu(this);
     m_titleMenu->setObjectName(QStringLiteral("mnuMenu"));
-    connect(m_titleMenu->addAction(QStringLiteral("Přidat knihu")), &QAction::triggered, this, &frmAutor::cmdPridat);
-    connect(m_titleMenu->addAction(QStringLiteral("Smazat knihu")), &QAction::triggered, this, &frmAutor::cmdDelete);
-    connect(m_titleMenu->addAction(QStringLiteral("Aktualizovat knihy tohoto autora")), &QAction::triggered, this,
+    connect(m_titleMenu->addAction(QStringLiteral("&Přidat knihu")), &QAction::triggered, this, &frmAutor::cmdPridat);
+    connect(m_titleMenu->addAction(QStringLiteral("&Smazat knihu")), &QAction::triggered, this, &frmAutor::cmdDelete);
+    connect(m_titleMenu->addAction(QStringLiteral("&Aktualizovat knihy tohoto autora")), &QAction::triggered, this,
             [this] {
                 FillWriterBooks();
                 m_shell.dialogs().message(TitlesRefreshed, QStringLiteral("Aktualizace"),
                                           DialogService::Icon::Information);
             });
     m_titleMenu->addSeparator();
-    connect(m_titleMenu->addAction(QStringLiteral("Najít knihu v databázi")), &QAction::triggered, this,
+    connect(m_titleMenu->addAction(QStringLiteral("&Najít knihu v databázi")), &QAction::triggered, this,
             &frmAutor::cmdZobrazKnihu);
 
     m_noteFrame = new QGroupBox(QStringLiteral("Poznámky && foto"), area);
