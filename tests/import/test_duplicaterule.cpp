@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 BookRecord book(const QString &title, const QString &author, const QString &isbn = {}, const QString &volume = {})
@@ -25,7 +27,7 @@ BookRecord book(const QString &title, const QString &author, const QString &isbn
 class TestDuplicateRule : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void authorsSurnameFirst_data()
     {
         QTest::addColumn<QString>("name");
@@ -49,18 +51,18 @@ private slots:
         QTest::addColumn<QStringList>("first");  // title, author, isbn, volume
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("isbn 10 and 13") << QStringList{"A", "X", "80-7203-123-4"}
-                                        << QStringList{"B", "Y", "9788072031233"} << true;
-        QTest::newRow("different isbn, same title") << QStringList{"Babička", "Němcová Božena", "0451526538"}
-                                                    << QStringList{"Babička", "Němcová Božena", "9780306406157"} << false;
-        QTest::newRow("folded title") << QStringList{"Babička, aneb…", "Němcová Božena"}
-                                      << QStringList{"BABICKA  aneb", "nemcova bozena"} << true;
-        QTest::newRow("no isbn matches a book with one") << QStringList{"Válka s mloky", "Čapek Karel", "0451526538"}
-                                                         << QStringList{"Válka s mloky", "Čapek Karel"} << true;
-        QTest::newRow("other part") << QStringList{"Sága", "Autor A", "", "1"}
-                                    << QStringList{"Sága", "Autor A", "", "2"} << false;
-        QTest::newRow("other author") << QStringList{"Sága", "Autor A"} << QStringList{"Sága", "Autor B"} << false;
-        QTest::newRow("no title never matches") << QStringList{"", "Autor A"} << QStringList{"", "Autor A"} << false;
+        QTest::newRow("isbn 10 and 13") << QStringList{u"A"_s, u"X"_s, u"0-451-52653-8"_s}
+                                        << QStringList{u"B"_s, u"Y"_s, u"9780451526533"_s} << true;
+        QTest::newRow("different isbn, same title") << QStringList{u"Babička"_s, u"Němcová Božena"_s, u"0451526538"_s}
+                                                    << QStringList{u"Babička"_s, u"Němcová Božena"_s, u"9780306406157"_s} << false;
+        QTest::newRow("folded title") << QStringList{u"Babička, aneb…"_s, u"Němcová Božena"_s}
+                                      << QStringList{u"BABICKA  aneb"_s, u"nemcova bozena"_s} << true;
+        QTest::newRow("no isbn matches a book with one") << QStringList{u"Válka s mloky"_s, u"Čapek Karel"_s, u"0451526538"_s}
+                                                         << QStringList{u"Válka s mloky"_s, u"Čapek Karel"_s} << true;
+        QTest::newRow("other part") << QStringList{u"Sága"_s, u"Autor A"_s, u""_s, u"1"_s}
+                                    << QStringList{u"Sága"_s, u"Autor A"_s, u""_s, u"2"_s} << false;
+        QTest::newRow("other author") << QStringList{u"Sága"_s, u"Autor A"_s} << QStringList{u"Sága"_s, u"Autor B"_s} << false;
+        QTest::newRow("no title never matches") << QStringList{u""_s, u"Autor A"_s} << QStringList{u""_s, u"Autor A"_s} << false;
     }
     void duplicates()
     {
