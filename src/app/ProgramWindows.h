@@ -13,6 +13,7 @@ class ToolWindow;
 class frmAutor;
 class frmAutorList;
 class frmExport;
+class frmImport;
 class frmFiltr;
 class frmHledat;
 class frmKniha;
@@ -91,6 +92,7 @@ public:
     void showDropLists() override;
     void dropDeletedFromFilter() override;
     void showExportWizard() override;
+    void showImportWizard() override;
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
@@ -110,6 +112,7 @@ private:
 
     Shell &m_shell;
     QPointer<frmExport> m_export;
+    QPointer<frmImport> m_import;
     QPointer<frmNew> m_wizard;
     QPointer<frmVlastnosti> m_properties;
     QPointer<frmStatistika> m_statistics;
