@@ -197,7 +197,7 @@ private Q_SLOTS:
         QTest::newRow("binary") << QByteArray("\x7F" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16) << 1
                                 << u"binární"_s;
         QTest::newRow("empty") << QByteArray() << 1 << u"prázdný"_s;
-        QTest::newRow("huge cell") << QByteArray("Title,Author\n\"" + QByteArray(10 << 20, 'A') + "\",X\nOk,Y\n")
+        QTest::newRow("huge cell") << QByteArray("Title,Author\n\"" + QByteArray(1 << 20, 'A') + "\",X\nOk,Y\n")
                                    << 0 << u"Buňka je delší"_s;
         QTest::newRow("quote never closed") << QByteArray("Title\nFine\n\"open\n") << 0 << u"Uvozovky"_s;
     }

@@ -390,7 +390,9 @@ void frmImport::runImport()
         const int count = import.bookCount();
         m_shell.history().changeRecords(
             QStringLiteral("Import knih (%1)").arg(count),
-            [&import](RecordChange &, BaseState &records) { import.apply(records); });
+            [&import](RecordChange &, BaseState &records) { import.apply(records); }, -1, {},
+            // Written straight into the records: every window shows them anew.
+            RecordsChanged::Cause::Fill);
     }
     m_running = false;
     m_summary = import.summary();
