@@ -98,8 +98,13 @@ int ImportCommand::execute(const QStringList &args, QTextStream &out, QTextStrea
         out << import.summary().text() << Qt::endl << "Zkouška nanečisto: nic nebylo zapsáno." << Qt::endl;
         return Success;
     }
-    if (newBase && !makeBase(folder, err))
-        return Failure;
+    if (newBase) {
+        // Nothing, not even a new base, goes into a backup generation.
+        if (const int refused = refuseBackupFolder(folder, err); refused != Success)
+            return refused;
+        if (!makeBase(folder, err))
+            return Failure;
+    }
     WritableBase target(folder);
     if (const int refused = target.open(err); refused != Success)
         return refused;
