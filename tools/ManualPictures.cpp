@@ -13,6 +13,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
 #include "core/storage/Records.h"
+#include "ui/import/frmImport.h"
 #include "ui/schema/frmNew.h"
 #include "ui/schema/frmVlastnosti.h"
 #include "ui/shell/BaseSaver.h"
@@ -37,6 +38,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QPainter>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -202,6 +204,28 @@ int windowPictures(const QString &sampleBase, const QString &outDir)
         ok &= save(schema.statistics(), outDir, QStringLiteral("statistika"));
         if (schema.statistics())
             schema.statistics()->close();
+
+        // The import wizard over a small Goodreads export, on the page that
+        // shows what it recognised.
+        {
+            const QString table = work.filePath(QStringLiteral("goodreads_library_export.csv"));
+            QFile csv(table);
+            if (csv.open(QIODevice::WriteOnly)) {
+                csv.write("Book Id,Title,Author,Author l-f,ISBN,My Rating,Publisher,Number of Pages,Year Published,"
+                          "Shelf\n"
+                          "1,The Good Soldier Svejk,Jaroslav Hasek,\"Hasek, Jaroslav\",\"=\"\"0140449914\"\"\",5,"
+                          "Penguin,752,2005,A-3\n"
+                          "2,The Unbearable Lightness of Being,Milan Kundera,\"Kundera, Milan\",\"=\"\"0060932139\"\"\","
+                          "4,Harper Perennial,320,1999,A-4\n");
+                csv.close();
+            }
+            frmImport import(shell, &main);
+            import.show();
+            import.findChild<QLineEdit *>(QStringLiteral("txtSoubor"))->setText(table);
+            import.cmdDalsi();
+            ok &= save(&import, outDir, QStringLiteral("import-knih"));
+            import.hide();
+        }
 
         frmNastaveni options(shell, &main);
         options.show();

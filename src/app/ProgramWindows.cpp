@@ -12,6 +12,7 @@
 #include "ui/books/frmObrazek.h"
 #include "ui/books/frmSeznam.h"
 #include "ui/export/frmExport.h"
+#include "ui/import/frmImport.h"
 #include "ui/loans/frmVypujcky.h"
 #include "ui/lookup/frmZdroje.h"
 #include "ui/schema/frmNew.h"
@@ -408,6 +409,21 @@ void ProgramWindows::dropDeletedFromFilter()
 void ProgramWindows::showExportWizard()
 {
     exportWizard()->showWizard();
+}
+
+void ProgramWindows::showImportWizard()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    // Made afresh each time, so every import starts from its first page.
+    if (!m_import || m_import->isHidden()) {
+        delete m_import.data();
+        m_import = new frmImport(m_shell, m_shell.windows().mainBar());
+        m_import->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_import->show();
+    m_import->raise();
+    m_import->activateWindow();
 }
 
 void ProgramWindows::showNewBaseWizard()

@@ -13,6 +13,7 @@ class ToolWindow;
 class frmAutor;
 class frmAutorList;
 class frmExport;
+class frmImport;
 class frmFiltr;
 class frmHledat;
 class frmKniha;
@@ -93,6 +94,7 @@ public:
     void showDropLists() override;
     void dropDeletedFromFilter() override;
     void showExportWizard() override;
+    void showImportWizard() override;
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
@@ -115,6 +117,7 @@ private:
 
     Shell &m_shell;
     QPointer<frmExport> m_export;
+    QPointer<frmImport> m_import;
     QPointer<frmNew> m_wizard;
     QPointer<frmVlastnosti> m_properties;
     QPointer<frmStatistika> m_statistics;

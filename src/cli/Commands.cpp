@@ -2,6 +2,7 @@
 
 #include "cli/BackupCommands.h"
 #include "cli/ExportCommands.h"
+#include "cli/ImportCommands.h"
 #include "cli/LookupCommands.h"
 #include "cli/OverviewCommands.h"
 #include "cli/PrintCommands.h"
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<StatsCommand>());
     commands.push_back(std::make_unique<ImportTmdCommand>());
     commands.push_back(std::make_unique<MakeSampleCommand>());
+    commands.push_back(std::make_unique<ImportCommand>());
     commands.push_back(std::make_unique<ExportHtmlCommand>());
     commands.push_back(std::make_unique<ExportXlsCommand>());
     commands.push_back(std::make_unique<ExportCsvCommand>());

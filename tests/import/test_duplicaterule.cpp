@@ -7,15 +7,9 @@
 
 #include <QtTest>
 
-namespace {
+using namespace Qt::StringLiterals;
 
-QStringList texts(std::initializer_list<const char *> list)
-{
-    QStringList result;
-    for (const char *text : list)
-        result.append(QString::fromUtf8(text));
-    return result;
-}
+namespace {
 
 BookRecord book(const QString &title, const QString &author, const QString &isbn = {}, const QString &volume = {})
 {
@@ -57,18 +51,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("first");  // title, author, isbn, volume
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("isbn 10 and 13") << texts({"A", "X", "80-7203-123-6"})
-                                        << texts({"B", "Y", "9788072031238"}) << true;
-        QTest::newRow("different isbn, same title") << texts({"Babička", "Němcová Božena", "0451526538"})
-                                                    << texts({"Babička", "Němcová Božena", "9780306406157"}) << false;
-        QTest::newRow("folded title") << texts({"Babička, aneb…", "Němcová Božena"})
-                                      << texts({"BABICKA  aneb", "nemcova bozena"}) << true;
-        QTest::newRow("no isbn matches a book with one") << texts({"Válka s mloky", "Čapek Karel", "0451526538"})
-                                                         << texts({"Válka s mloky", "Čapek Karel"}) << true;
-        QTest::newRow("other part") << texts({"Sága", "Autor A", "", "1"})
-                                    << texts({"Sága", "Autor A", "", "2"}) << false;
-        QTest::newRow("other author") << texts({"Sága", "Autor A"}) << texts({"Sága", "Autor B"}) << false;
-        QTest::newRow("no title never matches") << texts({"", "Autor A"}) << texts({"", "Autor A"}) << false;
+        QTest::newRow("isbn 10 and 13") << QStringList{u"A"_s, u"X"_s, u"0-451-52653-8"_s}
+                                        << QStringList{u"B"_s, u"Y"_s, u"9780451526533"_s} << true;
+        QTest::newRow("different isbn, same title") << QStringList{u"Babička"_s, u"Němcová Božena"_s, u"0451526538"_s}
+                                                    << QStringList{u"Babička"_s, u"Němcová Božena"_s, u"9780306406157"_s} << false;
+        QTest::newRow("folded title") << QStringList{u"Babička, aneb…"_s, u"Němcová Božena"_s}
+                                      << QStringList{u"BABICKA  aneb"_s, u"nemcova bozena"_s} << true;
+        QTest::newRow("no isbn matches a book with one") << QStringList{u"Válka s mloky"_s, u"Čapek Karel"_s, u"0451526538"_s}
+                                                         << QStringList{u"Válka s mloky"_s, u"Čapek Karel"_s} << true;
+        QTest::newRow("other part") << QStringList{u"Sága"_s, u"Autor A"_s, u""_s, u"1"_s}
+                                    << QStringList{u"Sága"_s, u"Autor A"_s, u""_s, u"2"_s} << false;
+        QTest::newRow("other author") << QStringList{u"Sága"_s, u"Autor A"_s} << QStringList{u"Sága"_s, u"Autor B"_s} << false;
+        QTest::newRow("no title never matches") << QStringList{u""_s, u"Autor A"_s} << QStringList{u""_s, u"Autor A"_s} << false;
     }
     void duplicates()
     {

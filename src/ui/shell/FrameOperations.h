@@ -33,6 +33,8 @@ public:
     virtual void dropDeletedFromFilter() = 0;
     virtual void showExportWizard() = 0;
     virtual void showNewBaseWizard() = 0;
+    // The wizard that imports books from a file into the open base.
+    virtual void showImportWizard() = 0;
     virtual void showBaseProperties() = 0;
     // The statistics window of the open base, shown and raised (made on
     // first use); nothing without an open base.

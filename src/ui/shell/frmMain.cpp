@@ -122,6 +122,8 @@ void frmMain::buildMenus()
     connect(m_revert, &QAction::triggered, this, &frmMain::revertBase);
     m_restoreBackup = addEntry(base, "mnuObnovitZalohu", QStringLiteral("Obnovit ze &zálohy…"));
     connect(m_restoreBackup, &QAction::triggered, this, &frmMain::showBackups);
+    m_importEntry = addEntry(base, "mnuImportovat", QStringLiteral("&Importovat knihy…"));
+    connect(m_importEntry, &QAction::triggered, this, [this] { m_shell.frame().showImportWizard(); });
     m_repair = addEntry(base, "mnuOpravit", QStringLiteral("Op&ravit…"));
     connect(m_repair, &QAction::triggered, this, [this] {
         m_shell.opener().repairBase();
@@ -150,7 +152,7 @@ void frmMain::buildMenus()
     m_toolsMenu->addSeparator();
     connect(addEntry(m_toolsMenu, "mnuIndex", QStringLiteral("Sestavit &index autorů")), &QAction::triggered, this,
             &frmMain::makeAuthorIndex);
-    connect(addEntry(m_toolsMenu, "mnuNovaZIsbn", QStringLiteral("Nová kniha z ISBN…")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuNovaZIsbn", QStringLiteral("&Nová kniha z ISBN…")), &QAction::triggered, this,
             [this] { m_shell.bookList().showIsbnEntry(); });
     m_toolsMenu->addSeparator();
     m_propertiesEntry = addEntry(m_toolsMenu, "mnuVlastnosti", QStringLiteral("&Vlastnosti databáze"));
@@ -420,6 +422,7 @@ void frmMain::refresh()
     m_propertiesEntry->setEnabled(open && !readOnly);
     m_save->setEnabled(open && !readOnly);
     m_revert->setEnabled(open);
+    m_importEntry->setEnabled(open && !state.base.isReadOnly());
     m_restoreBackup->setEnabled(open && state.base.access != BaseAccess::Backup);
     m_repair->setEnabled(open && state.base.access == BaseAccess::Damaged);
     m_arrange->setEnabled(open);

@@ -124,6 +124,7 @@ private:
     QAction *m_revert = nullptr;
     QAction *m_restoreBackup = nullptr;
     QAction *m_repair = nullptr;
+    QAction *m_importEntry = nullptr;
     QAction *m_propertiesEntry = nullptr;
     QAction *m_propertiesTool = nullptr;
     QAction *m_undo = nullptr;
