@@ -53,7 +53,7 @@ private Q_SLOTS:
         QTest::newRow("none") << lines({"Babička|Němcová Božena", "Krakatit|Čapek Karel"}) << QVector<int>{}
                               << Groups{};
         QTest::newRow("isbn 10 and 13 far apart")
-            << lines({"A|X|0-451-52653-8", "Máj|Mácha", "B|Y|978-0-451-52653-3"}) << QVector<int>{}
+            << lines({"A|X|0-451-52653-8", "Máj|Mácha", "B|Y|9780451526533"}) << QVector<int>{}
             << Groups{{0, 2}};
         QTest::newRow("folded titles, three of them")
             << lines({"Babička|Němcová Božena", "Krakatit|Čapek Karel", "BABIČKA|nemcova, bozena",
