@@ -12,6 +12,7 @@ class Shell;
 class ToolWindow;
 class frmAutor;
 class frmAutorList;
+class frmDuplicity;
 class frmExport;
 class frmFiltr;
 class frmHledat;
@@ -53,6 +54,8 @@ public:
     frmVlastnosti *baseProperties() const;
     // The statistics window once it was opened.
     frmStatistika *statistics() const;
+    // The duplicate search once it was opened.
+    frmDuplicity *duplicates() const;
 
     // BookListOperations
     void MakeAuthorIndex() override;
@@ -94,6 +97,7 @@ public:
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
+    void showDuplicates() override;
     void showLookupSources(QWidget *parent) override;
     void showPicture(const QImage &picture, const QString &title) override;
     void lendOrReturnBook(int record) override;
@@ -113,4 +117,5 @@ private:
     QPointer<frmNew> m_wizard;
     QPointer<frmVlastnosti> m_properties;
     QPointer<frmStatistika> m_statistics;
+    QPointer<frmDuplicity> m_duplicates;
 };

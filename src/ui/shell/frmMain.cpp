@@ -153,6 +153,8 @@ void frmMain::buildMenus()
     connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("Statistika…")), &QAction::triggered, this,
             [this] { m_shell.frame().showStatistics(); });
+    connect(addEntry(m_toolsMenu, "mnuDuplicity", QStringLiteral("Najít duplicity…")), &QAction::triggered, this,
+            [this] { m_shell.frame().showDuplicates(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("Nápověda"));
     help->setObjectName(QStringLiteral("mnuNapovedaMenu"));
