@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/BackupCommands.h"
+#include "cli/CoverCommands.h"
 #include "cli/ExportCommands.h"
 #include "cli/LookupCommands.h"
 #include "cli/OverviewCommands.h"
@@ -24,6 +25,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ExportXlsCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
     commands.push_back(std::make_unique<FillCommand>());
+    commands.push_back(std::make_unique<CoversCommand>());
     return commands;
 }
 
