@@ -3,12 +3,17 @@
 
 #include "core/items/ItemConversion.h"
 #include "core/items/ItemNames.h"
+#include "core/lookup/LookupSources.h"
+#include "core/settings/SettingsStore.h"
 #include "ui/books/frmDoplnitObalky.h"
+#include "ui/books/frmIsbnVysledky.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
+#include <QLabel>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -18,12 +23,14 @@ using namespace Qt::StringLiterals;
 
 // "Doplnit obálky…" as a person uses it: the book list's menu entry, the
 // run against a web server on 127.0.0.1, the summary, the base saved with
-// Ctrl+S and read back, and Ctrl+Z taking all the covers back at once.
+// Ctrl+S and read back, and Ctrl+Z taking all the covers back at once; the
+// ISBN lookup window's "Obálka ze sítě" for the book shown.
 class TestFrmDoplnitObalky final : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
     void coversComeInAsOneStep();
+    void lookupWindowTakesTheCover();
 };
 
 void TestFrmDoplnitObalky::coversComeInAsOneStep()
@@ -53,12 +60,14 @@ void TestFrmDoplnitObalky::coversComeInAsOneStep()
     run.main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(run.main()));
 
-    auto *menu = run.list()->findChild<QMenu *>(u"mnuMenu"_s);
-    QVERIFY(menu);
+    // The book list's menu, reached with the right button as a person does.
+    run.clickRow(0, Qt::RightButton);
+    QMenu *menu = run.list()->popupMenu();
+    QTRY_VERIFY(menu->isVisible());
     auto *entry = menu->findChild<QAction *>(u"actDoplnitObalky"_s);
     QVERIFY(entry);
     QCOMPARE(entry->text(), u"Doplnit obálky…"_s);
-    entry->trigger();
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     auto *window = run.list()->findChild<frmDoplnitObalky *>();
     QVERIFY(window);
     QVERIFY(window->isVisible());
@@ -84,6 +93,59 @@ void TestFrmDoplnitObalky::coversComeInAsOneStep()
     QCOMPARE(CleanFixed(run.savedBooks().at(0).coverImage), QString());
     QCOMPARE(CleanFixed(run.savedBooks().at(1).coverImage), QString());
     run.close({});
+}
+
+void TestFrmDoplnitObalky::lookupWindowTakesTheCover()
+{
+    LocalHttpServer lookup;
+    lookup.setBody(R"({"ISBN:8020404775": {"title": "Babička", "authors": [{"name": "Božena Němcová"}]}})");
+    LocalHttpServer covers;
+    const QByteArray cover = [] {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPG");
+        return bytes;
+    }();
+    covers.setBody(cover);
+    qputenv("SVAZKOVNA_COVERS_URL", QByteArray("http://127.0.0.1:") + QByteArray::number(covers.port()));
+
+    BookRecord book;
+    ItemConversion::store(book, Item::Title, u"Babička"_s);
+    ItemConversion::store(book, Item::Isbn, u"80-204-0477-5"_s);
+    SetFixed(book.part, u"0101");
+    MainWindowRun run;
+    run.writeBase({book});
+    run.start();
+    LookupSources::save(run.shell().settings(), {{u"Místní"_s, LookupSource::Kind::OpenLibrary, u"127.0.0.1"_s,
+                                                  int(lookup.port()), QString(), true}});
+    run.main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(run.main()));
+    run.clickRow(0);
+
+    QTest::mouseClick(run.book()->findChild<QPushButton *>(u"cmdVyhledatIsbn"_s), Qt::LeftButton);
+    auto *results = run.book()->findChild<frmIsbnVysledky *>();
+    QVERIFY(results);
+    QTRY_COMPARE(results->list()->topLevelItemCount(), 1);
+    QVERIFY(results->coverButton()->isVisible());
+    QTest::mouseClick(results->coverButton(), Qt::LeftButton);
+    auto *state = results->findChild<QLabel *>(u"lblObalka"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(state->text(), u"Obálka převzata."_s, 20000);
+    QCOMPARE(covers.paths(), QList<QByteArray>{"/b/isbn/8020404775-L.jpg?default=false"});
+
+    run.main()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), run.main());
+    QTest::keyClick(run.main(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(CleanFixed(run.savedBooks().at(0).coverImage), u"isbn-9788020404770.jpg"_s);
+    QCOMPARE(TestSupport::readAll(run.coverFolder() + u"isbn-9788020404770.jpg"_s), cover);
+
+    run.book()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), run.book());
+    QTest::keyClick(run.book(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(CleanFixed(run.state().base.books[0].coverImage), QString());
+    run.close(false);
 }
 
 QTEST_MAIN(TestFrmDoplnitObalky)

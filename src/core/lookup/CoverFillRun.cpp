@@ -1,14 +1,12 @@
 #include "core/lookup/CoverFillRun.h"
 
+#include "core/lookup/CoverFiles.h"
 #include "core/lookup/Isbn.h"
 #include "core/storage/BaseState.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/PictureFolder.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMetaObject>
-#include <QSaveFile>
 
 CoverFillRun::CoverFillRun(BaseState &base, QObject *parent)
     : QObject(parent), m_base(base), m_fetch(new CoverFetch(this))
@@ -63,19 +61,6 @@ void CoverFillRun::next()
     m_fetch->start(isbn);
 }
 
-QString CoverFillRun::freeName(const QString &isbn, const QString &suffix) const
-{
-    const PictureFolder folder = PictureFolder::covers(m_base.folder);
-    const QString key = isbn.size() == 10 ? Isbn::twin(isbn) : isbn;
-    for (int n = 1; n < 1000; ++n) {
-        const QString name = n == 1 ? QStringLiteral("isbn-%1.%2").arg(key, suffix)
-                                    : QStringLiteral("isbn-%1-%2.%3").arg(key).arg(n).arg(suffix);
-        if (!folder.exists(name))
-            return name;
-    }
-    return {};
-}
-
 void CoverFillRun::fetched(const CoverFetch::Result &result)
 {
     if (!m_running)
@@ -90,15 +75,12 @@ void CoverFillRun::fetched(const CoverFetch::Result &result)
         m_summary.failed.append(QStringLiteral("%1: %2").arg(isbn, result.error));
         break;
     case CoverFetch::Outcome::Found: {
-        const PictureFolder folder = PictureFolder::covers(m_base.folder);
-        const QString name = freeName(isbn, result.suffix);
-        QSaveFile file(folder.pathOf(name));
-        const bool saved = !name.isEmpty() && QDir().mkpath(folder.folder()) && file.open(QIODevice::WriteOnly)
-                           && file.write(result.bytes) == result.bytes.size() && file.commit();
-        if (saved)
+        const QString name = CoverFiles::keep(m_base.folder, isbn, result.bytes, result.suffix);
+        if (!name.isEmpty())
             m_written.append({record, name});
         else
-            m_summary.failed.append(QStringLiteral("%1: obálku nelze uložit do složky %2").arg(isbn, folder.folder()));
+            m_summary.failed.append(QStringLiteral("%1: obálku nelze uložit do složky %2")
+                                        .arg(isbn, PictureFolder::covers(m_base.folder).folder()));
         break;
     }
     }

@@ -60,8 +60,6 @@ Q_SIGNALS:
 private:
     void next();
     void fetched(const CoverFetch::Result &result);
-    // A free name in the picture folder for the ISBN's cover.
-    QString freeName(const QString &isbn, const QString &suffix) const;
     void finish();
 
     BaseState &m_base;
