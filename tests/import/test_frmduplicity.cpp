@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -147,6 +148,16 @@ void TestFrmDuplicity::listsTheGroupsSideBySide()
     // Nothing is done before a book is chosen.
     QVERIFY(!window->findChild<QPushButton *>(u"cmdPonechat"_s)->isEnabled());
     QVERIFY(!window->findChild<QPushButton *>(u"cmdVytisky"_s)->isEnabled());
+
+    // Typing Krakatit's ISBN into "Máj" in the book window makes it one of them.
+    m_run->clickRow(m_run->rowOfTitle(u"Máj"_s));
+    auto *isbn = m_run->book()->findChild<QLineEdit *>(u"txtIsbn"_s);
+    QVERIFY(isbn);
+    isbn->setFocus();
+    isbn->selectAll();
+    QTest::keyClicks(isbn, u"0-451-52653-8"_s);
+    QTRY_COMPARE(tree->topLevelItemCount(), 2);
+    QTRY_COMPARE(tree->topLevelItem(1)->text(0), u"Krakatit (3 knihy)"_s);
 }
 
 void TestFrmDuplicity::resolvesAGroupInOneStep_data()

@@ -9,6 +9,7 @@
 #include "core/storage/CzechPlural.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/RecordChange.h"
+#include "core/storage/RecordsChanged.h"
 #include "ui/shell/DialogService.h"
 #include "ui/shell/EditHistory.h"
 #include "ui/shell/Shell.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -29,6 +31,7 @@ const int Columns[] = {Item::Title,     Item::Author, Item::Publisher, Item::Yea
                        Item::Isbn,      Item::Part,   Item::Copies,    Item::ShelfMark};
 
 constexpr int RecordRole = Qt::UserRole;
+constexpr int TypingPauseMilliseconds = 400;
 
 const CzechPlural::Forms Groups{QStringLiteral("skupina"), QStringLiteral("skupiny"), QStringLiteral("skupin")};
 
@@ -80,6 +83,10 @@ frmDuplicity::frmDuplicity(Shell &shell, QWidget *parent) : QWidget(parent, Qt::
     layout->addWidget(m_tree, 1);
     layout->addLayout(buttons);
 
+    m_refreshSoon = new QTimer(this);
+    m_refreshSoon->setSingleShot(true);
+    m_refreshSoon->setInterval(TypingPauseMilliseconds);
+    connect(m_refreshSoon, &QTimer::timeout, this, &frmDuplicity::refresh);
     connect(&m_shell.history(), &EditHistory::recordsChanged, this, &frmDuplicity::recordsChanged);
     followChoice();
 }
@@ -90,15 +97,21 @@ void frmDuplicity::showEvent(QShowEvent *event)
     refresh();
 }
 
-void frmDuplicity::recordsChanged(const RecordsChanged &)
+void frmDuplicity::recordsChanged(const RecordsChanged &change)
 {
-    if (isVisible())
+    if (!isVisible())
+        return;
+    // Typing changes a record at every key: the groups follow once it pauses.
+    if (change.cause == RecordsChanged::Cause::Edit)
+        m_refreshSoon->start();
+    else
         refresh();
 }
 
 void frmDuplicity::refresh()
 {
     const BaseState &base = m_shell.state().base;
+    m_refreshSoon->stop();
     // The book chosen before stays chosen where it still has a group.
     int group = -1;
     const int chosen = chosenBook(&group);

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Shell;
@@ -47,4 +48,5 @@ private:
     QLabel *m_summary = nullptr;
     QPushButton *m_keep = nullptr;
     QPushButton *m_copies = nullptr;
+    QTimer *m_refreshSoon = nullptr;
 };
