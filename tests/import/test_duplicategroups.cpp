@@ -1,5 +1,6 @@
 #include "core/import/DuplicateGroups.h"
 #include "core/import/DuplicateResolution.h"
+#include "core/import/DuplicateRule.h"
 #include "core/items/ItemConversion.h"
 #include "core/items/ItemNames.h"
 #include "core/storage/BookTexts.h"
@@ -82,6 +83,40 @@ private Q_SLOTS:
         for (int index : deleted)
             markDeleted(records[index]);
         QCOMPARE(DuplicateGroups::find(records), groups);
+    }
+
+    // Folding character by character gives what folding the decomposed
+    // whole text gives.
+    void foldingAsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("czech") << QString::fromUtf8("Příliš žluťoučký kůň úpěl ďábelské ódy, ŮŽ!");
+        QTest::newRow("ligature and fraction") << QString::fromUtf8("ﬁnále ½ — „Straße“ … ß");
+        QTest::newRow("combining marks apart") << QString::fromUtf8("Babic\u030Cka");
+        QTest::newRow("beyond the table") << QString::fromUtf8("Ａｂｃ 𝔸𝔹 漢字 ①");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD835)) + QStringLiteral("x");
+    }
+    void foldingAsTheWholeText()
+    {
+        QFETCH(QString, text);
+        const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+        QString expected;
+        bool blank = false;
+        for (const QChar c : decomposed) {
+            const QChar::Category category = c.category();
+            if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                || category == QChar::Mark_Enclosing)
+                continue;
+            if (c.isLetterOrNumber()) {
+                if (blank && !expected.isEmpty())
+                    expected += u' ';
+                blank = false;
+                expected += c.toLower();
+            } else {
+                blank = true;
+            }
+        }
+        QCOMPARE(DuplicateRule::folded(text), expected);
     }
 
     void copiesText_data()

@@ -1,3 +1,5 @@
+// The tables below are written with plain string literals.
+#undef QT_NO_CAST_FROM_ASCII
 #include "core/import/AuthorName.h"
 #include "core/import/DuplicateRule.h"
 #include "core/import/ImportFormat.h"
@@ -25,7 +27,7 @@ BookRecord book(const QString &title, const QString &author, const QString &isbn
 class TestDuplicateRule : public QObject {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void authorsSurnameFirst_data()
     {
         QTest::addColumn<QString>("name");
@@ -49,8 +51,8 @@ private slots:
         QTest::addColumn<QStringList>("first");  // title, author, isbn, volume
         QTest::addColumn<QStringList>("second");
         QTest::addColumn<bool>("duplicate");
-        QTest::newRow("isbn 10 and 13") << QStringList{"A", "X", "80-7203-123-4"}
-                                        << QStringList{"B", "Y", "9788072031233"} << true;
+        QTest::newRow("isbn 10 and 13") << QStringList{"A", "X", "0-451-52653-8"}
+                                        << QStringList{"B", "Y", "9780451526533"} << true;
         QTest::newRow("different isbn, same title") << QStringList{"Babička", "Němcová Božena", "0451526538"}
                                                     << QStringList{"Babička", "Němcová Božena", "9780306406157"} << false;
         QTest::newRow("folded title") << QStringList{"Babička, aneb…", "Němcová Božena"}

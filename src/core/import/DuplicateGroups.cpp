@@ -43,41 +43,51 @@ namespace DuplicateGroups {
 QVector<QVector<int>> find(const RecordArray<BookRecord> &books)
 {
     const int count = books.count();
-    QVector<DuplicateRule::Identity> identities(count);
-    DuplicateIndex index;
-    index.reserve(count);
-    // The first book with an ISBN of each title: an ISBN-less book of that
-    // title meets it even when the ISBN-less one stands first in the base.
-    QHash<QString, int> firstWithIsbn;
+    // Per title key: the first ISBN-less book and the first book with an
+    // ISBN. An ISBN-less book is the same as both; two books with ISBNs are
+    // the same only by their ISBN. Joined as the books come, so every key
+    // is looked up once.
+    struct TitleFirsts {
+        int withoutIsbn = -1;
+        int withIsbn = -1;
+    };
+    QHash<QString, int> byIsbn;
+    QHash<QString, TitleFirsts> byTitle;
+    byIsbn.reserve(count);
+    byTitle.reserve(count);
     QVector<bool> live(count, false);
+    Roots roots(count);
     for (int book = 0; book < count; ++book) {
         if (isDeleted(books[book]))
             continue;
         live[book] = true;
-        identities[book] = DuplicateRule::identity(books[book]);
-        index.add(identities[book], book);
-        const DuplicateRule::Identity &id = identities[book];
-        if (!id.isbnKey.isEmpty() && !id.titleKey.isEmpty() && !firstWithIsbn.contains(id.titleKey))
-            firstWithIsbn.insert(id.titleKey, book);
-    }
-
-    Roots roots(count);
-    QVector<int> members(count, 0);
-    for (int book = 0; book < count; ++book) {
-        if (!live[book])
+        const DuplicateRule::Identity id = DuplicateRule::identity(books[book]);
+        if (!id.isbnKey.isEmpty()) {
+            int &first = byIsbn[id.isbnKey]; // the first book's index + 1; 0 when new
+            if (first > 0)
+                roots.join(book, first - 1);
+            else
+                first = book + 1;
+        }
+        if (id.titleKey.isEmpty())
             continue;
-        const DuplicateRule::Identity &id = identities[book];
-        const int match = index.match(id);
-        if (match >= 0 && match != book)
-            roots.join(book, match);
-        if (id.isbnKey.isEmpty() && !id.titleKey.isEmpty()) {
-            const int edition = firstWithIsbn.value(id.titleKey, -1);
-            if (edition >= 0)
-                roots.join(book, edition);
+        TitleFirsts &firsts = byTitle[id.titleKey];
+        if (id.isbnKey.isEmpty()) {
+            if (firsts.withoutIsbn >= 0)
+                roots.join(book, firsts.withoutIsbn);
+            else
+                firsts.withoutIsbn = book;
+            if (firsts.withIsbn >= 0)
+                roots.join(book, firsts.withIsbn);
+        } else if (firsts.withIsbn < 0) {
+            firsts.withIsbn = book;
+            if (firsts.withoutIsbn >= 0)
+                roots.join(book, firsts.withoutIsbn);
         }
     }
 
-    QHash<int, int> groupOfRoot;
+    QVector<int> members(count, 0);
+    QVector<int> groupOfRoot(count, -1);
     QVector<QVector<int>> groups;
     for (int book = 0; book < count; ++book) {
         if (live[book])
@@ -89,12 +99,11 @@ QVector<QVector<int>> find(const RecordArray<BookRecord> &books)
         const int root = roots.rootOf(book);
         if (members[root] < 2)
             continue;
-        auto found = groupOfRoot.constFind(root);
-        if (found == groupOfRoot.constEnd()) {
-            found = groupOfRoot.insert(root, int(groups.size()));
+        if (groupOfRoot[root] < 0) {
+            groupOfRoot[root] = int(groups.size());
             groups.append(QVector<int>());
         }
-        groups[*found].append(book);
+        groups[groupOfRoot[root]].append(book);
     }
     return groups;
 }
