@@ -188,6 +188,12 @@ void frmDuplicity::cmdVytisky()
 
 void frmDuplicity::resolve(Resolution resolution)
 {
+    // Groups not yet found anew after typing may be out of date: the user
+    // chooses again from the groups as they are.
+    if (m_refreshSoon->isActive()) {
+        refresh();
+        return;
+    }
     int group = -1;
     const int kept = chosenBook(&group);
     if (kept < 0 || m_shell.state().base.isReadOnly())
