@@ -8,6 +8,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/storage/AppState.h"
 #include "ui/books/frmAutorList.h"
+#include "ui/books/frmDuplicity.h"
 #include "ui/books/frmKniha.h"
 #include "ui/books/frmObrazek.h"
 #include "ui/books/frmSeznam.h"
@@ -78,6 +79,7 @@ ProgramWindows::~ProgramWindows()
     delete m_wizard.data();
     delete m_properties.data();
     delete m_statistics.data();
+    delete m_duplicates.data();
     for (int which = 0; which < ToolWindows::Count; ++which)
         m_shell.windows().setFactory(which, {});
     m_shell.setOperations(nullptr, nullptr, nullptr, nullptr);
@@ -481,6 +483,28 @@ void ProgramWindows::showStatistics()
     m_statistics->show();
     m_statistics->raise();
     m_statistics->activateWindow();
+}
+
+frmDuplicity *ProgramWindows::duplicates() const
+{
+    return m_duplicates;
+}
+
+void ProgramWindows::showDuplicates()
+{
+    if (!m_shell.state().base.isOpen)
+        return;
+    if (!m_duplicates) {
+        m_duplicates = new frmDuplicity(m_shell, m_shell.windows().mainBar());
+        // Another base, or the same one read again, is searched at once.
+        connect(&m_shell.opener(), &BaseOpener::baseOpened, m_duplicates.data(), [this] {
+            if (m_duplicates->isVisible())
+                m_duplicates->refresh();
+        });
+    }
+    m_duplicates->show();
+    m_duplicates->raise();
+    m_duplicates->activateWindow();
 }
 
 // --- loans -----------------------------------------------------------------------

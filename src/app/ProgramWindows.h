@@ -12,6 +12,7 @@ class Shell;
 class ToolWindow;
 class frmAutor;
 class frmAutorList;
+class frmDuplicity;
 class frmExport;
 class frmImport;
 class frmFiltr;
@@ -54,6 +55,8 @@ public:
     frmVlastnosti *baseProperties() const;
     // The statistics window once it was opened.
     frmStatistika *statistics() const;
+    // The duplicate search once it was opened.
+    frmDuplicity *duplicates() const;
 
     // BookListOperations
     void MakeAuthorIndex() override;
@@ -98,6 +101,7 @@ public:
     void showNewBaseWizard() override;
     void showBaseProperties() override;
     void showStatistics() override;
+    void showDuplicates() override;
     void showLookupSources(QWidget *parent) override;
     void showPicture(const QImage &picture, const QString &title) override;
     void lendOrReturnBook(int record) override;
@@ -121,4 +125,5 @@ private:
     QPointer<frmNew> m_wizard;
     QPointer<frmVlastnosti> m_properties;
     QPointer<frmStatistika> m_statistics;
+    QPointer<frmDuplicity> m_duplicates;
 };

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/BackupCommands.h"
+#include "cli/CoverCommands.h"
 #include "cli/ExportCommands.h"
 #include "cli/ImportCommands.h"
 #include "cli/LookupCommands.h"
@@ -31,6 +32,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     commands.push_back(std::make_unique<ExportPdfCommand>());
     commands.push_back(std::make_unique<LookupCommand>());
     commands.push_back(std::make_unique<FillCommand>());
+    commands.push_back(std::make_unique<CoversCommand>());
     return commands;
 }
 

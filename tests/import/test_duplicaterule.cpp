@@ -1,3 +1,5 @@
+// The tables below are written with plain string literals.
+#undef QT_NO_CAST_FROM_ASCII
 #include "core/import/AuthorName.h"
 #include "core/import/DuplicateRule.h"
 #include "core/import/ImportFormat.h"

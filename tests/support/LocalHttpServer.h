@@ -27,6 +27,8 @@ public:
     }
     // The answer for a request whose path contains `key`; others get the body.
     void setBodyFor(const QByteArray &key, const QByteArray &body) { m_keyed.append({key, body}); }
+    // The status for a request whose path contains `key` (a 404 for one book).
+    void setStatusFor(const QByteArray &key, int status) { m_keyedStatus.append({key, status}); }
     void setSilent(bool silent) { m_silent = silent; }
     // Sends the headers, then the body one byte every `intervalMs` (0: all
     // at once), as a server that never quite stops answering.
@@ -57,7 +59,12 @@ private:
             if (path.contains(keyed.first))
                 body = keyed.second;
         }
-        const QByteArray head = "HTTP/1.1 " + QByteArray::number(m_status) + " X\r\nContent-Type: application/json\r\n"
+        int status = m_status;
+        for (const auto &keyed : m_keyedStatus) {
+            if (path.contains(keyed.first))
+                status = keyed.second;
+        }
+        const QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n"
                                 "Connection: close\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
         if (m_trickleMs <= 0) {
             socket->write(head + body);
@@ -76,6 +83,7 @@ private:
     QTcpServer m_server;
     QByteArray m_body;
     int m_status = 200;
+    QList<QPair<QByteArray, int>> m_keyedStatus;
     bool m_silent = false;
     int m_trickleMs = 0;
     QList<QPair<QByteArray, QByteArray>> m_keyed;

@@ -3,30 +3,127 @@
 #include "core/items/ItemNames.h"
 #include "core/items/ItemText.h"
 #include "core/lookup/Isbn.h"
+#include "core/storage/BookTexts.h"
+#include "core/storage/Cp1250.h"
 #include "core/storage/Records.h"
+
+#include <vector>
 
 namespace DuplicateRule {
 
-QString folded(const QString &text)
+namespace {
+
+bool isMark(QChar c)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_KD);
-    QString out;
-    out.reserve(decomposed.size());
-    bool blankPending = false;
-    for (const QChar c : decomposed) {
-        const QChar::Category category = c.category();
-        if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
-            || category == QChar::Mark_Enclosing)
-            continue;
-        if (c.isLetterOrNumber()) {
-            if (blankPending && !out.isEmpty())
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+           || category == QChar::Mark_Enclosing;
+}
+
+// The compatibility decomposition of each character the record fields can
+// hold (Latin letters with their accents, the cp1250 punctuation), made once:
+// a decomposition is per character, so a text decomposes as its characters do.
+constexpr char16_t TableEnd = 0x2200;
+const QString &decomposition(char16_t c)
+{
+    static const std::vector<QString> table = [] {
+        std::vector<QString> decompositions(TableEnd);
+        for (char16_t u = 0; u < TableEnd; ++u) {
+            if (!QChar::isSurrogate(u))
+                decompositions[u] = QString(QChar(u)).normalized(QString::NormalizationForm_KD);
+        }
+        return decompositions;
+    }();
+    return table[c];
+}
+
+// Folds one more character of a text whose folded form grows in `out` from
+// `start`.
+inline void foldCharacter(char16_t c, QString &out, qsizetype start, bool &blankPending)
+{
+    if (c < 0x80) {
+        // Plain ASCII needs no decomposition.
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')) {
+            if (blankPending && out.size() > start)
                 out += QLatin1Char(' ');
             blankPending = false;
-            out += c.toLower();
+            out += QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        } else {
+            blankPending = true;
+        }
+        return;
+    }
+    // Characters beyond the table decompose on the spot.
+    const QString rare = c < TableEnd && !QChar::isSurrogate(c)
+                             ? QString()
+                             : QString(QChar(c)).normalized(QString::NormalizationForm_KD);
+    for (const QChar part : rare.isNull() ? decomposition(c) : rare) {
+        if (isMark(part))
+            continue;
+        if (part.isLetterOrNumber()) {
+            if (blankPending && out.size() > start)
+                out += QLatin1Char(' ');
+            blankPending = false;
+            out += part.toLower();
         } else {
             blankPending = true;
         }
     }
+}
+
+void foldText(QStringView text, QString &out)
+{
+    const qsizetype start = out.size();
+    bool blankPending = false;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!QChar::isSurrogate(c)) {
+            foldCharacter(c, out, start, blankPending);
+        } else {
+            // A surrogate pair decomposes as one character.
+            const qsizetype length = QChar::isHighSurrogate(c) && i + 1 < size ? 2 : 1;
+            const QString decomposed = text.mid(i, length).toString().normalized(QString::NormalizationForm_KD);
+            for (const QChar part : decomposed) {
+                if (isMark(part))
+                    continue;
+                if (part.isLetterOrNumber()) {
+                    if (blankPending && out.size() > start)
+                        out += QLatin1Char(' ');
+                    blankPending = false;
+                    out += part.toLower();
+                } else {
+                    blankPending = true;
+                }
+            }
+            i += length - 1;
+        }
+    }
+}
+
+// The folded item straight from the field's bytes where the record keeps
+// no exact text (every cp1250 character lies in the table).
+void foldItem(const BookRecord &book, int item, QString &out)
+{
+    if (!book.exact.isEmpty() || !BookTexts::isTextItem(item)) {
+        foldText(itemText(book, item), out);
+        return;
+    }
+    QByteArray scratch;
+    const QByteArrayView bytes = visibleBytes(textItemBytes(book, item), scratch);
+    const qsizetype start = out.size();
+    bool blankPending = false;
+    for (const char byte : bytes)
+        foldCharacter(Cp1250::toUnicode(static_cast<unsigned char>(byte)).unicode(), out, start, blankPending);
+}
+
+} // namespace
+
+QString folded(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    foldText(text, out);
     return out;
 }
 
@@ -42,10 +139,15 @@ Identity identity(const BookRecord &book)
 {
     Identity id;
     id.isbnKey = isbnKey(itemText(book, Item::Isbn).trimmed());
-    const QString title = folded(itemText(book, Item::Title));
-    if (!title.isEmpty()) {
-        id.titleKey = title + QChar(0x1F) + folded(itemText(book, Item::Author)) + QChar(0x1F)
-                      + folded(itemText(book, Item::Part));
+    QString key;
+    key.reserve(96);
+    foldItem(book, Item::Title, key);
+    if (!key.isEmpty()) {
+        key += QChar(0x1F);
+        foldItem(book, Item::Author, key);
+        key += QChar(0x1F);
+        foldItem(book, Item::Part, key);
+        id.titleKey = std::move(key);
     }
     return id;
 }

@@ -1,5 +1,6 @@
 #include "ui/books/BookLookupPanel.h"
 
+#include "core/lookup/CoverFiles.h"
 #include "core/lookup/Isbn.h"
 #include "core/lookup/LookupService.h"
 #include "core/lookup/LookupSources.h"
@@ -24,7 +25,7 @@ QString BookLookupPanel::invalidMarkText()
 
 BookLookupPanel::BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isbnBox, QPushButton *button)
     : QObject(window.window), m_shell(shell), m_window(std::move(window)), m_isbnBox(isbnBox), m_button(button),
-      m_service(new LookupService(this))
+      m_service(new LookupService(this)), m_coverFetch(new CoverFetch(this))
 {
     m_button->setToolTip(QStringLiteral("Vyhledat podle ISBN (F3): vyhledá knihu v zapnutých zdrojích a doplní "
                                         "její údaje; potřebuje připojení k síti"));
@@ -36,6 +37,7 @@ BookLookupPanel::BookLookupPanel(Shell &shell, BookWindow window, QLineEdit *isb
     m_mark->setObjectName(QStringLiteral("actNeplatneIsbn"));
     connect(m_isbnBox, &QLineEdit::textChanged, this, &BookLookupPanel::updateMark);
     connect(m_service, &LookupService::finished, this, &BookLookupPanel::answered);
+    connect(m_coverFetch, &CoverFetch::finished, this, &BookLookupPanel::coverFetched);
 }
 
 BookLookupPanel::~BookLookupPanel() = default;
@@ -64,6 +66,8 @@ frmIsbnVysledky *BookLookupPanel::resultsWindow()
         m_shell.windows().placeOnFirstShow(m_results);
         connect(m_results, &frmIsbnVysledky::picked, this, &BookLookupPanel::picked);
         connect(m_results, &frmIsbnVysledky::dismissed, m_service, &LookupService::cancel);
+        connect(m_results, &frmIsbnVysledky::dismissed, m_coverFetch, &CoverFetch::cancel);
+        connect(m_results, &frmIsbnVysledky::coverRequested, this, &BookLookupPanel::fetchCover);
     }
     return m_results;
 }
@@ -79,6 +83,8 @@ void BookLookupPanel::lookUp()
         return;
     }
     m_lookupRecord = m_window.shownRecord();
+    m_lookupIsbn = Isbn::compact(isbn);
+    m_coverFetch->cancel();
     frmIsbnVysledky *results = resultsWindow();
     results->showSearching(Isbn::compact(isbn));
     results->show();
@@ -114,6 +120,56 @@ void BookLookupPanel::picked(const FoundBook &found, bool overwrite)
     if (!notes.isEmpty())
         m_shell.dialogs().message(QStringLiteral("Kniha byla doplněna, ale ne všechno se vešlo:\r\n") + notes.join(QStringLiteral("\r\n")),
                                   QStringLiteral("Vyhledat podle ISBN"), DialogService::Icon::Information);
+}
+
+void BookLookupPanel::fetchCover()
+{
+    if (!Isbn::isValid(m_lookupIsbn)) {
+        resultsWindow()->showCoverState(QStringLiteral("ISBN není platné, obálku nelze hledat."));
+        return;
+    }
+    m_coverFetch->start(m_lookupIsbn);
+}
+
+void BookLookupPanel::coverFetched(const CoverFetch::Result &result)
+{
+    frmIsbnVysledky *results = resultsWindow();
+    if (result.outcome == CoverFetch::Outcome::None) {
+        results->showCoverState(QStringLiteral("Služba obálku pro toto ISBN nemá."));
+        return;
+    }
+    if (result.outcome == CoverFetch::Outcome::Failed) {
+        results->showCoverState(QStringLiteral("Obálku nelze stáhnout: %1.").arg(result.error));
+        return;
+    }
+    AppState &state = m_shell.state();
+    const int record = m_window.shownRecord();
+    // The cover belongs to the book it was looked up for.
+    if (record != m_lookupRecord || !state.EditingEnabled || !state.base.books.isValidIndex(record)
+        || state.base.isReadOnly()) {
+        results->showCoverState(QStringLiteral("Kniha, pro kterou se hledalo, už není zobrazena."));
+        return;
+    }
+    const QString old = CleanFixed(state.base.books[record].coverImage);
+    if (!old.isEmpty()
+        && m_shell.dialogs().message(
+               QStringLiteral("Kniha už má obálku „%1“. Nahradit ji obálkou ze sítě? (Starý soubor zůstane ve "
+                              "složce obrázků.)")
+                   .arg(old),
+               QStringLiteral("Obálka ze sítě"), DialogService::Icon::Question, DialogService::Buttons::YesNo)
+               != DialogService::Answer::Yes) {
+        results->showCoverState(QString());
+        return;
+    }
+    const QString name = CoverFiles::keep(state.base.folder, m_lookupIsbn, result.bytes, result.suffix);
+    if (name.isEmpty()) {
+        results->showCoverState(QStringLiteral("Obálku nelze uložit do složky obrázků báze."));
+        return;
+    }
+    m_shell.history().changeBook(
+        record, QStringLiteral("Obálka knihy „%1“ ze sítě").arg(CleanFixed(state.base.books[record].title)),
+        [&name](BookRecord &book) { SetFixed(book.coverImage, name); }, -1, EditHistory::Cause::Fill);
+    results->showCoverState(QStringLiteral("Obálka převzata."));
 }
 
 QStringList BookLookupPanel::fill(const FoundBook &found, BookFill::Mode mode)

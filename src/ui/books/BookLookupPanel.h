@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/lookup/BookFill.h"
+#include "core/lookup/CoverFetch.h"
 #include "core/lookup/LookupResult.h"
 
 #include <QObject>
@@ -52,12 +53,18 @@ public:
 private:
     void answered(const LookupResult &result);
     void picked(const FoundBook &found, bool overwrite);
+    // The front cover of the looked-up ISBN, fetched from the net into the
+    // shown book as one step of the history.
+    void fetchCover();
+    void coverFetched(const CoverFetch::Result &result);
 
     Shell &m_shell;
     BookWindow m_window;
     QLineEdit *m_isbnBox;
     QPushButton *m_button;
     LookupService *m_service;
+    CoverFetch *m_coverFetch;
+    QString m_lookupIsbn;
     frmIsbnVysledky *m_results = nullptr;
     QAction *m_mark = nullptr;
     bool m_marked = false;

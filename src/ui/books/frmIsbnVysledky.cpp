@@ -33,8 +33,16 @@ frmIsbnVysledky::frmIsbnVysledky(QWidget *parent) : QWidget(parent, Qt::Tool)
     m_overwrite->setObjectName(QStringLiteral("cmdPrepsat"));
     m_cancel = new QPushButton(QStringLiteral("&Zavřít"), this);
     m_cancel->setObjectName(QStringLiteral("cmdZavrit"));
+    m_coverButton = new QPushButton(QStringLiteral("&Obálka ze sítě"), this);
+    m_coverButton->setObjectName(QStringLiteral("cmdObalka"));
+    m_coverButton->setToolTip(QStringLiteral("Stáhne přední obálku knihy podle ISBN ze služby Open Library"));
+    m_coverState = new QLabel(this);
+    m_coverState->setObjectName(QStringLiteral("lblObalka"));
+    m_coverState->setTextFormat(Qt::PlainText);
 
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_coverButton);
+    buttons->addWidget(m_coverState);
     buttons->addStretch(1);
     buttons->addWidget(m_pick);
     buttons->addWidget(m_overwrite);
@@ -49,6 +57,11 @@ frmIsbnVysledky::frmIsbnVysledky(QWidget *parent) : QWidget(parent, Qt::Tool)
     connect(m_pick, &QPushButton::clicked, this, [this] { pick(false); });
     connect(m_overwrite, &QPushButton::clicked, this, [this] { pick(true); });
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_coverButton, &QPushButton::clicked, this, [this] {
+        m_coverButton->setEnabled(false);
+        m_coverState->setText(QStringLiteral("Stahuji obálku…"));
+        Q_EMIT coverRequested();
+    });
     connect(m_list, &QTreeWidget::itemActivated, this, [this] { pick(false); });
     connect(m_list, &QTreeWidget::currentItemChanged, this, &frmIsbnVysledky::updateButtons);
 }
@@ -63,6 +76,8 @@ void frmIsbnVysledky::showSearching(const QString &isbn)
     m_searching = true;
     m_caption->setText(QStringLiteral("Hledám ISBN %1…").arg(isbn));
     m_cancel->setText(QStringLiteral("&Zrušit"));
+    m_coverState->clear();
+    m_coverButton->setVisible(false);
     updateButtons();
 }
 
@@ -88,9 +103,17 @@ void frmIsbnVysledky::showResult(const LookupResult &result, Purpose purpose)
     const bool adding = purpose == Purpose::AddNew;
     m_pick->setText(adding ? QStringLiteral("&Přidat knihu") : QStringLiteral("&Doplnit prázdné"));
     m_overwrite->setVisible(!adding);
+    m_coverButton->setVisible(!adding && !m_books.isEmpty());
+    m_coverButton->setEnabled(true);
     m_cancel->setText(QStringLiteral("&Zavřít"));
     updateButtons();
     m_list->setFocus();
+}
+
+void frmIsbnVysledky::showCoverState(const QString &text)
+{
+    m_coverState->setText(text);
+    m_coverButton->setEnabled(true);
 }
 
 void frmIsbnVysledky::updateButtons()

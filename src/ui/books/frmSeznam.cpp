@@ -11,6 +11,7 @@
 #include "core/storage/RecordsChanged.h"
 #include "ui/books/BookLookupPanel.h"
 #include "ui/books/frmDoplnitIsbn.h"
+#include "ui/books/frmDoplnitObalky.h"
 #include "ui/books/frmNovaZIsbn.h"
 #include "ui/shell/BookListOperations.h"
 #include "ui/shell/BookWindowOperations.h"
@@ -137,6 +138,12 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("&Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
         ->setObjectName(QStringLiteral("actDoplnitZIsbn"));
+    m_menu->addAction(QStringLiteral("Doplnit obálky…"), this, [this] {
+        if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
+            return;
+        auto *covers = findChild<frmDoplnitObalky *>();
+        (covers ? covers : new frmDoplnitObalky(m_shell, this))->start();
+    })->setObjectName(QStringLiteral("actDoplnitObalky"));
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
     connect(m_selector, &QComboBox::activated, this, &frmSeznam::onSelectorActivated);

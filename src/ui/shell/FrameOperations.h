@@ -39,6 +39,9 @@ public:
     // The statistics window of the open base, shown and raised (made on
     // first use); nothing without an open base.
     virtual void showStatistics() = 0;
+    // The duplicate search of the open base, shown and raised (made on first
+    // use); nothing without an open base.
+    virtual void showDuplicates() = 0;
     // The lookup's sources, edited in a dialog over `parent`.
     virtual void showLookupSources(QWidget *parent) = 0;
     // A cover or photo in the one picture viewer, with the title given.
