@@ -60,7 +60,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://localhost/svazkovna")
 # The plugins matter as much as the libraries: xcb/wayland (qpa), the SVG
 # icon engine and image reader (libqt6svg6), JPEG/GIF/ICO readers (libqt6gui6);
-# the statistics window's charts (libqt6charts6).
+# the statistics window's charts (libqt6charts6); the ISBN lookup (network,
+# YAZ); the import's zip archives (libzip4); the .xlsx export (libxlsxwriter4);
+# printing and the PDF list with an embeddable Czech font.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6charts6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, qt6-image-formats-plugins, libqt6network6 (>= 6.4), libyaz5, libxlsxwriter4, libqt6printsupport6 (>= 6.4), fonts-dejavu-core")
+    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6charts6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, qt6-image-formats-plugins, libqt6network6 (>= 6.4), libyaz5, libxlsxwriter4, libzip4, libqt6printsupport6 (>= 6.4), fonts-dejavu-core")
 include(CPack)

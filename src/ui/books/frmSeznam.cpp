@@ -138,7 +138,7 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("&Doplnit knihy z ISBN"), this, &frmSeznam::cmdDoplnitZIsbn)
         ->setObjectName(QStringLiteral("actDoplnitZIsbn"));
-    m_menu->addAction(QStringLiteral("Doplnit obálky…"), this, [this] {
+    m_menu->addAction(QStringLiteral("Doplnit &obálky…"), this, [this] {
         if (!m_shell.state().base.isOpen || m_shell.state().base.isReadOnly())
             return;
         auto *covers = findChild<frmDoplnitObalky *>();

@@ -159,7 +159,7 @@ void frmMain::buildMenus()
     connect(m_propertiesEntry, &QAction::triggered, this, [this] { m_shell.frame().showBaseProperties(); });
     connect(addEntry(m_toolsMenu, "mnuStatistika", QStringLiteral("&Statistika…")), &QAction::triggered, this,
             [this] { m_shell.frame().showStatistics(); });
-    connect(addEntry(m_toolsMenu, "mnuDuplicity", QStringLiteral("Najít duplicity…")), &QAction::triggered, this,
+    connect(addEntry(m_toolsMenu, "mnuDuplicity", QStringLiteral("Najít &duplicity…")), &QAction::triggered, this,
             [this] { m_shell.frame().showDuplicates(); });
 
     m_windowKeys = new WindowKeys(m_shell.windows(), menuBar(), this);
