@@ -2,47 +2,19 @@
 
 #include "cli/CliSupport.h"
 #include "cli/CommandLine.h"
-#include "core/books/BookSelection.h"
+#include "cli/ExportedBooks.h"
 #include "core/export/CsvExporter.h"
 #include "core/export/HtmlExporter.h"
 #include "core/export/XlsExporter.h"
 #include "core/export/XlsxExporter.h"
-#include "core/items/ItemNames.h"
-#include "core/items/ItemText.h"
-#include "core/search/BookSearch.h"
-#include "core/search/FilterTableModel.h"
-#include "core/search/FilterTexts.h"
-#include "core/storage/BaseLoader.h"
 
 namespace {
 
 enum class Format { Html, Xls, Csv, Xlsx };
 
-// "N" or "N:desc" / "N:asc" naming an item that has a column.
-bool parseSort(const QString &text, int *item, Qt::SortOrder *order)
-{
-    const QStringList parts = text.split(u':');
-    if (parts.size() > 2)
-        return false;
-    bool ok = false;
-    *item = parts.first().trimmed().toInt(&ok);
-    if (!ok || !itemHasText(*item))
-        return false;
-    *order = Qt::AscendingOrder;
-    if (parts.size() == 2) {
-        const QString direction = parts.at(1).trimmed().toLower();
-        if (direction == QStringLiteral("desc"))
-            *order = Qt::DescendingOrder;
-        else if (direction != QStringLiteral("asc"))
-            return false;
-    }
-    return true;
-}
-
 int runExport(const Command &command, Format format, const QStringList &args, QTextStream &out, QTextStream &err)
 {
-    QStringList valueOptions{QStringLiteral("items"), QStringLiteral("author"), QStringLiteral("search"),
-                             QStringLiteral("in"), QStringLiteral("sort")};
+    QStringList valueOptions = ExportedBooks::options();
     // CSV and .xlsx leave empty items empty; CSV has no place for a title.
     if (format != Format::Csv)
         valueOptions << QStringLiteral("title");
@@ -59,59 +31,13 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     if (line.positional().size() != 2)
         return usageError(command, {}, err);
 
-    bool ok = true;
-    const bool chosenItems = line.isSet(QStringLiteral("items"));
-    const QList<int> items = line.itemList(QStringLiteral("items"), &ok);
-    if (!ok || items.contains(int(Item::CoverImage)))
-        return usageError(command, QStringLiteral("Položky jsou čísla 0 až 25 oddělená čárkou; obal knihy (13) "
-                                                  "se nevypisuje."), err);
-    if (line.isSet(QStringLiteral("search")) != line.isSet(QStringLiteral("in")))
-        return usageError(command, QStringLiteral("Volby --search a --in patří k sobě."), err);
-    const QList<int> areas = line.itemList(QStringLiteral("in"), &ok);
-    if (!ok || !std::all_of(areas.begin(), areas.end(), Item::isSearchable))
-        return usageError(command, QStringLiteral("Hledat lze jen v položkách 0–5, 7, 9, 10, 12 a 15–25."), err);
-    int sortItem = Item::Title;
-    Qt::SortOrder sortOrder = Qt::AscendingOrder;
-    if (line.isSet(QStringLiteral("sort"))
-        && !parseSort(line.value(QStringLiteral("sort")), &sortItem, &sortOrder))
-        return usageError(command, QStringLiteral("Třídit lze podle čísla položky (mimo 13), "
-                                                  "případně s dovětkem :desc."), err);
-
     BaseState base;
-    base.folder = line.positional().at(0);
-    if (const int refused = refuseUnopenable(base, err); refused != Command::Success)
+    ExportedBooks::Selection selection;
+    if (const int refused = ExportedBooks::select(command, line, base, &selection, err); refused != Command::Success)
         return refused;
-    const BaseLoader::OpenResult opened = BaseLoader::openBase(base);
-    if (opened.outcome != BaseLoader::OpenOutcome::Opened)
-        return reportOpenFailure(opened, err);
-    if (const int refused = refuseDamaged(opened, line.isSet(ForceOption), err); refused != Command::Success)
-        return refused;
-
-    // The book list: all authors or one, then narrowed by the search.
-    const bool oneAuthor = line.isSet(QStringLiteral("author"));
-    QVector<int> bookList = booksForSelector(base, !oneAuthor, line.value(QStringLiteral("author")));
-    if (line.isSet(QStringLiteral("search")))
-        BookSearch(line.value(QStringLiteral("search")), areas).narrow(base, bookList);
-
-    // The filter table after "Nový seznam", sorted by the chosen column.
-    FilterTableModel table(base);
-    table.setColumnItems({sortItem});
-    table.newList(bookList);
-    if (table.rowCount() == 0) {
-        err << FilterTexts::NothingToExport << Qt::endl;
-        return Command::Failure;
-    }
-    table.sort(0, sortOrder);
 
     ExportOptions options;
-    if (chosenItems) {
-        options.items = items;
-    } else {
-        for (int i = 0; i < base.VisibleItems.upperBound(); ++i) {
-            if (itemHasText(base.VisibleItems[i]))
-                options.items.append(base.VisibleItems[i]);
-        }
-    }
+    options.items = selection.items;
     options.resultFile = line.positional().at(1);
     options.title = line.value(QStringLiteral("title"));
     options.missingText = line.value(QStringLiteral("missing"), ExportTexts::MissingNotAvailable);
@@ -120,7 +46,7 @@ int runExport(const Command &command, Format format, const QStringList &args, QT
     options.newWindow = line.isSet(QStringLiteral("new-window"));
     options.backLink = line.isSet(QStringLiteral("back-link"));
 
-    const QVector<int> records = table.rowRecords();
+    const QVector<int> &records = selection.records;
     const ExportResult result = [&] {
         switch (format) {
         case Format::Html:
