@@ -1,20 +1,13 @@
 #pragma once
 
 #include "core/lookup/CoverFillRun.h"
-
-#include <QWidget>
-
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class Shell;
+#include "ui/books/BookRunWindow.h"
 
 // "Doplnit obálky": fetches front covers from the net for every book with an
 // ISBN and no cover, showing how far it got, with "Storno", and at the end
 // what came and what did not. The covers are one step of the history; a
-// cancelled run adds none. While it runs the other windows take no input.
-class frmDoplnitObalky final : public QWidget {
+// cancelled run adds none.
+class frmDoplnitObalky final : public BookRunWindow {
     Q_OBJECT
 
 public:
@@ -24,21 +17,13 @@ public:
     // Starts fetching; tells the user when no book waits for a cover.
     void start();
     CoverFillRun &run() { return *m_run; }
-    QPlainTextEdit *summary() const { return m_summary; }
 
 protected:
-    // Closing while the run goes stops it, as "Storno" does.
-    void closeEvent(QCloseEvent *event) override;
+    bool isRunning() const override { return m_run->isRunning(); }
+    void cancelRun() override { m_run->cancel(); }
 
 private:
-    void showProgress(int done, int total, const QString &isbn);
     void finished(const CoverFillRun::Summary &summary);
 
-    Shell &m_shell;
     CoverFillRun *m_run = nullptr;
-    QLabel *m_state = nullptr;
-    QProgressBar *m_bar = nullptr;
-    QPlainTextEdit *m_summary = nullptr;
-    QPushButton *m_cancel = nullptr;
-    QPushButton *m_close = nullptr;
 };
