@@ -2,6 +2,7 @@
 
 #include "core/import/AuthorName.h"
 #include "core/import/DuplicateRule.h"
+#include "core/import/RatingScale.h"
 #include "core/items/ItemNames.h"
 
 #include <QRegularExpression>
@@ -83,20 +84,6 @@ QString yearText(const QString &cell)
     static const QRegularExpression year(QStringLiteral("(?<![0-9])[0-9]{4}(?![0-9])"));
     const QRegularExpressionMatch match = year.match(cell);
     return match.hasMatch() ? match.captured() : cell;
-}
-
-// 0–5 stars, halves too, onto 1–9 (one star 1, five stars 9); empty for
-// no rating.
-QString ratingOutOfFive(const QString &cell)
-{
-    QString text = cell.trimmed();
-    text.replace(u',', u'.');
-    bool ok = false;
-    const double stars = text.toDouble(&ok);
-    if (!ok || !(stars > 0))
-        return {};
-    const long rating = std::lround(stars * 2 - 1);
-    return QString::number(std::clamp(rating, 1L, 9L));
 }
 
 QString oneLine(const QString &text)
@@ -206,7 +193,7 @@ ImportedFile books(const CsvTable &table, const QList<Target> &targets)
                 continue;
             QString text;
             if (target.use == Use::RatingOutOfFive)
-                text = ratingOutOfFive(cell);
+                text = RatingScale::onBaseScale(cell);
             else if (target.item == Item::Author)
                 text = AuthorName::surnameFirst(oneLine(cell));
             else if (target.item == Item::Isbn)
