@@ -11,6 +11,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -250,8 +251,15 @@ void TestFrmStatistika::barClickNarrowsBookList()
     std::sort(listed.begin(), listed.end());
     QCOMPARE(listed, books);
     QCOMPARE(selector->currentText(), caption);
+    // The selector's label says it is a choice of books, not an author.
+    auto *label = m_run->list()->findChild<QLabel *>(u"Label1"_s);
+    QVERIFY(label);
+    QCOMPARE(label->text(), u"Výběr:"_s);
     // The book window shows a book of the list.
     QVERIFY(books.contains(m_run->shell().bookList().selectedBook()));
+    // Picking an author names the selector again.
+    QTest::keyClick(selector, Qt::Key_Down);
+    QTRY_COMPARE(label->text(), u"Autor:"_s);
 }
 
 void TestFrmStatistika::followsAnEditInTheBookWindow()

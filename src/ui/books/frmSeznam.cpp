@@ -146,6 +146,10 @@ frmSeznam::frmSeznam(Shell &shell, QWidget *parent) : ToolWindow(frame(), parent
     })->setObjectName(QStringLiteral("actDoplnitObalky"));
 
     connect(m_selector, &QComboBox::currentIndexChanged, this, &frmSeznam::onSelectorIndexChanged);
+    connect(m_selector, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_authorLabel->setText(QStringLiteral("Autor:"));
+    });
     connect(m_selector, &QComboBox::activated, this, &frmSeznam::onSelectorActivated);
     connect(m_browse, &QToolButton::clicked, this, &frmSeznam::cmdListuj);
     // The book window follows every change of the list's selection, however
@@ -596,6 +600,9 @@ QStringList frmSeznam::listedTitles() const
 void frmSeznam::narrowTo(const QString &caption, const std::function<bool(int record)> &keep)
 {
     setSelectorText(caption);
+    // The selector shows what the list was narrowed by (a publisher, a
+    // genre), not an author, until an author is picked again.
+    m_authorLabel->setText(QStringLiteral("Výběr:"));
     // Hidden while it is narrowed, so it is not redrawn row by row.
     const bool shown = !m_list->isHidden();
     m_list->hide();
