@@ -8,6 +8,7 @@
 #include "core/storage/Cp1250.h"
 #include "core/storage/FixedText.h"
 #include "core/storage/PictureFolder.h"
+#include "core/storage/Records.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -226,6 +227,61 @@ private Q_SLOTS:
     }
 
     // What the fields cannot hold: the exact text beside them, or a report.
+    // A CSV the program writes comes back as the same books, item by item:
+    // the sample base plus books with quotes, separators, line breaks, parts,
+    // ratings and letters its code page cannot hold.
+    void exportedCsvImportsBackEqual()
+    {
+        QTemporaryDir dir;
+        const QString original = dir.filePath(u"puvodni"_s) + u'/';
+        QDir().mkpath(original);
+        const QString sample = QStringLiteral(SVAZKOVNA_SAMPLE_BASE "/");
+        for (const QString &name : QDir(sample).entryList(QDir::Files))
+            QVERIFY(QFile::copy(sample + name, original + name));
+        const QString awkward = dir.filePath(u"awkward.csv"_s);
+        TestSupport::writeAll(awkward,
+                              u"Jméno knihy;Jméno autora;Číslo dílu;Hodnocení;Poznámka;Počet stran;Počet výtisků\r\n"
+                              "\"Říkal \"\"ne\"\", ale\";Čapek Karel;2 z 3;7;\"První řádek\nDruhý; řádek\";321;2 ks\r\n"
+                              "Преступление и наказание;Достоевский Фёдор;;;;;\r\n"_s.toUtf8());
+        QCOMPARE(CliRunner::run({u"import"_s, awkward, original, u"--keep"_s, u"0"_s}).code, 0);
+
+        QStringList items;
+        for (int item = 0; item < Item::Count; ++item) {
+            if (itemHasText(item))
+                items.append(QString::number(item));
+        }
+        const QString csv = dir.filePath(u"knihy.csv"_s);
+        const CliRunner::Run exported = CliRunner::run({u"export-csv"_s, original, csv, u"--items"_s, items.join(u',')});
+        QVERIFY2(exported.code == 0, qPrintable(exported.err));
+        const QString copy = dir.filePath(u"kopie"_s) + u'/';
+        const CliRunner::Run imported =
+            CliRunner::run({u"import"_s, csv, copy, u"--duplicates"_s, u"add"_s, u"--keep"_s, u"0"_s});
+        QVERIFY2(imported.code == 0, qPrintable(imported.err));
+
+        // Every book as its item texts; the export's order is the title's.
+        const auto rows = [](const BaseState &base) {
+            QList<QStringList> all;
+            for (int book = 0; book < base.books.count(); ++book) {
+                if (isDeleted(base.books[book]))
+                    continue;
+                QStringList row;
+                for (int item = 0; item < Item::Count; ++item) {
+                    if (itemHasText(item))
+                        row.append(itemName(item) + u'=' + itemText(base.books[book], item));
+                }
+                all.append(row);
+            }
+            std::sort(all.begin(), all.end());
+            return all;
+        };
+        const QList<QStringList> before = rows(readBack(original));
+        const QList<QStringList> after = rows(readBack(copy));
+        QVERIFY(before.size() > 2);
+        QCOMPARE(after.size(), before.size());
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QCOMPARE(after.at(i), before.at(i));
+    }
+
     void textsBeyondTheirFields()
     {
         ImportedFile file;

@@ -63,7 +63,7 @@ const QHash<QString, Target> &knownHeaders()
             if (number == Item::Note)
                 table.insert(DuplicateRule::folded(itemName(number)), {Use::NoteLine, Item::Note, {}});
             else if (number != Item::CoverImage)
-                table.insert(DuplicateRule::folded(itemName(number)), item(number));
+                table.insert(DuplicateRule::folded(itemName(number)), {Use::Item, number, {}, true});
         }
         return table;
     }();
@@ -194,7 +194,7 @@ ImportedFile books(const CsvTable &table, const QList<Target> &targets)
             QString text;
             if (target.use == Use::RatingOutOfFive)
                 text = RatingScale::onBaseScale(cell);
-            else if (target.item == Item::Author)
+            else if (target.item == Item::Author && !target.asStored)
                 text = AuthorName::surnameFirst(oneLine(cell));
             else if (target.item == Item::Isbn)
                 text = isbnText(oneLine(cell));

@@ -26,6 +26,9 @@ struct Target {
     Use use = Use::Ignore;
     int item = -1;
     QString label; // NoteLine: the words before the text in the note
+    // The program's own column (its item name as header): the text is as the
+    // base writes it, an author already surname first.
+    bool asStored = false;
 
     bool operator==(const Target &other) const = default;
 };
