@@ -419,6 +419,8 @@ private Q_SLOTS:
         frame.showLookupSources(run.main());
         run.windows().filtr()->mnuNewAktual();
         frame.showExportWizard();
+        frame.showImportWizard();
+        frame.showDuplicates();
         run.main()->showAbout();
         run.main()->showDebug();
         run.windows().seznam()->cmdNovaZIsbn();
