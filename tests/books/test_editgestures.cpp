@@ -185,7 +185,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->isVisible());
         QAction *fromIsbn = menu->findChild<QAction *>(QStringLiteral("mnuNovaZIsbn"));
         QVERIFY(fromIsbn && menu->actions().contains(fromIsbn));
-        QCOMPARE(fromIsbn->text(), QStringLiteral("Nová kniha z ISBN…"));
+        QCOMPARE(fromIsbn->text(), QStringLiteral("&Nová kniha z ISBN…"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fromIsbn).center());
         QTRY_VERIFY(run().list()->isbnEntry() && run().list()->isbnEntry()->isVisible());
         run().list()->isbnEntry()->close();

@@ -403,20 +403,22 @@ private Q_SLOTS:
         run().open();
         QMenu *menu = run().list()->popupMenu();
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.size(), 6);
+        QCOMPARE(actions.size(), 8);
         QCOMPARE(actions[0]->text(), QStringLiteral("&Přidat knihu"));
-        QCOMPARE(actions[1]->text(), QStringLiteral("&Smazat knihu"));
-        QVERIFY(actions[2]->isSeparator());
-        QCOMPARE(actions[3]->text(), QStringLiteral("Sestavit &index autorů"));
-        QVERIFY(actions[4]->isSeparator());
-        QCOMPARE(actions[5]->text(), QStringLiteral("&Doplnit knihy z ISBN"));
+        QCOMPARE(actions[1]->text(), QStringLiteral("&Nová kniha z ISBN…"));
+        QCOMPARE(actions[2]->text(), QStringLiteral("&Smazat knihu"));
+        QVERIFY(actions[3]->isSeparator());
+        QCOMPARE(actions[4]->text(), QStringLiteral("Sestavit &index autorů"));
+        QVERIFY(actions[5]->isSeparator());
+        QCOMPARE(actions[6]->text(), QStringLiteral("&Doplnit knihy z ISBN"));
+        QCOMPARE(actions[7]->text(), QStringLiteral("Doplnit &obálky…"));
         QWidget *viewport = run().list()->list()->viewport();
         run().list()->list()->clearSelection();
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, 300));
-        QVERIFY(!actions[1]->isEnabled());
+        QVERIFY(!actions[2]->isEnabled());
         run().list()->selectFirstRow();
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(1, 300));
-        QVERIFY(actions[1]->isEnabled());
+        QVERIFY(actions[2]->isEnabled());
     }
 
     void windowWidensButNeverNarrows()

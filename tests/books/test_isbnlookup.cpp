@@ -331,7 +331,7 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->isVisible());
         QAction *fill = menu->findChild<QAction *>(QStringLiteral("actDoplnitZIsbn"));
         QVERIFY(fill);
-        QCOMPARE(fill->text(), QStringLiteral("Doplnit knihy z ISBN"));
+        QCOMPARE(fill->text(), QStringLiteral("&Doplnit knihy z ISBN"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fill).center());
         frmDoplnitIsbn *window = list->isbnFill();
         QVERIFY(window);

@@ -93,7 +93,7 @@ void TestFrmDuplicity::cleanup()
 frmDuplicity *TestFrmDuplicity::openFromMenu()
 {
     auto *entry = m_run->main()->findChild<QAction *>(u"mnuDuplicity"_s);
-    if (!entry || !entry->isEnabled() || entry->text() != u"Najít duplicity…"_s)
+    if (!entry || !entry->isEnabled() || entry->text() != u"Najít &duplicity…"_s)
         return nullptr;
     entry->trigger();
     frmDuplicity *window = m_run->windows().program().duplicates();
@@ -201,7 +201,7 @@ void TestFrmDuplicity::resolvesAGroupInOneStep()
 
     // One Ctrl+Z brings both books and the old count back.
     auto *undo = m_run->main()->findChild<QAction *>(u"mnuZpet"_s);
-    QVERIFY(undo->text().startsWith(u"Zpět: "_s));
+    QVERIFY(undo->text().startsWith(u"&Zpět: "_s));
     window->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), window);
     QTest::keyClick(window->tree(), Qt::Key_Z, Qt::ControlModifier);

@@ -66,7 +66,7 @@ void TestFrmDoplnitObalky::coversComeInAsOneStep()
     QTRY_VERIFY(menu->isVisible());
     auto *entry = menu->findChild<QAction *>(u"actDoplnitObalky"_s);
     QVERIFY(entry);
-    QCOMPARE(entry->text(), u"Doplnit obálky…"_s);
+    QCOMPARE(entry->text(), u"Doplnit &obálky…"_s);
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     auto *window = run.list()->findChild<frmDoplnitObalky *>();
     QVERIFY(window);

@@ -5,11 +5,13 @@
 #include "core/loans/LoansFile.h"
 #include "core/print/PrintedTable.h"
 #include "core/search/FilterTableModel.h"
+#include "ui/loans/LoanTableModel.h"
 #include "ui/loans/frmVypujcky.h"
 #include "ui/search/frmFiltr.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -100,8 +102,13 @@ private:
     frmVypujcky *loansWindow()
     {
         run().main()->show();
-        QTest::mouseClick(run().main()->toggle(ToolWindows::Loans), Qt::LeftButton);
+        // The day's first opening shows the overdue loans by itself; then the
+        // user only switches the filter back to the open loans.
+        if (!run().windows().isShown(ToolWindows::Loans))
+            QTest::mouseClick(run().main()->toggle(ToolWindows::Loans), Qt::LeftButton);
         frmVypujcky *window = run().windows().program().vypujcky();
+        if (window)
+            window->filterBox()->setCurrentIndex(int(LoanTableModel::Filter::Open));
         [&] {
             QVERIFY(window && window->isVisible());
             QVERIFY(QTest::qWaitForWindowExposed(window));

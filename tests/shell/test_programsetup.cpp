@@ -85,13 +85,15 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
         QCOMPARE(shownCaption(m_main.get()), u"Svazkovna "_s + AppVersion::text() + u" - Nic není otevřeno"_s);
 
-        // A base opened, its book list shown from the bar's toggle.
+        // A base opened, its book list shown.
         m_fx->dialogs.answerFolder(base);
         m_main->cmdOpenBase();
         QVERIFY(m_fx->state.base.isOpen);
         QCOMPARE(shownCaption(m_main.get()),
                  u"Svazkovna "_s + AppVersion::text() + u":  Jan Novák  -  [Moje knihy]"_s);
-        QTest::mouseClick(m_main->toggle(ToolWindows::BookList), Qt::LeftButton);
+        // Opening shows the book list by itself (nothing remembered), else its toggle does.
+        if (!m_fx->shell->windows().isShown(ToolWindows::BookList))
+            QTest::mouseClick(m_main->toggle(ToolWindows::BookList), Qt::LeftButton);
         QWidget *list = m_fx->shell->windows().window(ToolWindows::BookList);
         QTRY_VERIFY(list->isVisible());
         QVERIFY(!list->windowTitle().isEmpty());

@@ -285,7 +285,7 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitForWindowExposed(&dialog));
             auto *box = dialog.findChild<QCheckBox *>(u"chkUvodniObrazovka"_s);
             QVERIFY(box);
-            QCOMPARE(box->text(), u"Zobrazovat úvodní obrazovku"_s);
+            QCOMPARE(box->text(), u"Zobrazovat úvodní o&brazovku"_s);
             QVERIFY(box->isVisible());
             QVERIFY(dialog.rect().contains(box->geometry().translated(box->parentWidget()->pos())));
             QCOMPARE(box->isChecked(), expected);

@@ -61,7 +61,7 @@ const QHash<QString, Target> &knownHeaders()
         // The program's own names win over any English reading of them.
         for (int number = 0; number < Item::Count; ++number) {
             if (number == Item::Note)
-                table.insert(DuplicateRule::folded(itemName(number)), {Use::NoteLine, Item::Note, {}});
+                table.insert(DuplicateRule::folded(itemName(number)), {Use::NoteLine, Item::Note, {}, true});
             else if (number != Item::CoverImage)
                 table.insert(DuplicateRule::folded(itemName(number)), {Use::Item, number, {}, true});
         }
@@ -168,6 +168,11 @@ QList<Target> targets(const QStringList &header, const QHash<QString, int> &mapp
 
 ImportedFile books(const CsvTable &table, const QList<Target> &targets)
 {
+    // A table as the program's own CSV export writes it (UTF-8, commas, every
+    // header an item name) holds authors as the base writes them already.
+    const bool ownExport = table.encoding == u"UTF-8" && table.separator == u',' && !targets.isEmpty()
+                           && std::all_of(targets.begin(), targets.end(),
+                                          [](const Target &target) { return target.asStored; });
     ImportedFile file;
     file.problems = table.problems;
     file.books.reserve(table.rows.size());
@@ -194,7 +199,7 @@ ImportedFile books(const CsvTable &table, const QList<Target> &targets)
             QString text;
             if (target.use == Use::RatingOutOfFive)
                 text = RatingScale::onBaseScale(cell);
-            else if (target.item == Item::Author && !target.asStored)
+            else if (target.item == Item::Author && !ownExport)
                 text = AuthorName::surnameFirst(oneLine(cell));
             else if (target.item == Item::Isbn)
                 text = isbnText(oneLine(cell));

@@ -26,8 +26,9 @@ struct Target {
     Use use = Use::Ignore;
     int item = -1;
     QString label; // NoteLine: the words before the text in the note
-    // The program's own column (its item name as header): the text is as the
-    // base writes it, an author already surname first.
+    // The program's own column (its item name as header). In a table of only
+    // such columns, as the program's CSV export writes it, an author is taken
+    // as the base writes it (surname first) instead of being turned round.
     bool asStored = false;
 
     bool operator==(const Target &other) const = default;

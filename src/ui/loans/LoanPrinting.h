@@ -8,8 +8,8 @@ class ShellServices;
 // What the loans window prints: its table as shown, and a loan slip.
 namespace LoanPrinting {
 
-inline const QString SlipText = QStringLiteral("Výpůjční lístek…");
-inline const QString SlipPdfText = QStringLiteral("Výpůjční lístek jako PDF…");
+inline const QString SlipText = QStringLiteral("Výpůjční &lístek…");
+inline const QString SlipPdfText = QStringLiteral("Výpůjční lístek j&ako PDF…");
 inline const QString NoLoanChosen = QStringLiteral("Vyberte výpůjčku, ke které chcete vytisknout lístek.");
 
 // `shown`: what the window lists ("Půjčené knihy", "Po termínu", …).

@@ -12,8 +12,8 @@ class ShellServices;
 // (through the dialog service) and the PDF file (its name asked the same way).
 namespace TablePrinting {
 
-inline const QString PrintText = QStringLiteral("Tisk…");
-inline const QString PdfText = QStringLiteral("Uložit jako PDF…");
+inline const QString PrintText = QStringLiteral("&Tisk…");
+inline const QString PdfText = QStringLiteral("Uložit jako PD&F…");
 inline const QString PreviewTitle = QStringLiteral("Náhled tisku");
 inline const QString PdfDialogTitle = QStringLiteral("Uložit jako PDF");
 inline const QString EmptyMessage = QStringLiteral("Není co tisknout...");

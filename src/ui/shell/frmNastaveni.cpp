@@ -108,7 +108,7 @@ frmNastaveni::frmNastaveni(Shell &shell, QWidget *parent) : QDialog(parent), m_s
     m_showSplash = checkBox(QStringLiteral("Zobrazovat úvodní o&brazovku"), "chkUvodniObrazovka",
                             shell.settings().flag(SettingsStore::Key::Splash), windowsFrame);
     windowsLayout->addWidget(m_showSplash);
-    m_overdueAtDayStart = checkBox(QStringLiteral("&Výpůjčky po termínu ukázat při prvním otevření dne"),
+    m_overdueAtDayStart = checkBox(QStringLiteral("Výpůjčky po &termínu ukázat při prvním otevření dne"),
                                    "chkPoTerminu", shell.settings().flag(SettingsStore::Key::OverdueAtDayStart),
                                    windowsFrame);
     windowsLayout->addWidget(m_overdueAtDayStart);
