@@ -37,6 +37,24 @@ const QString &decomposition(char16_t c)
     return table[c];
 }
 
+// Appends a character's decomposed parts: marks dropped, letters and digits
+// lower-cased, anything else read as a blank between words.
+void foldDecomposed(QStringView parts, QString &out, qsizetype start, bool &blankPending)
+{
+    for (const QChar part : parts) {
+        if (isMark(part))
+            continue;
+        if (part.isLetterOrNumber()) {
+            if (blankPending && out.size() > start)
+                out += QLatin1Char(' ');
+            blankPending = false;
+            out += part.toLower();
+        } else {
+            blankPending = true;
+        }
+    }
+}
+
 // Folds one more character of a text whose folded form grows in `out` from
 // `start`.
 inline void foldCharacter(char16_t c, QString &out, qsizetype start, bool &blankPending)
@@ -57,18 +75,7 @@ inline void foldCharacter(char16_t c, QString &out, qsizetype start, bool &blank
     const QString rare = c < TableEnd && !QChar::isSurrogate(c)
                              ? QString()
                              : QString(QChar(c)).normalized(QString::NormalizationForm_KD);
-    for (const QChar part : rare.isNull() ? decomposition(c) : rare) {
-        if (isMark(part))
-            continue;
-        if (part.isLetterOrNumber()) {
-            if (blankPending && out.size() > start)
-                out += QLatin1Char(' ');
-            blankPending = false;
-            out += part.toLower();
-        } else {
-            blankPending = true;
-        }
-    }
+    foldDecomposed(rare.isNull() ? decomposition(c) : QStringView(rare), out, start, blankPending);
 }
 
 void foldText(QStringView text, QString &out)
@@ -84,18 +91,7 @@ void foldText(QStringView text, QString &out)
             // A surrogate pair decomposes as one character.
             const qsizetype length = QChar::isHighSurrogate(c) && i + 1 < size ? 2 : 1;
             const QString decomposed = text.mid(i, length).toString().normalized(QString::NormalizationForm_KD);
-            for (const QChar part : decomposed) {
-                if (isMark(part))
-                    continue;
-                if (part.isLetterOrNumber()) {
-                    if (blankPending && out.size() > start)
-                        out += QLatin1Char(' ');
-                    blankPending = false;
-                    out += part.toLower();
-                } else {
-                    blankPending = true;
-                }
-            }
+            foldDecomposed(decomposed, out, start, blankPending);
             i += length - 1;
         }
     }
